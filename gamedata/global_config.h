@@ -1,0 +1,83 @@
+// The one configuration object of the process: supported games (catalogue), configured games
+// (user list), the setup version and digests the catalogue names, and the facts about the host.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include "gamedata/game_records.h"
+
+class ZVRegistryReader;
+
+class ZVGlobalConfig {
+public:
+    ZVGlobalConfig();
+    ~ZVGlobalConfig();
+
+    int setupVersion = 0;
+    wxArrayString setupDigests;
+    wxString eulaDigest;
+    wxChar platformLetter = wxT('W');
+    bool eulaAccepted = false;
+    wxString proxy;
+    std::vector<std::unique_ptr<ZVSupportedGame>> supportedGames;
+    std::vector<std::unique_ptr<ZVConfiguredGame>> configuredGames;
+    int lastGameId = -1;
+    bool catalogueFetched = false;
+    bool indexesFetched = false;
+
+    // Host facts.
+    wxChar GetPlatformLetter() const { return platformLetter; }
+    bool IsWindowsHost() const;
+    wxString GetLibraryExtension() const;
+    wxString GetExecutableExtension() const;
+    int GetSetupVersionCode() const;
+    bool IsSetupOutdated() const;
+    bool IsAcceptedSetupDigest(const wxString& digest) const;
+    void SetEulaAccepted(bool accepted) { eulaAccepted = accepted; }
+
+    // Supported games.
+    void AddSupportedGame(ZVSupportedGame* game);  // takes ownership; null ignored
+    ZVSupportedGame* FindSupportedGame(const wxString& abbreviation) const;
+    bool IsSupportedGame(const wxString& abbreviation) const;
+    // Empty text when no game has the abbreviation.
+    wxString GetSupportedGameName(const wxString& abbreviation) const;
+    int GetSupportedGameCode(const wxString& abbreviation) const;
+    void AddGamePlatforms(const wxString& abbreviation, const wxString& text);
+
+    // Configured games.
+    void AddConfiguredGame(ZVConfiguredGame* game);  // takes ownership; null ignored
+    void RemoveConfiguredGame(int id);
+
+    // Console listings.
+    wxString ListSupportedGames() const;
+    wxString ListConfiguredGames() const;
+
+    // The two data files.
+    bool ReadCatalogue(const wxString& file);
+    bool ReadUserList(const wxString& file);
+    bool WriteUserList(const wxString& file);
+    bool IsGameConfigured(const wxString& abbreviation, const wxString& path) const;
+
+    // Install-path hints.
+    wxString ResolveInstallPath(const ZVSupportedGame* game) const;
+    wxString ResolveInstallPathFor(const wxString& abbreviation) const;
+    // Tests give the resolver a fake registry; the default reads the host's own (none off Windows).
+    void SetRegistryReader(std::unique_ptr<ZVRegistryReader> reader);
+    const ZVRegistryReader& GetRegistryReader() const;
+
+    // Downloads.
+    wxString GetProxy() const;
+    wxString GetUserAgent() const;
+
+    // The licence agreement shown by the agreement dialog.
+    wxString GetEulaText() const;
+
+private:
+    std::unique_ptr<ZVRegistryReader> m_registry;
+};
+
+extern ZVGlobalConfig* g_config;

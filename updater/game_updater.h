@@ -1,0 +1,56 @@
+// The update engine: one object per update run (or per first-start catalogue download). Its only
+// state is the run's progress. Every operation returns a result code (result_codes.h) and, when it
+// fails, overwrites the caller's error text; success leaves the text as it was.
+#pragma once
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include "updater/result_codes.h"
+
+class ZVConfiguredGame;
+
+// A percentage and a status line (empty: only the percentage changed); false asks to cancel.
+typedef bool (*ProgressCallback)(int percent, wxString message);
+
+class ZVGameUpdater {
+public:
+    ZVGameUpdater() = default;
+
+    // Progress, in percent points; AddProgress keeps it within 0..99.
+    void SetProgress(float progress) { m_progress = progress; }
+    int AddProgress(float delta);
+    float GetProgress() const { return m_progress; }
+
+    // Candidate URLs of a server-relative path: the three file servers with ".zip" appended, then
+    // plain; or the three security servers, plain only.
+    static wxArrayString FileServerUrls(const wxString& path);
+    static wxArrayString SecurityServerUrls(const wxString& path);
+
+    // Fetches the first candidate that answers 200 into the destination. A null list is 103.
+    int DownloadFile(const wxArrayString* candidates, const wxString& destination,
+                     ProgressCallback callback, int share, wxString& error);
+
+    // Decodes an encoded module file (hex + tags, zlib or gzip) into the binary module.
+    int ConvertHtm(const wxString& source, const wxString& destination, wxString& error);
+
+    // The security index of every configured abbreviation, once per process.
+    int FetchSecurityIndexes(ProgressCallback callback, wxString& error, int unused = 30);
+    bool ParseSecurityIndex(const wxString& abbreviation, const wxString& file);
+
+    int MakeModuleDirectories(ZVConfiguredGame* game, wxString& error);
+    int InstallGameModules(ZVConfiguredGame* game, ProgressCallback callback, int share,
+                           wxString& error);
+    int CopyModulesFromTwin(ZVConfiguredGame* target, ZVConfiguredGame* source,
+                            ProgressCallback callback, int share, wxString& error);
+
+    // Downloads, checks and starts a new version of the program when the catalogue names one;
+    // on success the process ends inside.
+    int SelfUpdate(ProgressCallback callback, wxString& error);
+
+    // Catalogue, self-update, security indexes, then every configured game that needs it.
+    int RunUpdate(ProgressCallback callback, wxString& error);
+
+private:
+    float m_progress = 0.0f;
+};

@@ -1,0 +1,14 @@
+// MD5 (RFC 1321) of a file on disk, streamed in constant memory.
+#pragma once
+
+#include <cstdint>
+
+#include <wx/string.h>
+
+class ZVMd5 {
+public:
+    // 32 upper-case hexadecimal digits, or the empty text when the file cannot be digested
+    // (missing, a directory, unreadable, empty, or the offset at or past its end).
+    wxString FileDigest(const wxString& path);
+    wxString FileDigest(const wxString& path, std::uint32_t offset);
+};

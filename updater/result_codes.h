@@ -1,0 +1,37 @@
+// Result codes of the update engine's operations. Callers and files rely on these numbers.
+#pragma once
+
+enum ZVResult {
+    ZV_OK = 0,
+    ZV_CANCELLED = 1,
+    ZV_NOTHING_TO_UPDATE = 2,
+    ZV_FILE_MISSING = 100,
+    ZV_TOO_MANY_UPDATES = 101,
+    ZV_NO_SERVER_LIST = 103,
+    ZV_CANNOT_CONNECT = 104,
+    ZV_HTM_MISSING = 105,
+    ZV_HTM_CANNOT_OPEN = 106,
+    ZV_HTM_BAD_HEADER = 107,
+    ZV_GAME_PATH_MISSING = 108,
+    ZV_ZV_DIR_FAILED = 109,
+    ZV_HTM_DIR_FAILED = 110,
+    ZV_LIBRARY_DIR_FAILED = 111,
+    ZV_COPY_CLIENT_FAILED = 112,
+    ZV_COPY_CLIENT_COPY_FAILED = 113,
+    ZV_KEEP_CLIENT_HTM_FAILED = 114,
+    ZV_COPY_AGENT_FAILED = 115,
+    ZV_COPY_AGENT_COPY_FAILED = 116,
+    ZV_KEEP_AGENT_HTM_FAILED = 117,
+    ZV_COPY_SERVER_FAILED = 118,
+    ZV_COPY_CLIENT_LIBRARY_FAILED = 120,
+    ZV_COPY_AGENT_LIBRARY_FAILED = 121,
+    ZV_COPY_SERVER_LIBRARY_FAILED = 122,
+    ZV_CONVERT_FAILED = 123,
+    ZV_CONVERT_SERVER_FAILED = 125,
+    ZV_NOT_SUPPORTED = 128,
+    ZV_DIGEST_MISMATCH = 130,
+    ZV_SETUP_DIGEST_REJECTED = 134,
+    ZV_ARCHIVE_UNREADABLE = 135,
+    // The downloaded file could not be written to its destination (permissions, full disk).
+    ZV_CANNOT_WRITE = 136,
+};
