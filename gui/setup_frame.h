@@ -1,0 +1,54 @@
+// The main window: the list of configured games and the four toolbar commands.
+#pragma once
+
+#include <wx/frame.h>
+
+class wxFlexGridSizer;
+class wxImageList;
+class wxListCtrl;
+class wxProgressDialog;
+class wxStatusBar;
+class wxToolBar;
+class ZVConfiguredGame;
+
+class ZVSetupFrame : public wxFrame {
+public:
+    ZVSetupFrame(wxWindow* parent, wxWindowID id, const wxString& title,
+                 const wxPoint& position = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                 long style = wxDEFAULT_FRAME_STYLE);
+    ~ZVSetupFrame() override;
+
+    void CreateGUIControls();
+    void FillGameList();
+    void AddGameRow(ZVConfiguredGame* game);
+    // The configured game's id of the first selected row, which leaves the list.
+    int RemoveSelectedRow();
+
+    // Opens the update progress dialog (title, message, size and flags of an update) into
+    // m_progressDialog; start-up's first catalogue download uses the same dialog.
+    void OpenProgressDialog();
+    void CloseProgressDialog();
+
+    void OnCloseWindow(wxCloseEvent& event);
+    void OnCloseTool(wxCommandEvent& event);
+    // First idle: completes start-up (the start sequence lives with the application shell).
+    void OnIdle(wxIdleEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnAddGame(wxCommandEvent& event);
+    void OnRemoveGame(wxCommandEvent& event);
+    void OnCheckForUpdates(wxCommandEvent& event);
+
+    wxProgressDialog* m_progressDialog = nullptr;
+    wxStatusBar* m_statusBar = nullptr;
+    wxToolBar* m_toolBar = nullptr;
+    wxListCtrl* m_listCtrl = nullptr;
+    wxFlexGridSizer* m_sizer = nullptr;
+    wxImageList* m_imageList = nullptr;
+    bool m_firstIdle = true;
+
+private:
+    wxDECLARE_EVENT_TABLE();
+};
+
+// The program's one progress callback: forwards to the main window's progress dialog.
+bool ReportProgress(int percent, wxString message);
