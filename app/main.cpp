@@ -1,0 +1,3 @@
+#include "app/setup_app.h"
+
+wxIMPLEMENT_APP(ZVSetupApp);

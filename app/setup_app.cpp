@@ -1,0 +1,76 @@
+#include "app/setup_app.h"
+
+#include <new>
+
+#include <wx/filefn.h>
+#include <wx/icon.h>
+
+#include "app/app_messages.h"
+#include "gamedata/global_config.h"
+#include "gui/message_box.h"
+#include "gui/setup_frame.h"
+#include "resources/game_icons.h"
+#include "updater/pacing.h"
+#include "updater/process_control.h"
+
+namespace {
+
+// The framework's default frame style without wxCLIP_CHILDREN.
+constexpr long kFrameStyle =
+    wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxCLOSE_BOX | wxRESIZE_BORDER;
+
+// The old program waits this long before it has surely ended and its file can be overwritten.
+constexpr unsigned long kSwapWaitMs = 8000;
+
+void ShowStartupMessage(const wxString& text) {
+    ZVShowMessage(text, ZVAppText::kStartupCaption, wxOK | wxCENTRE, nullptr);
+}
+
+// This process is the freshly downloaded program: put it in place of the installed one and hand
+// over to that. Nothing else of start-up runs.
+void CompleteSelfUpdate(const wxString& programPath, const wxString& extension) {
+    ZVPacing::Pause(kSwapWaitMs);
+    const wxString installed = ZVAppText::kProgramStem + extension;
+    wxCopyFile(programPath, installed, true);
+    ZVProcess::StartProgram(installed);
+    ZVProcess::EndProcess(0);
+}
+
+}  // namespace
+
+bool ZVSetupApp::OnInit() {
+    const wxString programPath = argc > 0 ? argv[0] : wxString();
+    const wxString extension = ZVGlobalConfig().GetExecutableExtension();
+    if (programPath.Contains(ZVAppText::kNewProgramStem + extension)) {
+        CompleteSelfUpdate(programPath, extension);
+        return false;
+    }
+
+    g_config = new (std::nothrow) ZVGlobalConfig;
+    if (!g_config) {
+        ShowStartupMessage(ZVAppText::kNoConfig);
+        return false;
+    }
+    g_config->ReadCatalogue(ZVAppText::kCatalogueFile);
+    g_config->ReadUserList(ZVAppText::kUserListFile);
+
+    m_frame = new (std::nothrow)
+        ZVSetupFrame(nullptr, 1, ZVAppText::kMainTitle, wxDefaultPosition, wxDefaultSize,
+                     kFrameStyle);
+    if (!m_frame) {
+        ShowStartupMessage(ZVAppText::kNoFrame);
+        return false;
+    }
+    SetTopWindow(m_frame);
+    m_frame->SetIcon(wxIcon(ZVProgramIconXpm()));
+    m_frame->FillGameList();
+    // Stays hidden: the first idle event decides between the window and the command line.
+    return true;
+}
+
+int ZVSetupApp::OnExit() {
+    delete g_config;
+    g_config = nullptr;
+    ZVProcess::EndProcess(0);
+    return 0;
+}

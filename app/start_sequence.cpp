@@ -1,0 +1,96 @@
+// The main window's first idle event: the rest of start-up, once the event loop runs.
+#include <cstdio>
+#include <new>
+
+#include <wx/filefn.h>
+
+#include "app/app_messages.h"
+#include "app/eula_prompt.h"
+#include "app/setup_app.h"
+#include "gamedata/global_config.h"
+#include "gui/message_box.h"
+#include "gui/setup_frame.h"
+#include "updater/game_updater.h"
+#include "updater/process_control.h"
+
+namespace {
+
+void ShowStartupMessage(const wxString& text) {
+    ZVShowMessage(text, ZVAppText::kStartupCaption, wxOK | wxCENTRE, nullptr);
+}
+
+void RemoveIfPresent(const wxString& file) {
+    if (wxFileExists(file)) wxRemoveFile(file);
+}
+
+// A self-update that handed over leaves its download behind.
+void RemoveSelfUpdateLeftovers() {
+    RemoveIfPresent(ZVAppText::kNewProgramStem + g_config->GetExecutableExtension());
+    RemoveIfPresent(ZVAppText::kLeftoverArchive);
+}
+
+// No catalogue yet: agreement, then fetch the catalogue before anything can be configured.
+// False when the process has ended.
+bool RunFirstStart(ZVSetupFrame* frame) {
+    if (!ZVAskForAgreement()) return false;
+    ShowStartupMessage(ZVAppText::kFirstStart);
+
+    ZVGameUpdater* updater = new (std::nothrow) ZVGameUpdater;
+    if (!updater) {
+        std::fputs(ZVAppText::kNoUpdater, stdout);
+        std::fflush(stdout);
+        ZVProcess::EndProcess(0);
+        return false;
+    }
+    const wxArrayString candidates = ZVGameUpdater::FileServerUrls(ZVAppText::kCataloguePath);
+    frame->OpenProgressDialog();
+    updater->SetProgress(0);
+    wxString error;
+    const int result =
+        updater->DownloadFile(&candidates, ZVAppText::kCatalogueFile, ReportProgress, 5, error);
+    frame->CloseProgressDialog();
+    delete updater;
+    if (result != ZV_OK) {
+        ShowStartupMessage(error);
+        ZVProcess::EndProcess(0);
+        return false;
+    }
+    // The update run of this process need not fetch it again.
+    g_config->catalogueFetched = true;
+    g_config->ReadCatalogue(ZVAppText::kCatalogueFile);
+    g_config->ReadUserList(ZVAppText::kUserListFile);
+    return true;
+}
+
+}  // namespace
+
+void ZVSetupFrame::OnIdle(wxIdleEvent& event) {
+    if (!m_firstIdle) {
+        event.Skip();
+        return;
+    }
+    // Cleared first: the dialogs below run nested event loops whose idle events come back here.
+    m_firstIdle = false;
+    bool eulaShown = false;
+
+    ZVSetupApp& app = wxGetApp();
+    const int argc = app.argc;
+    wxChar** argv = app.argv;
+    ZVSetupFrame* frame = app.m_frame ? app.m_frame : this;
+
+    RemoveSelfUpdateLeftovers();
+
+    if (!wxFileExists(ZVAppText::kCatalogueFile)) {
+        if (!RunFirstStart(frame)) return;
+        eulaShown = true;
+    }
+
+    if (argc > 1) {
+        RunCommandLine(frame, argc, argv);
+        return;
+    }
+
+    if (!eulaShown && !ZVAskForAgreement()) return;
+    frame->Show();
+    event.Skip();
+}

@@ -1,0 +1,98 @@
+#include "gui/eula_dialog.h"
+
+#include <wx/button.h>
+#include <wx/font.h>
+#include <wx/icon.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "gamedata/global_config.h"
+#include "updater/process_control.h"
+
+namespace {
+
+enum {
+    ID_MEMO = 1001,
+    ID_AGREE = 1002,
+    ID_DISAGREE = 1003,
+    ID_QUESTION = 1004,
+    ID_CLOSE = 1005,
+};
+
+const char* const kDialogTitle = "Zelvane End User License Agreement";
+const char* const kQuestion = "Do you agree to the Zelvane End User License Agreement?";
+const char* const kAgree = "I Agree";
+const char* const kDisagree = "I Disagree";
+const char* const kClose = "Close";
+
+wxFont DialogFont(wxFontWeight weight) {
+    return wxFont(8, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, weight, false, "Tahoma");
+}
+
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(ZVEulaDialog, wxDialog)
+    EVT_CLOSE(ZVEulaDialog::OnClose)
+    EVT_BUTTON(ID_CLOSE, ZVEulaDialog::OnDecline)
+    EVT_BUTTON(ID_DISAGREE, ZVEulaDialog::OnDecline)
+    EVT_BUTTON(ID_AGREE, ZVEulaDialog::OnAgree)
+wxEND_EVENT_TABLE()
+
+ZVEulaDialog::ZVEulaDialog(wxWindow* parent, wxWindowID id, const wxString& title,
+                           const wxPoint& position, const wxSize& size, long style,
+                           bool displayOnly)
+    : wxDialog(parent, id, title, position, size, style), m_displayOnly(displayOnly) {
+    CreateGUIControls();
+}
+
+void ZVEulaDialog::CreateGUIControls() {
+    SetTitle(kDialogTitle);
+    SetIcon(wxNullIcon);
+    SetSize(8, 8, 379, 474);
+    Center();
+
+    const wxFont normal = DialogFont(wxFONTWEIGHT_NORMAL);
+    const wxSize buttonSize(75, 25);
+    if (m_displayOnly) {
+        m_closeButton = new wxButton(this, ID_CLOSE, kClose, wxPoint(150, 400), buttonSize);
+        m_closeButton->SetFont(normal);
+    } else {
+        WxStaticText1 = new wxStaticText(this, ID_QUESTION, kQuestion, wxPoint(8, 376));
+        WxStaticText1->SetFont(DialogFont(wxFONTWEIGHT_BOLD));
+        m_agreeButton = new wxButton(this, ID_AGREE, kAgree, wxPoint(224, 400), buttonSize);
+        m_agreeButton->SetFont(normal);
+        WxButton1 = new wxButton(this, ID_DISAGREE, kDisagree, wxPoint(64, 400), buttonSize);
+        WxButton1->SetFont(normal);
+    }
+
+    const wxString text = g_config ? g_config->GetEulaText() : wxString();
+    WxMemo1 = new wxTextCtrl(this, ID_MEMO, text, wxPoint(16, 16), wxSize(337, 345),
+                             wxTE_MULTILINE | wxTE_READONLY);
+    WxMemo1->SetMaxLength(0);
+    WxMemo1->SetFocus();
+    WxMemo1->SetFont(normal);
+    WxMemo1->ShowPosition(0);
+}
+
+// Every way out closes the dialog the same way. While it runs modally the modal loop is ended
+// rather than the window destroyed: with the main window still hidden, a destroyed dialog would
+// stay on screen inside its own loop until the pending deletion freed it there. The opener
+// deletes the dialog after ShowModal.
+void ZVEulaDialog::OnClose(wxCloseEvent&) {
+    if (IsModal())
+        EndModal(wxID_CANCEL);
+    else
+        Destroy();
+}
+
+void ZVEulaDialog::OnAgree(wxCommandEvent&) {
+    if (g_config) g_config->SetEulaAccepted(true);
+    Close(true);
+}
+
+void ZVEulaDialog::OnDecline(wxCommandEvent&) {
+    m_declined = true;
+    if (g_config) g_config->SetEulaAccepted(false);
+    Close(true);
+    ZVProcess::EndProcess(0);
+}
