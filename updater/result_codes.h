@@ -34,4 +34,6 @@ enum ZVResult {
     ZV_ARCHIVE_UNREADABLE = 135,
     // The downloaded file could not be written to its destination (permissions, full disk).
     ZV_CANNOT_WRITE = 136,
+    // The downloaded new program could not be started; the running one carries on.
+    ZV_CANNOT_START = 137,
 };

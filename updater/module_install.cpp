@@ -1,0 +1,243 @@
+// Bringing one configured game's modules to the versions its security index names: keep every
+// platform's encoded files in zv/htm, and for the host convert, check and install them under
+// zv (fixed names) and zv/dll (versioned names). Or copy them from an up-to-date twin.
+#include <wx/filefn.h>
+#include <wx/log.h>
+
+#include "gamedata/global_config.h"
+#include "gamedata/host_platform.h"
+#include "gamedata/module_files.h"
+#include "updater/file_replace.h"
+#include "updater/game_updater.h"
+#include "updater/install_texts.h"
+#include "updater/md5.h"
+#include "updater/pacing.h"
+
+namespace {
+
+// One installed module file a kind writes, and the result when that copy fails.
+struct FixedTarget {
+    ZVModuleIndex module;
+    int failure;
+};
+
+// Everything that differs between the client, the agent and the server.
+struct KindPlan {
+    wxChar kind;
+    wxString (*status)(const wxString& abbreviation);
+    bool (ZVConfiguredGame::*needs)() const;
+    bool (ZVConfiguredGame::*copyNeeds)() const;  // the second copy's test, or null
+    bool hostOnly;
+    FixedTarget fixed[2];
+    int fixedCount;
+    int libraryFailure;
+    int keepFailure;  // 0: the kept encoded file's copy is not checked
+    int convertFailure;
+};
+
+const KindPlan kKinds[] = {
+    {wxT('C'), &ZVInstallText::ClientUpdating, &ZVConfiguredGame::ClientNeedsUpdate,
+     &ZVConfiguredGame::ServerClientNeedsUpdate, false,
+     {{ZV_MODULE_CLIENT, ZV_COPY_CLIENT_FAILED},
+      {ZV_MODULE_CLIENT_COPY, ZV_COPY_CLIENT_COPY_FAILED}},
+     2, ZV_COPY_CLIENT_LIBRARY_FAILED, ZV_KEEP_CLIENT_HTM_FAILED, ZV_CONVERT_FAILED},
+    {wxT('A'), &ZVInstallText::AgentUpdating, &ZVConfiguredGame::AgentNeedsUpdate,
+     &ZVConfiguredGame::ServerAgentNeedsUpdate, false,
+     {{ZV_MODULE_AGENT, ZV_COPY_AGENT_FAILED}, {ZV_MODULE_AGENT_COPY, ZV_COPY_AGENT_COPY_FAILED}},
+     2, ZV_COPY_AGENT_LIBRARY_FAILED, ZV_KEEP_AGENT_HTM_FAILED, ZV_CONVERT_FAILED},
+    {wxT('S'), &ZVInstallText::ServerUpdating, &ZVConfiguredGame::ServerNeedsUpdate, nullptr,
+     true, {{ZV_MODULE_SERVER, ZV_COPY_SERVER_FAILED}},
+     1, ZV_COPY_SERVER_LIBRARY_FAILED, 0, ZV_CONVERT_SERVER_FAILED},
+};
+
+bool KindNeeded(const KindPlan& plan, const ZVConfiguredGame& game) {
+    return (game.*plan.needs)() || (plan.copyNeeds && (game.*plan.copyNeeds)());
+}
+
+// The two work files live only while one kind of one record is handled. A leftover from an
+// earlier handling must never be taken for this one's download: it would be kept in zv/htm
+// under another module's name and trusted by every later run.
+class WorkFiles {
+public:
+    WorkFiles() { Clear(); }
+    ~WorkFiles() { Clear(); }
+    WorkFiles(const WorkFiles&) = delete;
+    WorkFiles& operator=(const WorkFiles&) = delete;
+    void Clear() {
+        ZVFiles::RemoveIfPresent(ZVInstallText::kWorkHtm);
+        ZVFiles::RemoveIfPresent(ZVInstallText::kWorkBin);
+    }
+};
+
+bool DigestsMatch(const ZVPlatformVersions& record, wxChar kind) {
+    ZVMd5 md5;
+    return md5.FileDigest(ZVInstallText::kWorkBin) == ZVKindDigest(record, kind) &&
+           md5.FileDigest(ZVInstallText::kWorkBin, 1) == ZVKindDigestFrom2(record, kind);
+}
+
+bool EnsureDirectory(const wxString& directory) {
+    if (wxDirExists(directory)) return true;
+    wxLogNull quiet;  // the caller reports a failure with its own text
+    wxMkdir(directory);
+    return wxDirExists(directory);
+}
+
+}  // namespace
+
+int ZVGameUpdater::MakeModuleDirectories(ZVConfiguredGame* game, wxString& error) {
+    if (!game) return ZV_NOT_SUPPORTED;
+    const wxString path = ZVHost::WithTrailingSeparator(game->path);
+    if (!wxDirExists(path)) {
+        error = ZVInstallText::GamePathMissing(path);
+        return ZV_GAME_PATH_MISSING;
+    }
+    if (!EnsureDirectory(ZVModuleDirectory(path))) {
+        error = ZVInstallText::kZvDirFailed;
+        return ZV_ZV_DIR_FAILED;
+    }
+    if (!EnsureDirectory(ZVHtmDirectory(path))) {
+        error = ZVInstallText::kHtmDirFailed;
+        return ZV_HTM_DIR_FAILED;
+    }
+    if (!EnsureDirectory(ZVLibraryDirectory(path))) {
+        error = ZVInstallText::kLibraryDirFailed;
+        return ZV_LIBRARY_DIR_FAILED;
+    }
+    return ZV_OK;
+}
+
+int ZVGameUpdater::InstallGameModules(ZVConfiguredGame* game, ProgressCallback callback,
+                                      int share, wxString& error) {
+    if (!game || !g_config) return ZV_NOT_SUPPORTED;
+    const wxChar host = g_config->GetPlatformLetter();
+    const ZVSupportedGame* supported = g_config->FindSupportedGame(game->abbreviation);
+    if (!supported || !supported->SupportsPlatform(host)) return ZV_NOT_SUPPORTED;
+
+    const int directories = MakeModuleDirectories(game, error);
+    if (directories != ZV_OK) return directories;
+
+    const auto& records = supported->GetPlatformVersionsList();
+    int kindsNeeded = 0;
+    for (const KindPlan& plan : kKinds) {
+        if (KindNeeded(plan, *game)) ++kindsNeeded;
+    }
+    const size_t downloads = records.size() * kindsNeeded;
+    const float step = downloads ? static_cast<float>(share) / downloads : share;
+
+    const wxString& path = game->path;
+    WorkFiles work;
+    for (const auto& entry : records) {
+        const ZVPlatformVersions& record = *entry;
+        const bool isHost = record.letter == host;
+        for (const KindPlan& plan : kKinds) {
+            if (!KindNeeded(plan, *game) || (plan.hostOnly && !isHost)) continue;
+            const int version = ZVKindVersion(record, plan.kind);
+            const wxArrayString candidates = FileServerUrls(
+                wxT("downloads/") + game->abbreviation + wxT("/") +
+                ZVModuleName(record.letter, plan.kind, version) + wxT(".htm"));
+            if (callback) callback(static_cast<int>(m_progress), plan.status(game->abbreviation));
+            ZVPacing::Pause(1000);
+            work.Clear();
+
+            const wxString kept = ZVHtmFilePath(path, record.letter, plan.kind, version);
+            if (isHost && wxFileExists(kept)) ZVFiles::ReplaceWithCopy(kept, ZVInstallText::kWorkHtm);
+            if (!wxFileExists(kept)) {
+                const int fetched = DownloadFile(&candidates, ZVInstallText::kWorkHtm, callback,
+                                                 static_cast<int>(step), error);
+                // A module missing on the servers is tolerated: another platform's simply is
+                // not kept, and the host's fails its conversion below.
+                if (fetched != ZV_OK && fetched != ZV_FILE_MISSING) return fetched;
+            }
+
+            if (isHost) {
+                const wxString library = ZVLibraryFilePath(path, record.letter, plan.kind, version);
+                if (ConvertHtm(ZVInstallText::kWorkHtm, ZVInstallText::kWorkBin, error) != ZV_OK) {
+                    error = ZVInstallText::ConvertFailed(library, plan.hostOnly);
+                    return plan.convertFailure;
+                }
+                if (!DigestsMatch(record, plan.kind)) return ZV_DIGEST_MISMATCH;
+                for (int i = 0; i < plan.fixedCount; ++i) {
+                    const FixedTarget& target = plan.fixed[i];
+                    const wxString file = ZVModuleFilePath(path, ZVModuleFiles()[target.module]);
+                    if (!ZVFiles::ReplaceWithCopy(ZVInstallText::kWorkBin, file)) {
+                        error = ZVInstallText::CopyFailed(ZVInstallText::kWorkBin, file,
+                                                          target.module == ZV_MODULE_CLIENT);
+                        return target.failure;
+                    }
+                }
+                if (!ZVFiles::ReplaceWithCopy(ZVInstallText::kWorkBin, library)) {
+                    error = ZVInstallText::CopyFailed(ZVInstallText::kWorkBin, library);
+                    return plan.libraryFailure;
+                }
+                ZVFiles::RemoveIfPresent(ZVInstallText::kWorkBin);
+            }
+
+            if (wxFileExists(ZVInstallText::kWorkHtm) &&
+                !ZVFiles::ReplaceWithCopy(ZVInstallText::kWorkHtm, kept) && plan.keepFailure) {
+                error = ZVInstallText::CopyFailed(ZVInstallText::kWorkHtm, kept);
+                return plan.keepFailure;
+            }
+            ZVFiles::RemoveIfPresent(ZVInstallText::kWorkHtm);
+        }
+        // The next record's tests must see what this one installed.
+        game->RefreshInstalledVersions();
+    }
+    return ZV_OK;
+}
+
+int ZVGameUpdater::CopyModulesFromTwin(ZVConfiguredGame* target, ZVConfiguredGame* source,
+                                       ProgressCallback /*callback*/, int /*share*/,
+                                       wxString& error) {
+    if (!target || !source || !g_config) {
+        error = ZVInstallText::NoLongerSupported(target ? target->abbreviation : wxString());
+        return ZV_NOT_SUPPORTED;
+    }
+    const int directories = MakeModuleDirectories(target, error);
+    if (directories != ZV_OK) return directories;
+
+    const wxString& from = source->path;
+    const wxString& to = target->path;
+    const auto copyModule = [&](ZVModuleIndex index) {
+        const ZVModuleFile& module = ZVModuleFiles()[index];
+        ZVFiles::ReplaceWithCopy(ZVModuleFilePath(from, module), ZVModuleFilePath(to, module));
+    };
+    // Decided before any copy, on the state the caller last refreshed.
+    const bool client = target->ClientNeedsUpdate();
+    const bool agent = target->AgentNeedsUpdate();
+    const bool server = target->ServerNeedsUpdate();
+    if (client) {
+        copyModule(ZV_MODULE_CLIENT);
+        copyModule(ZV_MODULE_CLIENT_COPY);
+    }
+    if (agent) {
+        copyModule(ZV_MODULE_AGENT);
+        copyModule(ZV_MODULE_AGENT_COPY);
+    }
+    if (server) copyModule(ZV_MODULE_SERVER);
+
+    const wxChar host = g_config->GetPlatformLetter();
+    if (const ZVSupportedGame* supported = g_config->FindSupportedGame(source->abbreviation)) {
+        for (const auto& entry : supported->GetPlatformVersionsList()) {
+            const ZVPlatformVersions& record = *entry;
+            wxString kinds = wxT("CA");
+            if (record.letter == host) kinds += wxT('S');
+            for (const wxChar kind : kinds) {
+                const int version = ZVKindVersion(record, kind);
+                ZVFiles::ReplaceWithCopy(ZVHtmFilePath(from, record.letter, kind, version),
+                                         ZVHtmFilePath(to, record.letter, kind, version));
+            }
+            if (record.letter != host) continue;
+            const ZVModuleIndex installed[] = {ZV_MODULE_CLIENT, ZV_MODULE_AGENT, ZV_MODULE_SERVER};
+            for (const ZVModuleIndex index : installed) {
+                const ZVModuleFile& module = ZVModuleFiles()[index];
+                ZVFiles::ReplaceWithCopy(
+                    ZVModuleFilePath(from, module),
+                    ZVLibraryFilePath(to, record.letter, module.kind,
+                                      ZVKindVersion(record, module.kind)));
+            }
+        }
+    }
+    // Failed copies are not reported: the target then still needs an update and is installed.
+    target->RefreshInstalledVersions();
+    return ZV_OK;
+}

@@ -1,0 +1,65 @@
+// Replacing the program itself: fetch the version the catalogue names, check it against the
+// catalogue's accepted digests, start it and end this process (the new program then copies
+// itself over the regular program file at its own start).
+#include <wx/filefn.h>
+
+#include "gamedata/global_config.h"
+#include "updater/file_replace.h"
+#include "updater/game_updater.h"
+#include "updater/install_texts.h"
+#include "updater/md5.h"
+#include "updater/pacing.h"
+#include "updater/process_control.h"
+
+namespace {
+
+// A leftover name that older releases could leave; removed so it never lingers.
+const char* const kLeftoverArchive = "zvinstnew.zip";
+const int kDownloadShare = 5;
+const int kStatusPercent = 90;
+
+void Report(ProgressCallback callback, const char* message) {
+    if (callback) callback(kStatusPercent, wxString(message));
+}
+
+}  // namespace
+
+int ZVGameUpdater::SelfUpdate(ProgressCallback callback, wxString& error) {
+    if (!g_config || !g_config->IsSetupOutdated()) return ZV_OK;
+
+    const wxString serverPath =
+        wxString::Format(wxT("downloads/%c/%s/zvsetup_%d"), g_config->GetPlatformLetter(),
+                         wxT("gui"), g_config->setupVersion) +
+        wxT(".zip");
+    const wxArrayString candidates = SecurityServerUrls(serverPath);
+    const wxString program = wxT("zvinstnew.") + g_config->GetExecutableExtension();
+
+    const int downloaded = DownloadFile(&candidates, program, callback, kDownloadShare, error);
+    ZVFiles::RemoveIfPresent(kLeftoverArchive);
+    if (downloaded != ZV_OK) return downloaded;
+
+    Report(callback, ZVInstallText::kCheckingSetupDigest);
+    ZVPacing::Pause(4000);
+    const wxString digest = ZVMd5().FileDigest(program);
+
+    if (!digest.empty() && g_config->IsAcceptedSetupDigest(digest)) {
+        Report(callback, ZVInstallText::kRestartingSetup);
+        ZVPacing::Pause(4000);
+        // Ending without a running successor would leave the user with no program at all.
+        if (!ZVProcess::StartProgram(program)) {
+            ZVFiles::RemoveIfPresent(program);
+            error = ZVInstallText::kSetupStartFailed;
+            return ZV_CANNOT_START;
+        }
+        ZVProcess::EndProcess(0);
+        return ZV_OK;  // only reached when a test keeps the process alive
+    }
+
+    Report(callback, ZVInstallText::kSetupDigestRejected);
+    // The catalogue that named these digests may be stale; the next run fetches it again.
+    g_config->catalogueFetched = false;
+    ZVFiles::RemoveIfPresent(kLeftoverArchive);
+    ZVFiles::RemoveIfPresent(program);
+    ZVPacing::Pause(6000);
+    return ZV_SETUP_DIGEST_REJECTED;
+}

@@ -1,0 +1,74 @@
+// One "Check for Updates": the catalogue, the program itself, the security indexes, then every
+// configured game that needs it, copied from an up-to-date twin where possible.
+#include <wx/filefn.h>
+
+#include "gamedata/global_config.h"
+#include "updater/game_updater.h"
+#include "updater/install_texts.h"
+#include "updater/pacing.h"
+
+namespace {
+
+const char* const kCatalogue = "zvgame.htm";
+const int kCatalogueShare = 5;
+const int kGamesShare = 60;
+const int kIndexesShare = 30;  // handed on for the record; the index fetch spends its own share
+
+int CountGamesNeedingUpdate() {
+    int count = 0;
+    for (const auto& game : g_config->configuredGames) {
+        if (game && game->NeedsUpdate()) ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+int ZVGameUpdater::RunUpdate(ProgressCallback callback, wxString& error) {
+    if (!g_config) return ZV_NOTHING_TO_UPDATE;
+
+    const wxArrayString catalogueUrls = FileServerUrls(wxT("downloads/zvgame.htm"));
+    if (!wxFileExists(kCatalogue) || !g_config->catalogueFetched) {
+        const int result = DownloadFile(&catalogueUrls, kCatalogue, callback, kCatalogueShare, error);
+        if (result != ZV_OK) return result;
+        g_config->catalogueFetched = true;
+    }
+    g_config->ReadCatalogue(kCatalogue);
+
+    if (g_config->IsSetupOutdated()) {
+        if (callback) callback(0, wxString(ZVInstallText::kNewSetupAvailable));
+        ZVPacing::Pause(4000);
+        // A failed self-update does not stop the run, and its text must not outlive it.
+        const wxString previousError = error;
+        if (SelfUpdate(callback, error) == ZV_OK) return ZV_OK;  // handed over (tests only)
+        error = previousError;
+    }
+
+    // The catalogue flag is deliberately not set again here: a rejected setup digest cleared it
+    // so that the next run fetches a catalogue whose digests may have been corrected.
+    const int indexes = FetchSecurityIndexes(callback, error, kIndexesShare);
+    if (indexes != ZV_OK) return indexes;
+
+    const int needing = CountGamesNeedingUpdate();
+    if (needing == 0) return ZV_NOTHING_TO_UPDATE;
+    const int share = kGamesShare / needing;
+
+    for (size_t e = 0; e < g_config->configuredGames.size(); ++e) {
+        ZVConfiguredGame* game = g_config->configuredGames[e].get();
+        if (!game) continue;
+        for (size_t g = 0; g < g_config->configuredGames.size(); ++g) {
+            ZVConfiguredGame* twin = g_config->configuredGames[g].get();
+            if (!twin || twin == game || twin->abbreviation != game->abbreviation) continue;
+            // Asked again for every twin: after a successful copy the later twins are not used.
+            if (!twin->NeedsUpdate() && game->NeedsUpdate()) {
+                CopyModulesFromTwin(game, twin, callback, share, error);
+            }
+        }
+        if (game->NeedsUpdate()) {
+            const int result = InstallGameModules(game, callback, share, error);
+            if (result != ZV_OK && result != ZV_NOT_SUPPORTED) return result;
+            ZVPacing::Pause(1000);
+        }
+    }
+    return ZV_OK;
+}
