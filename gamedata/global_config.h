@@ -17,6 +17,8 @@ public:
     ZVGlobalConfig();
     ~ZVGlobalConfig();
 
+    // The program's own version code until the catalogue names one for the host (see the
+    // constructor), so a catalogue without a setup line never starts a self-update.
     int setupVersion = 0;
     wxArrayString setupDigests;
     wxString eulaDigest;
@@ -59,6 +61,8 @@ public:
     // The two data files.
     bool ReadCatalogue(const wxString& file);
     bool ReadUserList(const wxString& file);
+    // Replaces the file through a temporary one beside it; false when that failed (the old file
+    // is then left as it was).
     bool WriteUserList(const wxString& file);
     bool IsGameConfigured(const wxString& abbreviation, const wxString& path) const;
 
@@ -66,6 +70,7 @@ public:
     wxString ResolveInstallPath(const ZVSupportedGame* game) const;
     wxString ResolveInstallPathFor(const wxString& abbreviation) const;
     // Tests give the resolver a fake registry; the default reads the host's own (none off Windows).
+    // Null restores the host's reader.
     void SetRegistryReader(std::unique_ptr<ZVRegistryReader> reader);
     const ZVRegistryReader& GetRegistryReader() const;
 

@@ -1,0 +1,137 @@
+// Reading zvgame.htm, the catalogue of supported games the update servers publish.
+#include <climits>
+#include <memory>
+
+#include <wx/filefn.h>
+#include <wx/log.h>
+#include <wx/regex.h>
+#include <wx/textfile.h>
+#include <wx/tokenzr.h>
+
+#include "gamedata/global_config.h"
+
+namespace {
+
+struct GameCode {
+    const wchar_t* abbreviation;
+    int code;
+};
+
+// The code doubles as the index of the game's icon, so these numbers are fixed.
+const GameCode kGameCodes[] = {
+    {L"aao", 1},     {L"bf2", 2},     {L"bf1942", 3}, {L"cod", 5},     {L"doom3", 6},
+    {L"et", 7},      {L"farcry", 8},  {L"jotr", 9},   {L"q3a", 11},    {L"rtcw", 12},
+    {L"rvs", 13},    {L"scpt", 14},   {L"sof2", 15},  {L"q4", 16},     {L"prey", 17},
+    {L"fear", 18},   {L"r6v4", 19},   {L"cod2", 20},  {L"wr", 21},     {L"vegas", 22},
+    {L"bf2142", 23}, {L"fearpm", 24}, {L"nfs", 25},   {L"moha", 26},   {L"crysis", 27},
+    {L"cod4", 28},   {L"etqw", 29},   {L"bfv", 29},   {L"ql", 30},     {L"heroes", 31},
+    {L"vegas2", 32}, {L"war", 33},    {L"turok", 34}, {L"ffow", 35},
+};
+
+int GameCodeOf(const wxString& abbreviation) {
+    for (const GameCode& entry : kGameCodes) {
+        if (abbreviation == entry.abbreviation) return entry.code;
+    }
+    return 0;
+}
+
+// The leading decimal integer, as the servers' own tools write it: blanks skipped, optional
+// sign, digits up to the first other character, saturating at the 32-bit range.
+int LeadingInteger(const wxString& text) {
+    size_t i = 0;
+    while (i < text.length() && wxIsspace(text[i])) ++i;
+    bool negative = false;
+    if (i < text.length() && (text[i] == wxT('+') || text[i] == wxT('-'))) {
+        negative = text[i] == wxT('-');
+        ++i;
+    }
+    long long value = 0;
+    for (; i < text.length() && text[i] >= wxT('0') && text[i] <= wxT('9'); ++i) {
+        value = value * 10 + (text[i] - wxT('0'));
+        if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative) return value > INT_MAX ? INT_MIN : -static_cast<int>(value);
+    return value > INT_MAX ? INT_MAX : static_cast<int>(value);
+}
+
+enum LineKind { SETUP_VERSION, SETUP_DIGESTS, EULA_DIGEST, GAME, GAME_PLATFORMS, GAME_HINT };
+
+struct LinePattern {
+    LineKind kind;
+    const wchar_t* pattern;
+};
+
+// Tried in this order; the first that matches anywhere in the line decides.
+const LinePattern kPatterns[] = {
+    {SETUP_VERSION, L"<p> zvsetup_ver ([^ \n]+) ([^\n]+)"},
+    {SETUP_DIGESTS, L"<p> zvsetup_md5 ([^ \n]+) ([^\n]+)"},
+    {EULA_DIGEST, L"<p> eula_md5 ([^ \n]+)"},
+    {GAME, L"<p> game ([^ ]+) \"([^\n\"]+)\""},
+    {GAME_PLATFORMS, L"<p> game_os ([^ ]+) ([^\n]*)"},
+    {GAME_HINT, L"<p> game_hint ([^\n]+) ([^\n]+) \"([^\n\"]+)\""},
+};
+
+}  // namespace
+
+bool ZVGlobalConfig::ReadCatalogue(const wxString& file) {
+    if (!wxFileExists(file)) return false;
+    wxTextFile text;
+    {
+        wxLogNull quiet;  // an unreadable catalogue is simply not read
+        if (!text.Open(file)) return true;
+    }
+
+    std::vector<std::unique_ptr<wxRegEx>> patterns;
+    for (const LinePattern& entry : kPatterns) {
+        patterns.push_back(std::make_unique<wxRegEx>(entry.pattern, wxRE_EXTENDED | wxRE_ICASE));
+    }
+    const wxString host(GetPlatformLetter());
+
+    for (size_t n = 0; n < text.GetLineCount(); ++n) {
+        const wxString& line = text.GetLine(n);
+        size_t which = 0;
+        while (which < patterns.size() && !patterns[which]->Matches(line)) ++which;
+        if (which == patterns.size()) continue;
+        const wxRegEx& re = *patterns[which];
+        const wxString group1 = re.GetMatch(line, 1);
+        const wxString group2 = re.GetMatch(line, 2);
+
+        switch (kPatterns[which].kind) {
+            case SETUP_VERSION:
+                if (group1.Upper() == host) setupVersion = LeadingInteger(group2);
+                break;
+            case SETUP_DIGESTS:
+                if (group1.Upper() == host) {
+                    wxStringTokenizer tokens(group2, wxT(" "), wxTOKEN_STRTOK);
+                    while (tokens.HasMoreTokens()) {
+                        wxString digest = tokens.GetNextToken().Upper();
+                        digest.Trim(true);
+                        if (!digest.empty() && setupDigests.Index(digest, true) == wxNOT_FOUND) {
+                            setupDigests.Add(digest);
+                        }
+                    }
+                }
+                break;
+            case EULA_DIGEST:
+                eulaDigest = group1;
+                break;
+            case GAME:
+                AddSupportedGame(new ZVSupportedGame(group1, group2, GameCodeOf(group1)));
+                break;
+            case GAME_PLATFORMS:
+                AddGamePlatforms(group1, group2.Upper());
+                break;
+            case GAME_HINT: {
+                auto hint = std::make_shared<ZVPathHint>();
+                hint->letter = group1.Upper()[0];
+                hint->text = re.GetMatch(line, 3);
+                for (const auto& game : supportedGames) {
+                    if (game->abbreviation == group2) game->AddPathHint(hint);
+                }
+                break;
+            }
+        }
+    }
+    text.Close();
+    return true;
+}

@@ -1,0 +1,153 @@
+#include "gamedata/game_records.h"
+
+#include <wx/filefn.h>
+#include <wx/tokenzr.h>
+
+#include "gamedata/global_config.h"
+#include "gamedata/module_files.h"
+
+namespace {
+
+// A version shown as major.minor; a module that is missing (or answered nonsense) reads 0.000
+// rather than printing a negative minor part.
+wxString MajorMinor(int version) {
+    if (version <= 0) return wxT("0.000");
+    return wxString::Format(wxT("%d.%03d"), version / 1000, version % 1000);
+}
+
+const wxString kNotInstalled = wxT("Not Installed");
+
+// Compares one installed module with the host's entry of the security index, then checks that
+// the encoded files the installer keeps are present.
+bool ModuleNeedsUpdate(const ZVConfiguredGame& game, const ZVModuleFile& module) {
+    const ZVSupportedGame* supported = g_config ? g_config->FindSupportedGame(game.abbreviation)
+                                                : nullptr;
+    if (!supported) return true;
+    const ZVPlatformVersions* host = supported->FindPlatformVersions(g_config->GetPlatformLetter());
+    if (!host) return true;
+    if (game.*module.digest != ZVKindDigest(*host, module.kind) ||
+        game.*module.digestFrom2 != ZVKindDigestFrom2(*host, module.kind) ||
+        game.*module.version != ZVKindVersion(*host, module.kind)) {
+        return true;
+    }
+    switch (module.htmCheck) {
+        case ZVHtmCheck::None:
+            return false;
+        case ZVHtmCheck::HostOnly:
+            return !wxFileExists(ZVHtmFilePath(game.path, host->letter, module.kind,
+                                               ZVKindVersion(*host, module.kind)));
+        case ZVHtmCheck::EveryPlatform:
+            for (const auto& entry : supported->GetPlatformVersionsList()) {
+                if (!wxFileExists(ZVHtmFilePath(game.path, entry->letter, module.kind,
+                                                ZVKindVersion(*entry, module.kind)))) {
+                    return true;
+                }
+            }
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+ZVSupportedGame::ZVSupportedGame(const wxString& abbreviation_, const wxString& name_, int code_)
+    : abbreviation(abbreviation_), name(name_), code(code_) {}
+
+void ZVSupportedGame::SetModuleVersion(wxChar letter, wxChar kind, int version, int number,
+                                       const wxString& digest, const wxString& digestFrom2) {
+    ZVPlatformVersions* entry = FindPlatformVersions(letter);
+    if (!entry) {
+        versions.push_back(std::make_unique<ZVPlatformVersions>());
+        entry = versions.back().get();
+        entry->letter = letter;
+    }
+    switch (kind) {
+        case wxT('C'):
+            entry->clientVersion = version;
+            entry->clientNumber = number;
+            entry->clientDigest = digest;
+            entry->clientDigestFrom2 = digestFrom2;
+            break;
+        case wxT('A'):
+            entry->agentVersion = version;
+            entry->agentNumber = number;
+            entry->agentDigest = digest;
+            entry->agentDigestFrom2 = digestFrom2;
+            break;
+        case wxT('S'):
+            entry->serverVersion = version;
+            entry->serverNumber = number;
+            entry->serverDigest = digest;
+            entry->serverDigestFrom2 = digestFrom2;
+            break;
+        default:
+            break;
+    }
+}
+
+void ZVSupportedGame::AddPlatforms(const wxString& text) {
+    wxStringTokenizer tokens(text, wxT(" "), wxTOKEN_STRTOK);
+    while (tokens.HasMoreTokens()) {
+        const wxString token = tokens.GetNextToken().Upper();
+        if (platforms.Index(token, true) == wxNOT_FOUND) platforms.Add(token);
+    }
+}
+
+bool ZVSupportedGame::SupportsPlatform(wxChar letter) const {
+    return platforms.Index(wxString(letter), true) != wxNOT_FOUND;
+}
+
+ZVPlatformVersions* ZVSupportedGame::FindPlatformVersions(wxChar letter) const {
+    for (const auto& entry : versions) {
+        if (entry->letter == letter) return entry.get();
+    }
+    return nullptr;
+}
+
+void ZVSupportedGame::AddPathHint(const std::shared_ptr<ZVPathHint>& hint) {
+    if (hint) hints.push_back(hint);
+}
+
+ZVConfiguredGame::ZVConfiguredGame(const wxString& abbreviation_, const wxString& path_)
+    : abbreviation(abbreviation_), path(path_) {}
+
+wxString ZVConfiguredGame::GetClientVersionText() const {
+    if (clientVersion > 0 || agentVersion > 0) {
+        return wxT("(v") + MajorMinor(clientVersion) + wxString::Format(wxT(" | A%d)"), agentVersion);
+    }
+    return kNotInstalled;
+}
+
+wxString ZVConfiguredGame::GetServerVersionText() const {
+    if (serverVersion > 0) {
+        return wxT("(v") + MajorMinor(serverVersion) +
+               wxString::Format(wxT(" | A%d | C"), serverAgentVersion) +
+               MajorMinor(serverClientVersion) + wxT(")");
+    }
+    return kNotInstalled;
+}
+
+bool ZVConfiguredGame::ClientNeedsUpdate() const {
+    return ModuleNeedsUpdate(*this, ZVModuleFiles()[ZV_MODULE_CLIENT]);
+}
+
+bool ZVConfiguredGame::ServerClientNeedsUpdate() const {
+    return ModuleNeedsUpdate(*this, ZVModuleFiles()[ZV_MODULE_CLIENT_COPY]);
+}
+
+bool ZVConfiguredGame::AgentNeedsUpdate() const {
+    return ModuleNeedsUpdate(*this, ZVModuleFiles()[ZV_MODULE_AGENT]);
+}
+
+bool ZVConfiguredGame::ServerAgentNeedsUpdate() const {
+    return ModuleNeedsUpdate(*this, ZVModuleFiles()[ZV_MODULE_AGENT_COPY]);
+}
+
+bool ZVConfiguredGame::ServerNeedsUpdate() const {
+    return ModuleNeedsUpdate(*this, ZVModuleFiles()[ZV_MODULE_SERVER]);
+}
+
+bool ZVConfiguredGame::NeedsUpdate() const {
+    return ClientNeedsUpdate() || ServerClientNeedsUpdate() || AgentNeedsUpdate() ||
+           ServerAgentNeedsUpdate() || ServerNeedsUpdate();
+}

@@ -1,0 +1,50 @@
+// The Windows registry, read only.
+#include "gamedata/registry_reader.h"
+
+#include <wx/log.h>
+#include <wx/msw/registry.h>
+
+namespace {
+
+// Root names the framework's key class accepts at the start of a full key name. It asserts on
+// anything else, and key names come from the downloaded catalogue, so they are checked first.
+const wchar_t* const kRootNames[] = {
+    L"HKEY_CLASSES_ROOT",     L"HKCR", L"HKEY_CURRENT_USER",   L"HKCU",
+    L"HKEY_LOCAL_MACHINE",    L"HKLM", L"HKEY_USERS",
+    L"HKEY_PERFORMANCE_DATA", L"HKPD", L"HKEY_CURRENT_CONFIG", L"HKCC",
+};
+
+bool HasKnownRoot(const wxString& key) {
+    const wxString root = key.BeforeFirst(wxT('\\'));
+    for (const wchar_t* name : kRootNames) {
+        if (root.CmpNoCase(name) == 0) return true;
+    }
+    return false;
+}
+
+class ZVHostRegistry : public ZVRegistryReader {
+public:
+    bool ReadText(const wxString& key, const wxString& value, wxString& text) const override {
+        wxLogNull quiet;  // a missing key or value is an ordinary answer
+        if (!HasKnownRoot(key)) return false;
+        wxRegKey regKey(key);
+        if (!regKey.Exists() || !regKey.HasValue(value)) return false;
+        // Expandable strings come back with their environment references expanded.
+        if (!regKey.QueryValue(value, text, false)) text.clear();
+        return true;
+    }
+
+    bool ReadNumber(const wxString& key, const wxString& value, long& number) const override {
+        wxLogNull quiet;
+        if (!HasKnownRoot(key)) return false;
+        wxRegKey regKey(key);
+        if (!regKey.Exists() || !regKey.HasValue(value)) return false;
+        return regKey.QueryValue(value, &number);
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<ZVRegistryReader> ZVRegistryReader::CreateHostReader() {
+    return std::make_unique<ZVHostRegistry>();
+}
