@@ -7,7 +7,7 @@ packages=(
   libwxgtk3.2-dev libwxbase3.2-1
   zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth x11-apps imagemagick
+  xvfb xauth x11-apps imagemagick xdotool
   nginx-light tinyproxy
   libcpp-httplib-dev
   pigz xxd zip unzip
