@@ -1,0 +1,245 @@
+#include "updater/htm_codec.h"
+
+#include <cstring>
+#include <memory>
+
+#include <wx/file.h>
+#include <wx/filefn.h>
+#include <wx/regex.h>
+#include <zlib.h>
+
+#include "updater/game_updater.h"
+
+namespace ZVHtmCodec {
+const char* const kNotSupportedMarker = "Not Yet Supported";
+const char* const kHeaderStart = "<html><body><p>S";
+}  // namespace ZVHtmCodec
+
+namespace {
+
+// Error texts of the conversion; the installer shows its own message instead, but support staff
+// know these.
+wxString MissingText(const wxString& path) {
+    return "ERROR:  \"" + path + "\" does not exist.";
+}
+wxString CannotOpenText(const wxString& path) {
+    return "ERROR:  Cannot open \"" + path + "\".";
+}
+const char* const kBadHeaderText = "ERROR:  The HTM file did not have a valid header.";
+const char* const kNotSupportedText = "ERROR:  This platform is not yet supported.";
+wxString CannotWriteText(const wxString& path) {
+    return "ERROR:  Cannot write \"" + path + "\".";
+}
+
+// The first finds the header and gives its length; the second checks the five fields.
+const char* const kHeaderExpression = "(<html><body><p>[^<]+<p>)";
+const char* const kFieldsExpression =
+    "<html><body><p>S([^ ]+) ([^ ]+) ([^ ]+) ([^ ]+) ([^<]+)<p>";
+
+const size_t kReadBlock = 64 * 1024;
+const size_t kInflateBlock = 256 * 1024;
+
+// Value of an upper-case hexadecimal digit, or 0xFF for any other character.
+struct DigitTable {
+    unsigned char value[256];
+    DigitTable() {
+        std::memset(value, 0xFF, sizeof value);
+        for (int c = '0'; c <= '9'; ++c) value[c] = static_cast<unsigned char>(c - '0');
+        for (int c = 'A'; c <= 'F'; ++c) value[c] = static_cast<unsigned char>(c - 'A' + 10);
+    }
+};
+const DigitTable kDigits;
+
+// Checks the header in the file's first bytes, read as text up to the first zero byte. Returns
+// 0 and the header's length, or the result code.
+int CheckHeader(const unsigned char* start, size_t length, size_t& headerLength) {
+    const void* zero = std::memchr(start, 0, length);
+    if (zero) length = static_cast<const unsigned char*>(zero) - start;
+    // Latin-1 keeps one character per byte, so match lengths are byte offsets.
+    const wxString text(reinterpret_cast<const char*>(start), wxConvISO8859_1, length);
+
+    if (text.Contains(ZVHtmCodec::kNotSupportedMarker)) return ZV_NOT_SUPPORTED;
+    wxRegEx header(kHeaderExpression, wxRE_EXTENDED);
+    wxRegEx fields(kFieldsExpression, wxRE_EXTENDED);
+    size_t matchStart = 0, matchLength = 0;
+    if (!header.Matches(text) || !fields.Matches(text) ||
+        !header.GetMatch(&matchStart, &matchLength, 0)) {
+        return ZV_HTM_BAD_HEADER;
+    }
+    // The body starts where a header at the very start of the file would end: a header behind
+    // leading text is found, but the body is then read from the wrong place, as it always was.
+    headerLength = matchLength;
+    return ZV_OK;
+}
+
+// Inflates the decoded body as it arrives and writes the module into the temporary file. A
+// damaged stream is not an error here: what came out before the damage is kept, and the digest
+// check of the installer rejects the short module.
+class BodyInflater {
+public:
+    explicit BodyInflater(wxTempFile& out) : m_out(out), m_buffer(new unsigned char[kInflateBlock]) {
+        m_stream.zalloc = Z_NULL;
+        m_stream.zfree = Z_NULL;
+        m_stream.opaque = Z_NULL;
+        m_stream.next_in = Z_NULL;
+        m_stream.avail_in = 0;
+        // 15 + 32: the full window, with zlib or gzip framing detected from the first bytes.
+        m_active = inflateInit2(&m_stream, 15 + 32) == Z_OK;
+    }
+    ~BodyInflater() { inflateEnd(&m_stream); }
+    BodyInflater(const BodyInflater&) = delete;
+    BodyInflater& operator=(const BodyInflater&) = delete;
+
+    // False once the output could not be written.
+    bool Feed(const unsigned char* data, size_t length) {
+        if (!m_active) return true;
+        m_stream.next_in = const_cast<unsigned char*>(data);
+        m_stream.avail_in = static_cast<uInt>(length);
+        while (m_active && m_stream.avail_in > 0) {
+            m_stream.next_out = m_buffer.get();
+            m_stream.avail_out = static_cast<uInt>(kInflateBlock);
+            const int status = inflate(&m_stream, Z_NO_FLUSH);
+            const size_t produced = kInflateBlock - m_stream.avail_out;
+            if (produced > 0 && !m_out.Write(m_buffer.get(), produced)) return false;
+            if (status == Z_BUF_ERROR && produced == 0) break;
+            if (status != Z_OK && status != Z_BUF_ERROR) m_active = false;  // end or damage
+        }
+        return true;
+    }
+    // Writes what the stream still holds (its output window can be full when input runs out).
+    bool Finish() { return Drain(); }
+    // Whether decoding can stop: the stream ended or broke, so later body bytes change nothing.
+    bool Done() const { return !m_active; }
+
+private:
+    bool Drain() {
+        while (m_active) {
+            m_stream.next_out = m_buffer.get();
+            m_stream.avail_out = static_cast<uInt>(kInflateBlock);
+            const int status = inflate(&m_stream, Z_NO_FLUSH);
+            const size_t produced = kInflateBlock - m_stream.avail_out;
+            if (produced > 0 && !m_out.Write(m_buffer.get(), produced)) return false;
+            if (produced == 0 || status != Z_OK) break;
+        }
+        return true;
+    }
+
+    wxTempFile& m_out;
+    std::unique_ptr<unsigned char[]> m_buffer;
+    z_stream m_stream;
+    bool m_active = false;
+};
+
+}  // namespace
+
+namespace ZVHtmCodec {
+
+size_t HexTagDecoder::Decode(const unsigned char* text, size_t length, unsigned char* out) {
+    const unsigned char* p = text;
+    const unsigned char* const end = text + length;
+    unsigned char* o = out;
+    const unsigned char* const digit = kDigits.value;
+    while (p < end) {
+        switch (m_state) {
+        case kBetweenBytes: {
+            // The common case, whole lines of digit pairs, without the state machine.
+            while (end - p >= 2) {
+                const unsigned high = digit[p[0]], low = digit[p[1]];
+                if ((high | low) > 0x0F) break;
+                *o++ = static_cast<unsigned char>((high << 4) | low);
+                p += 2;
+            }
+            if (p == end) break;
+            const unsigned char c = *p++;
+            if (digit[c] <= 0x0F) {
+                m_high = digit[c];
+                m_state = kAfterFirstDigit;
+            } else if (c == '<') {
+                m_state = kInTag;
+            }
+            break;
+        }
+        case kAfterFirstDigit: {
+            // The character after a digit belongs to the byte whatever it is.
+            const unsigned char c = *p++;
+            const unsigned low = digit[c];
+            *o++ = static_cast<unsigned char>(low <= 0x0F ? (m_high << 4) | low : m_high);
+            m_state = c == '<' ? kInTag : kBetweenBytes;
+            break;
+        }
+        case kInTag: {
+            const void* close = std::memchr(p, '>', end - p);
+            if (!close) {
+                p = end;
+                break;
+            }
+            p = static_cast<const unsigned char*>(close) + 1;
+            m_state = kBetweenBytes;
+            break;
+        }
+        }
+    }
+    return o - out;
+}
+
+}  // namespace ZVHtmCodec
+
+int ZVGameUpdater::ConvertHtm(const wxString& source, const wxString& destination,
+                              wxString& error) {
+    if (!wxFileExists(source)) {
+        error = MissingText(source);
+        return ZV_HTM_MISSING;
+    }
+    wxFile in;
+    if (!in.Open(source, wxFile::read)) {
+        error = CannotOpenText(source);
+        return ZV_HTM_CANNOT_OPEN;
+    }
+
+    std::unique_ptr<unsigned char[]> block(new unsigned char[kReadBlock]);
+    ssize_t got = in.Read(block.get(), ZVHtmCodec::kHeaderWindow);
+    if (got == wxInvalidOffset) {
+        error = CannotOpenText(source);
+        return ZV_HTM_CANNOT_OPEN;
+    }
+    size_t headerLength = 0;
+    const int headerResult = CheckHeader(block.get(), size_t(got), headerLength);
+    if (headerResult == ZV_NOT_SUPPORTED) {
+        error = kNotSupportedText;
+        return ZV_NOT_SUPPORTED;
+    }
+    if (headerResult != ZV_OK) {
+        error = kBadHeaderText;
+        return ZV_HTM_BAD_HEADER;
+    }
+
+    // The module goes to a temporary file beside the destination and replaces it only when
+    // complete, so an older module is never lost to a half-written one.
+    wxTempFile out;
+    if (!out.Open(destination)) {
+        error = CannotWriteText(destination);
+        return ZV_CANNOT_WRITE;
+    }
+    BodyInflater inflater(out);
+    ZVHtmCodec::HexTagDecoder decoder;
+    std::unique_ptr<unsigned char[]> decoded(
+        new unsigned char[ZVHtmCodec::HexTagDecoder::MaxOutput(kReadBlock)]);
+    size_t offset = headerLength;
+    bool written = true;
+    while (got > 0 && written && !inflater.Done()) {
+        const size_t bytes = decoder.Decode(block.get() + offset, size_t(got) - offset,
+                                            decoded.get());
+        written = inflater.Feed(decoded.get(), bytes);
+        offset = 0;
+        got = in.Read(block.get(), kReadBlock);
+    }
+    if (got == wxInvalidOffset) {
+        error = CannotOpenText(source);  // out discards itself
+        return ZV_HTM_CANNOT_OPEN;
+    }
+    if (!written || !inflater.Finish() || !out.Commit()) {
+        error = CannotWriteText(destination);
+        return ZV_CANNOT_WRITE;
+    }
+    return ZV_OK;
+}
