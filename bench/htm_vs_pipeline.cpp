@@ -1,0 +1,120 @@
+// ConvertHtm against `xxd -r -p | pigz -dz` on the same body (no tags), and against a plain zlib
+// inflate of the same compressed bytes, side by side.
+//   htm_vs_pipeline <module> <work-dir> [runs]
+// Encodes the module as the publishing tool does, then times the three ways back to the module
+// and prints the ratios and this process's peak memory, which must not grow with the module.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <wx/file.h>
+#include <wx/init.h>
+#include <zlib.h>
+
+#include "bench/bench_timing.h"
+#include "updater/game_updater.h"
+#include "updater/htm_codec.h"
+#include "updater/md5.h"
+
+namespace {
+
+const size_t kBlock = 256 * 1024;
+
+// From the encoded file: its body as bare hex lines (what xxd reads) and as compressed bytes.
+bool SplitBody(const std::string& encoded, const std::string& hexFile, const std::string& zFile) {
+    std::ifstream in(encoded, std::ios::binary);
+    std::ofstream hex(hexFile, std::ios::binary), z(zFile, std::ios::binary);
+    std::string line;
+    std::getline(in, line);  // the header
+    ZVHtmCodec::HexTagDecoder decoder;
+    std::unique_ptr<unsigned char[]> bytes(new unsigned char[64 * 1024]);
+    while (std::getline(in, line)) {
+        const size_t tag = line.find('<');
+        if (tag != std::string::npos) line.erase(tag);
+        if (line.empty()) continue;
+        hex << line << '\n';
+        const size_t n = decoder.Decode(reinterpret_cast<const unsigned char*>(line.data()),
+                                        line.size(), bytes.get());
+        z.write(reinterpret_cast<const char*>(bytes.get()), n);
+    }
+    return hex.good() && z.good();
+}
+
+// The baseline: stream the compressed bytes through zlib into a file.
+bool PlainInflate(const std::string& zFile, const std::string& outFile) {
+    wxFile in(zFile), out(outFile, wxFile::write);
+    z_stream stream{};
+    if (!in.IsOpened() || !out.IsOpened() || inflateInit(&stream) != Z_OK) return false;
+    std::unique_ptr<unsigned char[]> input(new unsigned char[kBlock]);
+    std::unique_ptr<unsigned char[]> output(new unsigned char[kBlock]);
+    int status = Z_OK;
+    while (status != Z_STREAM_END) {
+        const ssize_t got = in.Read(input.get(), kBlock);
+        if (got <= 0) break;
+        stream.next_in = input.get();
+        stream.avail_in = static_cast<uInt>(got);
+        do {
+            stream.next_out = output.get();
+            stream.avail_out = kBlock;
+            status = inflate(&stream, Z_NO_FLUSH);
+            out.Write(output.get(), kBlock - stream.avail_out);
+        } while (status == Z_OK && stream.avail_out == 0);
+        if (status != Z_OK && status != Z_STREAM_END) break;
+    }
+    inflateEnd(&stream);
+    return status == Z_STREAM_END;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s <module> <work-dir> [runs]\n", argv[0]);
+        return 2;
+    }
+    wxInitializer initializer;
+    const std::string module = argv[1], work = std::string(argv[2]) + "/";
+    const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
+    const std::string encoded = work + "m.htm", hex = work + "m.hex", z = work + "m.z";
+
+    ZVHtmCodec::Encoding encoding;
+    const char* fields[5] = {"4D2", "0", "wc001234", "client", "benchmark module"};
+    for (int i = 0; i < 5; ++i) encoding.fields[i] = fields[i];
+    wxString error;
+    if (!ZVHtmCodec::EncodeModuleFile(module, encoded, encoding, error) ||
+        !SplitBody(encoded, hex, z)) {
+        std::fprintf(stderr, "preparing failed: %s\n", error.utf8_str().data());
+        return 1;
+    }
+
+    int result = -1;
+    const double ours = ZVBench::BestSeconds(runs, [&] {
+        result = ZVGameUpdater().ConvertHtm(encoded, work + "out-convert.bin", error);
+    });
+    const double pipeline = ZVBench::BestShellSeconds(
+        runs, "xxd -r -p '" + hex + "' | pigz -dz > '" + work + "out-pipeline.bin'");
+    bool inflated = false;
+    const double plain =
+        ZVBench::BestSeconds(runs, [&] { inflated = PlainInflate(z, work + "out-inflate.bin"); });
+    const long peak = ZVBench::PeakRssKiB();
+
+    ZVMd5 md5;
+    const wxString expected = md5.FileDigest(module);
+    if (result != 0 || pipeline < 0 || !inflated || md5.FileDigest(work + "out-convert.bin") != expected ||
+        md5.FileDigest(work + "out-pipeline.bin") != expected ||
+        md5.FileDigest(work + "out-inflate.bin") != expected) {
+        std::fprintf(stderr, "a way back to the module failed or differs\n");
+        return 1;
+    }
+    std::printf("module %s  encoded %lld bytes  compressed %lld bytes\n", module.c_str(),
+                static_cast<long long>(wxFile(encoded).Length()),
+                static_cast<long long>(wxFile(z).Length()));
+    std::printf("ConvertHtm %.3f s   xxd|pigz %.3f s   plain inflate %.3f s\n", ours, pipeline,
+                plain);
+    std::printf("ratio vs pipeline %.3f   ratio vs plain inflate %.3f\n", ours / pipeline,
+                ours / plain);
+    std::printf("peak_rss_kib %ld\n", peak);
+    return 0;
+}

@@ -1,0 +1,24 @@
+#!/bin/sh
+# ConvertHtm of a 32 MiB module against `xxd -r -p | pigz -dz` and against a plain zlib inflate
+# of the same compressed bytes; peak memory at 4 MiB and 32 MiB.
+#   bench/run_htm_bench.sh [build-dir]
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+build=${1:-$here/../build}
+cmake -S "$here/.." -B "$build" >/dev/null
+cmake --build "$build" --target htm_vs_pipeline -j2 >/dev/null
+tool=$build/bench/htm_vs_pipeline
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# A module-like body: real machine code and data from the system's shared libraries.
+find /usr/lib /usr/bin -type f -size +100k 2>/dev/null | sort | xargs cat 2>/dev/null \
+    | head -c 32M >"$work/32m.bin"
+head -c 4M "$work/32m.bin" >"$work/4m.bin"
+
+"$tool" "$work/4m.bin" "$work" 1 >"$work/4m.txt"
+"$tool" "$work/32m.bin" "$work" 3 >"$work/32m.txt"
+sed 's/^/32 MiB: /' "$work/32m.txt" | grep -v peak_rss
+small=$(awk '/peak_rss_kib/ {print $2}' "$work/4m.txt")
+large=$(awk '/peak_rss_kib/ {print $2}' "$work/32m.txt")
+echo "peak memory: 4 MiB module ${small} KiB, 32 MiB module ${large} KiB"

@@ -1,0 +1,129 @@
+// Start-up time of ZVSetup with 50 configured games (each with its five modules installed)
+// against a wxWidgets program that only shows an empty frame: from process start until the main
+// window is shown and idle. Both run alternately in the same prepared working directory.
+//   startup_time <baseline program> <zvsetup probe program> <demo module dir> [runs]
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kGames[] = {"q3a", "et", "cod", "bf2", "doom3",
+                              "rtcw", "fear", "prey", "q4", "cod2"};
+constexpr int kGameCount = 50;
+
+long long Now() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// zvgame.htm with ten games for the host, zvuser.htm with five install paths of each, and the
+// five module files of every path in place.
+void PrepareWorkDir(const fs::path& dir, const fs::path& modules) {
+    std::ofstream catalogue(dir / "zvgame.htm");
+    catalogue << "<p> zvsetup_ver W 31\n";
+    for (const char* game : kGames) {
+        catalogue << "<p> game " << game << " \"Game " << game << "\"\n";
+        catalogue << "<p> game_os " << game << " W L\n";
+    }
+    std::ofstream users(dir / "zvuser.htm");
+    const std::pair<const char*, const char*> files[] = {
+        {"zvcl.so", "demo_client.so"}, {"zvcls.so", "demo_client.so"},
+        {"zvag.so", "demo_agent.so"},  {"zvags.so", "demo_agent.so"},
+        {"zvsv.so", "demo_server.so"}};
+    for (int i = 0; i < kGameCount; ++i) {
+        const fs::path install = dir / ("game" + std::to_string(i));
+        fs::create_directories(install / "zv");
+        for (const auto& [installed, built] : files)
+            fs::copy_file(modules / built, install / "zv" / installed,
+                          fs::copy_options::overwrite_existing);
+        users << "<p> game " << kGames[i % 10] << " " << install.string() << "/\n";
+    }
+}
+
+// Milliseconds from spawning the program to its report; -1 when it failed.
+double TimeOnce(const std::string& program) {
+    int out[2];
+    if (pipe(out) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    pid_t pid = 0;
+    const long long start = Now();
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        return -1;
+    }
+    std::string text;
+    char buffer[64];
+    ssize_t got;
+    while ((got = read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, got);
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.empty()) return -1;
+    return (std::atoll(text.c_str()) - start) / 1e6;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s <baseline> <zvsetup probe> <module dir> [runs]\n", argv[0]);
+        return 2;
+    }
+    const std::string baseline = fs::absolute(argv[1]).string();
+    const std::string zvsetup = fs::absolute(argv[2]).string();
+    const fs::path modules = fs::absolute(argv[3]);
+    const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 15;
+
+    char pattern[] = "/tmp/zv-startup-XXXXXX";
+    if (!mkdtemp(pattern)) return 1;
+    const fs::path dir = pattern;
+    PrepareWorkDir(dir, modules);
+    fs::current_path(dir);
+
+    TimeOnce(baseline);  // warms the page cache for both
+    TimeOnce(zvsetup);
+    std::vector<double> base, setup;
+    for (int i = 0; i < runs; ++i) {
+        base.push_back(TimeOnce(baseline));
+        setup.push_back(TimeOnce(zvsetup));
+    }
+    fs::current_path("/");
+    fs::remove_all(dir);
+    if (std::count(base.begin(), base.end(), -1.0) || std::count(setup.begin(), setup.end(), -1.0)) {
+        std::fprintf(stderr, "a program did not report\n");
+        return 1;
+    }
+    const double b = Median(base), s = Median(setup);
+    std::printf("runs: %d each, median from process start to main window shown\n", runs);
+    std::printf("empty wxWidgets frame: %.1f ms\n", b);
+    std::printf("zvsetup, %d games:     %.1f ms\n", kGameCount, s);
+    std::printf("ratio: %.2f (goal <= 1.5)\n", s / b);
+    return 0;
+}
