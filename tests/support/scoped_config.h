@@ -1,0 +1,23 @@
+// Gives a test its own global configuration behind g_config and puts the previous one back after.
+#pragma once
+
+#include <memory>
+
+#include "gamedata/global_config.h"
+
+class ScopedConfig {
+public:
+    ScopedConfig() : m_config(std::make_unique<ZVGlobalConfig>()), m_previous(g_config) {
+        g_config = m_config.get();
+    }
+    ~ScopedConfig() { g_config = m_previous; }
+    ScopedConfig(const ScopedConfig&) = delete;
+    ScopedConfig& operator=(const ScopedConfig&) = delete;
+
+    ZVGlobalConfig* operator->() const { return m_config.get(); }
+    ZVGlobalConfig& operator*() const { return *m_config; }
+
+private:
+    std::unique_ptr<ZVGlobalConfig> m_config;
+    ZVGlobalConfig* m_previous;
+};
