@@ -13,6 +13,16 @@ class ZVConfiguredGame;
 
 class ZVSetupFrame : public wxFrame {
 public:
+    enum {
+        ID_TOOLBAR = 1004,
+        ID_LIST = 1009,
+        ID_STATUSBAR = 1010,
+        ID_ADD_GAME = 1011,
+        ID_REMOVE_GAME = 1012,
+        ID_CHECK_FOR_UPDATES = 1013,
+        ID_QUIT = 1014,
+    };
+
     ZVSetupFrame(wxWindow* parent, wxWindowID id, const wxString& title,
                  const wxPoint& position = wxDefaultPosition, const wxSize& size = wxDefaultSize,
                  long style = wxDEFAULT_FRAME_STYLE);
@@ -21,7 +31,8 @@ public:
     void CreateGUIControls();
     void FillGameList();
     void AddGameRow(ZVConfiguredGame* game);
-    // The configured game's id of the first selected row, which leaves the list.
+    // The configured game's id of the first selected row, which leaves the list; -1 (an id no
+    // game has) when no row is selected.
     int RemoveSelectedRow();
 
     // Opens the update progress dialog (title, message, size and flags of an update) into

@@ -1,0 +1,64 @@
+#include "gui/remove_game_dialog.h"
+
+#include <wx/button.h>
+#include <wx/stattext.h>
+
+#include "gamedata/global_config.h"
+#include "gui/control_font.h"
+#include "gui/gui_texts.h"
+#include "gui/setup_frame.h"
+
+wxBEGIN_EVENT_TABLE(ZVRemoveGameDialog, wxDialog)
+    EVT_CLOSE(ZVRemoveGameDialog::OnClose)
+    EVT_BUTTON(ZVRemoveGameDialog::ID_REMOVE_GAME, ZVRemoveGameDialog::OnRemoveGame)
+    EVT_BUTTON(ZVRemoveGameDialog::ID_CANCEL, ZVRemoveGameDialog::OnCancel)
+wxEND_EVENT_TABLE()
+
+ZVRemoveGameDialog::ZVRemoveGameDialog(wxWindow* parent, wxWindowID id, const wxString& title,
+                                       const wxPoint& position, const wxSize& size, long style)
+    : wxDialog(parent, id, title, position, size, style) {
+    CreateGUIControls();
+}
+
+void ZVRemoveGameDialog::CreateGUIControls() {
+    using namespace ZVGuiText;
+    // Creation order is the keyboard order.
+    WxStaticText1 = new wxStaticText(this, ID_QUESTION, kRemoveQuestion, wxPoint(16, 28),
+                                     wxDefaultSize, 0, wxT("WxStaticText1"));
+    WxStaticText1->SetFont(ZVControlFont());
+
+    WxButton1 = new wxButton(this, ID_REMOVE_GAME, kRemoveGame, wxPoint(240, 88), wxSize(75, 25),
+                             0, wxDefaultValidator, wxT("WxButton1"));
+    WxButton1->SetFont(ZVControlFont());
+
+    m_cancelButton = new wxButton(this, ID_CANCEL, kCancel, wxPoint(88, 88), wxSize(75, 25), 0,
+                                  wxDefaultValidator, wxT("m_cancelButton"));
+    m_cancelButton->SetFont(ZVControlFont());
+
+    SetTitle(kRemoveGameTitle);
+    SetIcon(wxNullIcon);
+    SetSize(8, 8, 391, 155);
+    Center(wxBOTH);
+}
+
+void ZVRemoveGameDialog::CloseDialog() {
+    // Hiding ends a modal loop only while another window is shown; end it here in any case.
+    if (IsModal()) EndModal(wxID_CANCEL);
+    Destroy();
+}
+
+void ZVRemoveGameDialog::OnClose(wxCloseEvent&) { CloseDialog(); }
+
+void ZVRemoveGameDialog::OnCancel(wxCommandEvent&) { CloseDialog(); }
+
+void ZVRemoveGameDialog::OnRemoveGame(wxCommandEvent&) {
+    // Only the main window knows which row is selected; any other parent removes nothing.
+    if (auto* frame = dynamic_cast<ZVSetupFrame*>(GetParent()); frame && g_config) {
+        const int id = frame->RemoveSelectedRow();
+        if (id != -1) {
+            g_config->RemoveConfiguredGame(id);
+            g_config->WriteUserList(ZVGuiText::kUserListFile);
+        }
+    }
+    CloseDialog();
+}

@@ -1,0 +1,91 @@
+// "Check for Updates": the update run under the progress dialog, its outcome, and the progress
+// callback through which the engine drives that dialog.
+#include <memory>
+
+#include <wx/progdlg.h>
+
+#include "app/setup_app.h"
+#include "gamedata/global_config.h"
+#include "gui/gui_texts.h"
+#include "gui/message_box.h"
+#include "gui/setup_frame.h"
+#include "updater/game_updater.h"
+
+namespace {
+
+constexpr int kProgressMaximum = 100;
+constexpr long kProgressStyle = wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE |
+                                wxPD_ELAPSED_TIME | wxPD_ESTIMATED_TIME | wxPD_SMOOTH |
+                                wxPD_REMAINING_TIME;
+
+struct Outcome {
+    bool finishProgress;  // move the bar to 100 first, which hides the dialog
+    const char* caption;
+    wxString text;
+    long style;
+};
+
+Outcome DescribeOutcome(int result, const wxString& error) {
+    using namespace ZVGuiText;
+    switch (result) {
+        case ZV_OK:
+            return {true, kFinishedCaption, kFinished, wxOK | wxICON_INFORMATION};
+        case ZV_CANCELLED:
+            return {false, kCanceledCaption, kCanceled, wxOK | wxICON_INFORMATION};
+        case ZV_NOTHING_TO_UPDATE:
+            return {true, kNoUpdatesCaption, kNoUpdates, wxOK | wxICON_INFORMATION};
+        case ZV_DIGEST_MISMATCH:
+            return {false, kDigestMismatchCaption, kDigestMismatch, wxOK | wxICON_INFORMATION};
+        default:
+            return {false, kErrorCaption, wxString(kUnhandledError) + error, wxOK | wxICON_ERROR};
+    }
+}
+
+}  // namespace
+
+void ZVSetupFrame::OpenProgressDialog() {
+    m_progressDialog = new wxProgressDialog(ZVGuiText::kProgressTitle,
+                                            ZVGuiText::kProgressMessage, kProgressMaximum, this,
+                                            kProgressStyle);
+    m_progressDialog->SetSize(wxSize(500, 230));
+    m_progressDialog->Centre(wxBOTH);
+    // wxProgressDialog::Update moves the bar; the window's own Update repaints it now.
+    m_progressDialog->Refresh();
+    static_cast<wxWindow*>(m_progressDialog)->Update();
+}
+
+void ZVSetupFrame::CloseProgressDialog() {
+    delete m_progressDialog;
+    m_progressDialog = nullptr;
+}
+
+void ZVSetupFrame::OnCheckForUpdates(wxCommandEvent&) {
+    if (!g_config) return;
+    wxString error;
+    std::unique_ptr<ZVGameUpdater> updater(new (std::nothrow) ZVGameUpdater);
+    if (!updater) return;
+
+    OpenProgressDialog();
+    updater->SetProgress(0);
+    const int result = updater->RunUpdate(ReportProgress, error);
+
+    const Outcome outcome = DescribeOutcome(result, error);
+    if (outcome.finishProgress) {
+        m_progressDialog->Update(kProgressMaximum, ZVGuiText::kProgressFinished);
+    }
+    ZVShowMessage(outcome.text, outcome.caption, outcome.style, m_progressDialog);
+
+    FillGameList();
+    updater.reset();
+    CloseProgressDialog();
+}
+
+bool ReportProgress(int percent, wxString message) {
+    ZVSetupFrame* frame = wxTheApp ? wxGetApp().m_frame : nullptr;
+    if (!frame || !frame->m_progressDialog) return true;
+    // The dialog refuses values outside its range with a failure that reads as "cancel" (and an
+    // assertion), so a stray percentage must not stop the run.
+    if (percent < 0) percent = 0;
+    if (percent > kProgressMaximum) percent = kProgressMaximum;
+    return frame->m_progressDialog->Update(percent, message);
+}

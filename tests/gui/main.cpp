@@ -1,0 +1,49 @@
+// Window test entry point: the application object of the program (so that the progress callback
+// finds the main window through wxGetApp()), the toolkit started without the program's own
+// start-up, the log and assertions sent to the test output (nothing may open a box of its own),
+// and the engine's pauses made instant.
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/log.h>
+#include <wx/socket.h>
+
+#include "app/setup_app.h"
+#include "updater/pacing.h"
+
+wxIMPLEMENT_APP_NO_MAIN(ZVSetupApp);
+
+namespace {
+
+void FailOnAssert(const wxString& file, int line, const wxString& function, const wxString& cond,
+                  const wxString& message) {
+    ADD_FAILURE_AT(file.utf8_str(), line)
+        << "toolkit assertion in " << function << ": " << cond << " " << message;
+}
+
+bool ListingOnly(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--gtest_list_tests") == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (ListingOnly(argc, argv)) return RUN_ALL_TESTS();
+
+    if (!wxEntryStart(argc, argv)) return 2;
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    wxSetAssertHandler(FailOnAssert);
+    wxSocketBase::Initialize();
+    ZVPacing::SetHooks([](unsigned long) {}, [] {});
+
+    const int result = RUN_ALL_TESTS();
+    wxEntryCleanup();
+    return result;
+}
