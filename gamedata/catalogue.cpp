@@ -93,8 +93,11 @@ bool ZVGlobalConfig::ReadCatalogue(const wxString& file) {
         while (which < patterns.size() && !patterns[which]->Matches(line)) ++which;
         if (which == patterns.size()) continue;
         const wxRegEx& re = *patterns[which];
-        const wxString group1 = re.GetMatch(line, 1);
-        const wxString group2 = re.GetMatch(line, 2);
+        const auto group = [&](size_t index) {
+            return index < re.GetMatchCount() ? re.GetMatch(line, index) : wxString();
+        };
+        const wxString group1 = group(1);
+        const wxString group2 = group(2);
 
         switch (kPatterns[which].kind) {
             case SETUP_VERSION:
@@ -124,7 +127,7 @@ bool ZVGlobalConfig::ReadCatalogue(const wxString& file) {
             case GAME_HINT: {
                 auto hint = std::make_shared<ZVPathHint>();
                 hint->letter = group1.Upper()[0];
-                hint->text = re.GetMatch(line, 3);
+                hint->text = group(3);
                 for (const auto& game : supportedGames) {
                     if (game->abbreviation == group2) game->AddPathHint(hint);
                 }
