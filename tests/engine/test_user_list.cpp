@@ -1,0 +1,174 @@
+// Reading and writing the user's game list, and the duplicate check before adding a game.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <sys/stat.h>
+
+#include "gamedata/global_config.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// bf2 and cod4 run on the host; lnx does not.
+void ReadTestCatalogue(ZVGlobalConfig& config, const TempDir& dir) {
+    dir.Write("zvgame.htm",
+              "<p> game bf2 \"Battlefield 2\"\n<p> game_os bf2 W L\n"
+              "<p> game cod4 \"Call of Duty 4\"\n<p> game_os cod4 w\n"
+              "<p> game lnx \"Linux only\"\n<p> game_os lnx L\n");
+    ASSERT_TRUE(config.ReadCatalogue(dir / "zvgame.htm"));
+}
+
+// One line per configured game, "id abbreviation [path]", then the proxy.
+std::string Describe(const ZVGlobalConfig& config) {
+    wxString text;
+    for (const auto& game : config.configuredGames) {
+        text << game->GetId() << " " << game->abbreviation << " [" << game->path << "]\n";
+    }
+    text << "proxy [" << config.proxy << "]\n";
+    return text.ToStdString();
+}
+
+}  // namespace
+
+TEST(UserListTest, ReadsGamesAndProxy) {
+    struct Row {
+        const char* name;
+        const char* content;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"empty", "", "proxy []\n"},
+        {"path with spaces gets a separator", "<p> game bf2 /games/Some Game\n",
+         "0 bf2 [/games/Some Game/]\nproxy []\n"},
+        {"path already ending with a separator", "<p> game bf2 /games/bf2/\n",
+         "0 bf2 [/games/bf2/]\nproxy []\n"},
+        {"trailing blanks dropped, leading kept", "<p> game bf2  /games/bf2 \t \n",
+         "0 bf2 [ /games/bf2/]\nproxy []\n"},
+        {"marker and keyword in any case, text around", "x <P> GAME cod4 /c/100% %s\n",
+         "0 cod4 [/c/100% %s/]\nproxy []\n"},
+        {"abbreviation case must match the catalogue", "<p> game BF2 /g\n", "proxy []\n"},
+        {"unknown game dropped", "<p> game q4 /g\n", "proxy []\n"},
+        {"game not for the host dropped", "<p> game lnx /g\n", "proxy []\n"},
+        {"blank path names no directory", "<p> game bf2    \n", "proxy []\n"},
+        {"duplicates kept in order with new ids",
+         "<p> game bf2 /a\n<p> game cod4 /b\n<p> game bf2 /a\n",
+         "0 bf2 [/a/]\n1 cod4 [/b/]\n2 bf2 [/a/]\nproxy []\n"},
+        {"proxy in any case", "<P> PROXY proxy.example:3128 ignored\n",
+         "proxy [proxy.example:3128]\n"},
+        {"later proxy wins", "<p> proxy a:1\n<p> proxy b:2\n", "proxy [b:2]\n"},
+        {"noise lines", "<html>\n<p>game bf2 /x\n<p> gamebf2 /x\nplain text\n<p> proxy\n",
+         "proxy []\n"},
+        {"every line end", "<p> game bf2 /a\r\n<p> game cod4 /b\r<p> proxy p:1\n<p> game bf2 /c",
+         "0 bf2 [/a/]\n1 cod4 [/b/]\n2 bf2 [/c/]\nproxy [p:1]\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        ZVGlobalConfig config;
+        ReadTestCatalogue(config, dir);
+        dir.Write("zvuser.htm", row.content);
+        EXPECT_TRUE(config.ReadUserList(dir / "zvuser.htm"));
+        EXPECT_EQ(Describe(config), row.expected);
+    }
+}
+
+TEST(UserListTest, MissingFileChangesNothing) {
+    TempDir dir;
+    ZVGlobalConfig config;
+    ReadTestCatalogue(config, dir);
+    config.proxy = "kept:1";
+    EXPECT_FALSE(config.ReadUserList(dir / "zvuser.htm"));
+    EXPECT_EQ(Describe(config), "proxy [kept:1]\n");
+}
+
+TEST(UserListTest, RoundTripKeepsGamesAndProxyAndDropsTheRest) {
+    TempDir dir;
+    ZVGlobalConfig config;
+    ReadTestCatalogue(config, dir);
+    dir.Write("zvuser.htm",
+              "<html>\r\n<p> game bf2 /games/Some Game\r\n<p> game q4 /q4\r\n"
+              "<p> proxy host:8080\r\n<p> game cod4 /c/50%\r\n");
+    ASSERT_TRUE(config.ReadUserList(dir / "zvuser.htm"));
+    EXPECT_TRUE(config.WriteUserList(dir / "zvuser.htm"));
+    EXPECT_EQ(dir.Read("zvuser.htm"),
+              "<p> game bf2 /games/Some Game/\n<p> game cod4 /c/50%/\n<p> proxy host:8080\n");
+
+    ZVGlobalConfig again;
+    ReadTestCatalogue(again, dir);
+    ASSERT_TRUE(again.ReadUserList(dir / "zvuser.htm"));
+    EXPECT_EQ(Describe(again), Describe(config));
+
+    // Without games or proxy the list is written empty.
+    ZVGlobalConfig empty;
+    EXPECT_TRUE(empty.WriteUserList(dir / "zvuser.htm"));
+    EXPECT_EQ(dir.Read("zvuser.htm"), "");
+}
+
+TEST(UserListTest, WriteCreatesTheFileAndKeepsPermissions) {
+    TempDir dir;
+    ZVGlobalConfig config;
+    config.AddConfiguredGame(new ZVConfiguredGame("bf2", "/a/"));
+    EXPECT_TRUE(config.WriteUserList(dir / "zvuser.htm"));
+    EXPECT_EQ(dir.Read("zvuser.htm"), "<p> game bf2 /a/\n");
+
+    fs::permissions(dir / "zvuser.htm", fs::perms(0640));
+    EXPECT_TRUE(config.WriteUserList(dir / "zvuser.htm"));
+    EXPECT_EQ(fs::status(dir / "zvuser.htm").permissions() & fs::perms::all, fs::perms(0640));
+    // Nothing is left beside the list.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST(UserListTest, FailedWriteKeepsTheOldFile) {
+    TempDir dir;
+    dir.Write("lists/zvuser.htm", "<p> game bf2 /old/\n");
+    const std::string lists = dir / "lists";
+    // Neither the owner nor root may add a file to an immutable directory; a plain read-only
+    // mode stops everyone else.
+    const bool immutable = std::system(("chattr +i '" + lists + "' 2>/dev/null").c_str()) == 0;
+    if (!immutable) chmod(lists.c_str(), 0555);
+    const bool blocked = !std::ofstream(dir / "lists/probe");
+    ZVGlobalConfig config;
+    config.AddConfiguredGame(new ZVConfiguredGame("bf2", "/new/"));
+    const bool written = config.WriteUserList(dir / "lists/zvuser.htm");
+    if (immutable) {
+        ASSERT_EQ(std::system(("chattr -i '" + lists + "'").c_str()), 0);
+    }
+    chmod(lists.c_str(), 0755);
+    if (!blocked) GTEST_SKIP() << "cannot make a directory unwritable here";
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(dir.Read("lists/zvuser.htm"), "<p> game bf2 /old/\n");
+}
+
+TEST(UserListTest, IsGameConfiguredComparesExactlyOffWindows) {
+    struct Row {
+        const char* name;
+        const char* abbreviation;
+        const char* path;
+        bool configured;
+    };
+    const Row rows[] = {
+        {"same game and path", "bf2", "/games/Some Game/", true},
+        {"path without trailing separator", "bf2", "/games/Some Game", true},
+        {"second game with the abbreviation", "bf2", "/other/", true},
+        {"path in other letter case is another directory", "bf2", "/GAMES/SOME GAME/", false},
+        {"abbreviation in other letter case", "BF2", "/games/Some Game/", false},
+        {"other game at the path", "cod4", "/games/Some Game/", false},
+        {"empty path", "bf2", "", false},
+        {"configured path stored without separator", "cod4", "/c", true},
+    };
+    ZVGlobalConfig config;
+    config.AddConfiguredGame(new ZVConfiguredGame("bf2", "/games/Some Game/"));
+    config.AddConfiguredGame(new ZVConfiguredGame("bf2", "/other/"));
+    config.AddConfiguredGame(new ZVConfiguredGame("cod4", "/c"));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(config.IsGameConfigured(row.abbreviation, row.path), row.configured);
+    }
+}
