@@ -75,11 +75,11 @@ const LinePattern kPatterns[] = {
 
 bool ZVGlobalConfig::ReadCatalogue(const wxString& file) {
     if (!wxFileExists(file)) return false;
+    // An unreadable file or a line the pattern engine gives up on (it caps its backtracking)
+    // is skipped without a word: the framework would show its log as a message box.
+    wxLogNull quiet;
     wxTextFile text;
-    {
-        wxLogNull quiet;  // an unreadable catalogue is simply not read
-        if (!text.Open(file)) return true;
-    }
+    if (!text.Open(file)) return true;
 
     std::vector<std::unique_ptr<wxRegEx>> patterns;
     for (const LinePattern& entry : kPatterns) {

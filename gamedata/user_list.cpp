@@ -56,11 +56,9 @@ bool ReplaceFile(const wxString& target, const wxString& content) {
 
 bool ZVGlobalConfig::ReadUserList(const wxString& file) {
     if (!wxFileExists(file)) return false;
+    wxLogNull quiet;  // unreadable files and lines are skipped silently
     wxTextFile text;
-    {
-        wxLogNull quiet;
-        if (!text.Open(file)) return true;
-    }
+    if (!text.Open(file)) return true;
     wxRegEx game(kGamePattern, wxRE_EXTENDED | wxRE_ICASE);
     wxRegEx proxyLine(kProxyPattern, wxRE_EXTENDED | wxRE_ICASE);
 
