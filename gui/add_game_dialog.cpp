@@ -82,10 +82,21 @@ void ZVAddGameDialog::CreateGUIControls() {
     Center(wxBOTH);
 }
 
+int ZVAddGameDialog::ShowModal() {
+    const int code = wxDialog::ShowModal();
+    // Only now, with the modal loop gone, may the toolkit delete the dialog at its next idle
+    // time: a deletion due inside the loop would pull the window from under ShowModal.
+    if (m_closeRequested) Destroy();
+    return code;
+}
+
 void ZVAddGameDialog::CloseDialog() {
-    // Hiding ends a modal loop only while another window is shown; end it here in any case.
-    if (IsModal()) EndModal(wxID_CANCEL);
-    Destroy();
+    if (IsModal()) {
+        m_closeRequested = true;
+        EndModal(wxID_CANCEL);
+    } else {
+        Destroy();
+    }
 }
 
 void ZVAddGameDialog::OnClose(wxCloseEvent&) { CloseDialog(); }

@@ -26,6 +26,7 @@ public:
                     long style = wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX);
 
     void CreateGUIControls();
+    int ShowModal() override;
 
     void OnClose(wxCloseEvent& event);
     void OnCancel(wxCommandEvent& event);
@@ -44,6 +45,8 @@ public:
 private:
     // Ends the modal loop and asks for deferred destruction; the opener may still delete.
     void CloseDialog();
+
+    bool m_closeRequested = false;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -20,6 +20,7 @@ public:
                        long style = wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX);
 
     void CreateGUIControls();
+    int ShowModal() override;
 
     void OnClose(wxCloseEvent& event);
     void OnCancel(wxCommandEvent& event);
@@ -32,6 +33,8 @@ public:
 private:
     // Ends the modal loop and asks for deferred destruction; nobody else deletes this dialog.
     void CloseDialog();
+
+    bool m_closeRequested = false;
 
     wxDECLARE_EVENT_TABLE();
 };

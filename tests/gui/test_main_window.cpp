@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int kLast = -1;
-
 wxString ColumnHeader(wxListCtrl* list, int column) {
     wxListItem item;
     item.SetMask(wxLIST_MASK_TEXT);
@@ -172,7 +170,10 @@ TEST_F(MainWindowTest, RemoveWithoutSelectionExplainsAndOpensNoDialog) {
     LoadCatalogue(kTestCatalogue);
     Configure("bf2", "a");
     OpenFrame();
-    wxTEST_DIALOG(ClickTool(frame, 1012));  // any dialog would fail here
+    {
+        wxTestingModalHook noDialogExpected;  // any dialog shown would be a failure
+        ClickTool(frame, 1012);
+    }
     ASSERT_EQ(messages.Messages().size(), 1u);
     const ShownMessage& shown = messages.Messages()[0];
     EXPECT_EQ(shown.text, "You must select a game to remove first");

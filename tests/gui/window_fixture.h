@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 
+#include "app/setup_app.h"
 #include "support/scoped_config.h"
 #include "support/temp_dir.h"
 

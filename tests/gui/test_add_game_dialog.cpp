@@ -1,0 +1,391 @@
+// The Add Game dialog: its layout, the game choice, the proposed path, browsing, the five
+// validation messages in their order, a successful add, and what its opener does afterwards.
+#include <filesystem>
+
+#include <wx/choice.h>
+#include <wx/dirdlg.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+
+#include "dialog_driver.h"
+#include "gamedata/global_config.h"
+#include "gui/add_game_dialog.h"
+#include "gui/setup_frame.h"
+#include "window_fixture.h"
+
+namespace {
+
+constexpr long kDialogStyle = wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX |
+                              wxSTAY_ON_TOP | wxDIALOG_NO_PARENT;
+
+int IndexOf(wxChoice* choice, const char* name) { return choice->FindString(name, true); }
+
+// What the user's pick leaves in a directory chooser (GTK's SetPath only moves its view).
+struct ChooserPick : wxDirDialog {
+    static void Pick(wxDirDialog* chooser, const wxString& path) {
+        chooser->*(&ChooserPick::m_path) = path;
+    }
+};
+
+}  // namespace
+
+class AddGameDialogTest : public WindowTest {
+protected:
+    void SetUp() override {
+        LoadCatalogue(kTestCatalogue);
+        OpenFrame();
+    }
+    void TearDown() override {
+        delete dialog;
+        WindowTest::TearDown();
+    }
+    ZVAddGameDialog* Open() {
+        dialog = new ZVAddGameDialog(frame, 1, wxT("Add a Game"), wxDefaultPosition,
+                                     wxDefaultSize, kDialogStyle);
+        return dialog;
+    }
+    void Choose(const char* name) {
+        const int index = name ? IndexOf(dialog->m_gameChoice, name) : wxNOT_FOUND;
+        ASSERT_TRUE(!name || index != wxNOT_FOUND) << name;
+        dialog->m_gameChoice->SetSelection(index);
+        wxCommandEvent event(wxEVT_CHOICE, dialog->m_gameChoice->GetId());
+        event.SetEventObject(dialog->m_gameChoice);
+        event.SetInt(index);
+        dialog->m_gameChoice->GetEventHandler()->ProcessEvent(event);
+    }
+    bool Closed() const { return wxTheApp->IsScheduledForDestruction(dialog); }
+
+    ZVAddGameDialog* dialog = nullptr;
+};
+
+TEST_F(AddGameDialogTest, LayoutIsFixed) {
+    Open();
+    EXPECT_EQ(dialog->GetTitle(), "Add a Game");
+    EXPECT_EQ(dialog->GetSize(), wxSize(420, 155));
+    const struct {
+        wxWindow* control;
+        int id;
+        const char* label;
+        wxPoint position;
+    } controls[] = {
+        {dialog->m_gameLabel, 1004, "Game:", {32, 16}},
+        {dialog->m_gameChoice, 1003, "", {96, 16}},
+        {dialog->m_gamePathLabel, 1005, "Game Path:", {16, 48}},
+        {dialog->m_gamePath, 1008, "", {96, 48}},
+        {dialog->m_browseButton, 1009, "&Browse", {330, 45}},
+        {dialog->m_cancelButton, 1006, "Cancel", {88, 88}},
+        {dialog->m_addGameButton, 1001, "Add Game", {240, 88}},
+    };
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.id);
+        ASSERT_NE(c.control, nullptr);
+        EXPECT_EQ(c.control->GetId(), c.id);
+        if (*c.label) {
+            EXPECT_EQ(c.control->GetLabel(), c.label);
+        }
+        EXPECT_EQ(c.control->GetPosition(), c.position);
+    }
+    // Creation order is the keyboard order.
+    const wxWindowList& children = dialog->GetChildren();
+    const wxWindow* order[] = {dialog->m_gamePath,   dialog->m_cancelButton,
+                               dialog->m_gamePathLabel, dialog->m_browseButton,
+                               dialog->m_gameLabel,  dialog->m_gameChoice,
+                               dialog->m_addGameButton};
+    ASSERT_EQ(children.size(), std::size(order));
+    size_t i = 0;
+    for (const wxWindow* child : children) EXPECT_EQ(child, order[i++]) << "position " << i;
+    EXPECT_EQ(dialog->m_gameChoice->GetToolTipText(), "Select the game you want to add");
+    EXPECT_EQ(dialog->m_gamePath->GetValue(), "");
+}
+
+TEST_F(AddGameDialogTest, ChoiceListsTheHostsGamesInCatalogueOrder) {
+    Open();
+    wxChoice* choice = dialog->m_gameChoice;
+    const char* names[] = {"Battlefield 2", "Call of Duty 4", "My Own Game", "Enemy Territory"};
+    const char* abbreviations[] = {"bf2", "cod4", "mygame", "et"};
+    ASSERT_EQ(choice->GetCount(), std::size(names));
+    for (unsigned i = 0; i < choice->GetCount(); ++i) {
+        EXPECT_EQ(choice->GetString(i), names[i]);
+        EXPECT_EQ(choice->GetClientData(i), config->FindSupportedGame(abbreviations[i]));
+    }
+    EXPECT_EQ(choice->GetSelection(), wxNOT_FOUND);
+}
+
+TEST_F(AddGameDialogTest, ChoosingAGameProposesItsInstallPath) {
+    dir.MakeDir("hinted/bf2");
+    LoadCatalogue("<p> game_hint W bf2 \"" + dir / "hinted/bf2" + "\"\n" +
+                  "<p> game_hint L cod4 \"" + dir / "hinted/bf2" + "\"\n");
+    const struct {
+        const char* name;
+        const char* typed;
+        std::string proposed;
+    } cases[] = {
+        {"hint that exists replaces the typed path", "typed", dir / "hinted/bf2/"},
+        {"no hint for the host clears the typed path", "typed", ""},
+    };
+    const char* games[] = {"Battlefield 2", "Call of Duty 4"};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        Open();
+        dialog->m_gamePath->SetValue(cases[i].typed);
+        Choose(games[i]);
+        EXPECT_EQ(dialog->m_gamePath->GetValue(), wxString(cases[i].proposed));
+        delete dialog;
+        dialog = nullptr;
+    }
+}
+
+TEST_F(AddGameDialogTest, BrowsingTakesTheChosenDirectoryOnlyOnOk) {
+    dir.MakeDir("picked");
+    const struct {
+        const char* name;
+        int answer;
+        wxString expected;
+    } cases[] = {
+        {"chooser confirmed", wxID_OK, wxString(dir / "picked")},
+        {"chooser cancelled", wxID_CANCEL, "typed by hand"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open();
+        dialog->m_gamePath->SetValue("typed by hand");
+        wxString message, startPath;
+        wxTEST_DIALOG(Click(dialog->m_browseButton),
+                      DriveDialog<wxDirDialog>(
+                          [&](wxDirDialog* chooser) {
+                              message = chooser->GetMessage();
+                              startPath = chooser->GetPath();
+                              ChooserPick::Pick(chooser, wxString(dir / "picked"));
+                          },
+                          c.answer));
+        EXPECT_EQ(message, "Game Install Path");
+        EXPECT_EQ(startPath, "") << "the chooser does not start from the typed text";
+        EXPECT_EQ(dialog->m_gamePath->GetValue(), c.expected);
+        delete dialog;
+        dialog = nullptr;
+    }
+}
+
+TEST_F(AddGameDialogTest, ValidationStopsAtTheFirstFailedCheck) {
+    dir.MakeDir("games/bf2");
+    Configure("bf2", "games/bf2");
+    const std::string missing = dir / "games/missing";
+    const struct {
+        const char* name;
+        const char* game;  // null: no selection; "Ghost": an entry without its game record
+        std::string path;
+        wxString text;
+        const char* caption;
+        long style;
+        bool parentIsDialog;
+    } cases[] = {
+        {"A no game selected", nullptr, dir / "games/bf2", "Please select a game from the list.",
+         "Message", wxOK | wxCENTRE, false},
+        {"A before B", nullptr, "", "Please select a game from the list.", "Message",
+         wxOK | wxCENTRE, false},
+        {"B empty path", "Battlefield 2", "", "Please choose a valid game install path",
+         "Game Install Path is Empty", wxOK | wxICON_ERROR, true},
+        {"B before D", "Ghost", "", "Please choose a valid game install path",
+         "Game Install Path is Empty", wxOK | wxICON_ERROR, true},
+        {"C missing directory, named with its separator", "Battlefield 2", missing,
+         "The game install path " + missing +
+             "/ does not exist.  Please choose a valid game install path.",
+         "Invalid Game Install Path", wxOK | wxICON_ERROR, true},
+        {"C keeps blanks as typed", "Battlefield 2", " " + dir / "games/bf2",
+         "The game install path  " + dir / "games/bf2" +
+             "/ does not exist.  Please choose a valid game install path.",
+         "Invalid Game Install Path", wxOK | wxICON_ERROR, true},
+        {"C before D", "Ghost", missing,
+         "The game install path " + missing +
+             "/ does not exist.  Please choose a valid game install path.",
+         "Invalid Game Install Path", wxOK | wxICON_ERROR, true},
+        {"D entry without a game record", "Ghost", dir / "games/bf2", "Client data was NULL",
+         "Message", wxOK | wxCENTRE, false},
+        {"E already configured, typed without separator", "Battlefield 2", dir / "games/bf2",
+         "This game install path has already been added to the list for update.  Please "
+         "choose a different game and/or install path.",
+         "Game Install Path Already Configured", wxOK | wxICON_ERROR, true},
+        {"E already configured, typed with separator", "Battlefield 2", dir / "games/bf2/",
+         "This game install path has already been added to the list for update.  Please "
+         "choose a different game and/or install path.",
+         "Game Install Path Already Configured", wxOK | wxICON_ERROR, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        config->indexesFetched = true;
+        Open();
+        dialog->m_gameChoice->Append("Ghost");
+        dialog->m_gamePath->SetValue(c.path);
+        if (c.game) dialog->m_gameChoice->SetSelection(IndexOf(dialog->m_gameChoice, c.game));
+        messages.Clear();
+
+        Click(dialog->m_addGameButton);
+
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        const ShownMessage& shown = messages.Messages()[0];
+        EXPECT_EQ(shown.text, c.text);
+        EXPECT_EQ(shown.caption, c.caption);
+        EXPECT_EQ(shown.style, c.style);
+        EXPECT_EQ(shown.parent, c.parentIsDialog ? static_cast<wxWindow*>(dialog) : nullptr);
+        EXPECT_FALSE(Closed()) << "the dialog stays open";
+        EXPECT_EQ(dialog->m_gamePath->GetValue(), wxString(c.path)) << "input unchanged";
+        EXPECT_EQ(config->configuredGames.size(), 1u);
+        EXPECT_TRUE(config->indexesFetched);
+        delete dialog;
+        dialog = nullptr;
+    }
+}
+
+TEST_F(AddGameDialogTest, EmptyCatalogueOffersNothingAndAlwaysAsksForAGame) {
+    config->supportedGames.clear();
+    Open();
+    EXPECT_EQ(dialog->m_gameChoice->GetCount(), 0u);
+    dialog->m_gamePath->SetValue(dir.path());
+    Click(dialog->m_addGameButton);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "Please select a game from the list.");
+}
+
+TEST_F(AddGameDialogTest, AcceptedPairsAreAddedAndTheDialogCloses) {
+    dir.MakeDir("games/shared");
+    dir.MakeDir("games/other");
+    Configure("bf2", "games/shared");
+    const struct {
+        const char* name;
+        const char* game;
+        std::string typed;
+        const char* abbreviation;
+        std::string stored;
+    } cases[] = {
+        {"same directory, another game", "Call of Duty 4", dir / "games/shared", "cod4",
+         dir / "games/shared/"},
+        {"same game, another directory", "Battlefield 2", dir / "games/other/", "bf2",
+         dir / "games/other/"},
+        {"the root directory", "Enemy Territory", "/", "et", "/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        config->indexesFetched = true;
+        const size_t before = config->configuredGames.size();
+        Open();
+        Choose(c.game);
+        dialog->m_gamePath->SetValue(c.typed);
+        Click(dialog->m_addGameButton);
+
+        EXPECT_TRUE(messages.Messages().empty());
+        EXPECT_TRUE(Closed());
+        ASSERT_EQ(config->configuredGames.size(), before + 1);
+        const ZVConfiguredGame& added = *config->configuredGames.back();
+        EXPECT_EQ(added.abbreviation, c.abbreviation);
+        EXPECT_EQ(added.path, wxString(c.stored));
+        EXPECT_EQ(added.id, config->lastGameId);
+        EXPECT_FALSE(config->indexesFetched);
+        delete dialog;
+        dialog = nullptr;
+    }
+}
+
+// Through the main window's tool: what the user sees and what lands in the user list.
+class AddGameCommandTest : public WindowTest {
+protected:
+    void SetUp() override {
+        LoadCatalogue(kTestCatalogue);
+        dir.MakeDir("games/et");
+    }
+    void RunCommand(std::function<void(ZVAddGameDialog*)> act) {
+        wxCommandEvent event(wxEVT_TOOL, ZVSetupFrame::ID_ADD_GAME);
+        wxTEST_DIALOG(frame->m_toolBar->GetEventHandler()->ProcessEvent(event),
+                      DriveDialog<ZVAddGameDialog>(act));
+        RunIdle();
+    }
+};
+
+TEST_F(AddGameCommandTest, AnAddedGameIsListedAndSaved) {
+    OpenFrame();
+    ZVAddGameDialog* seen = nullptr;
+    RunCommand([&](ZVAddGameDialog* dialog) {
+        seen = dialog;
+        EXPECT_EQ(dialog->GetParent(), frame);
+        EXPECT_EQ(dialog->GetWindowStyleFlag() & kDialogStyle, kDialogStyle);
+        dialog->m_gameChoice->SetSelection(IndexOf(dialog->m_gameChoice, "Enemy Territory"));
+        dialog->m_gamePath->SetValue(wxString(dir / "games/et"));
+        Click(dialog->m_addGameButton);
+    });
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(CountWindows<ZVAddGameDialog>(), 0) << "the opener deleted it exactly once";
+    const std::vector<ListRow> rows = Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].name, "Enemy Territory");
+    EXPECT_EQ(rows[0].path, wxString(dir / "games/et/"));
+    EXPECT_EQ(dir.Read("zvuser.htm"), "<p> game et " + dir / "games/et/" + "\n");
+}
+
+TEST_F(AddGameCommandTest, LeavingWithoutAddingStillRebuildsAndSaves) {
+    Configure("et", "games/et");
+    const struct {
+        const char* name;
+        void (*leave)(ZVAddGameDialog*);
+    } cases[] = {
+        {"Cancel", [](ZVAddGameDialog* d) { Click(d->m_cancelButton); }},
+        {"close box", [](ZVAddGameDialog* d) { d->Close(); }},
+        {"close box after a failed check",
+         [](ZVAddGameDialog* d) {
+             Click(d->m_addGameButton);
+             d->Close();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenFrame();
+        // A proxy line and stale versions show whether the file was rewritten and the list
+        // rebuilt.
+        dir.Write("zvuser.htm", "<p> proxy 10.0.0.1:8080\n");
+        InstallModules("games/et");
+        RunCommand(c.leave);
+        EXPECT_EQ(CountWindows<ZVAddGameDialog>(), 0);
+        EXPECT_EQ(config->configuredGames.size(), 1u);
+        EXPECT_EQ(dir.Read("zvuser.htm"), "<p> game et " + dir / "games/et/" + "\n");
+        ASSERT_EQ(Rows().size(), 1u);
+        EXPECT_EQ(Rows()[0].client, "(v1.234 | A77)");
+        frame->Destroy();
+        RunIdle();
+        frame = nullptr;
+        std::filesystem::remove_all(dir / "games/et/zv");
+    }
+}
+
+// The real modal loop of the toolkit, not the test hook: the dialog's own Destroy() and the
+// opener's delete must neither crash nor leave the dialog behind.
+TEST_F(AddGameCommandTest, RealModalLoopEndsAndTheDialogIsDeletedOnce) {
+    OpenFrame();
+    const struct {
+        const char* name;
+        void (*act)(ZVAddGameDialog*);
+        size_t games;
+    } cases[] = {
+        {"Cancel", [](ZVAddGameDialog* d) { Click(d->m_cancelButton); }, 0},
+        {"close box", [](ZVAddGameDialog* d) { d->Close(); }, 0},
+        {"Add Game",
+         [](ZVAddGameDialog* d) {
+             d->m_gameChoice->SetSelection(d->m_gameChoice->FindString("Enemy Territory"));
+             Click(d->m_addGameButton);
+         },
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxTheApp->CallAfter([this, act = c.act] {
+            ZVAddGameDialog* open = FindWindowOf<ZVAddGameDialog>();
+            ASSERT_NE(open, nullptr);
+            EXPECT_TRUE(open->IsModal());
+            open->m_gamePath->SetValue(wxString(dir / "games/et"));
+            act(open);
+        });
+        wxCommandEvent event(wxEVT_TOOL, ZVSetupFrame::ID_ADD_GAME);
+        frame->ProcessWindowEvent(event);
+        RunIdle();
+        EXPECT_EQ(CountWindows<ZVAddGameDialog>(), 0);
+        EXPECT_EQ(config->configuredGames.size(), c.games);
+    }
+}

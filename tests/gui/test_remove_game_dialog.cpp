@@ -1,0 +1,173 @@
+// The Remove Game dialog: its layout, removing the selected game from the list, the
+// configuration and the user list, and leaving without a change.
+#include <filesystem>
+
+#include <wx/stattext.h>
+
+#include "dialog_driver.h"
+#include "gamedata/global_config.h"
+#include "gui/remove_game_dialog.h"
+#include "gui/setup_frame.h"
+#include "window_fixture.h"
+
+namespace {
+
+constexpr const char* kUntouched = "<p> game untouched /nowhere/\n";
+
+}  // namespace
+
+class RemoveGameTest : public WindowTest {
+protected:
+    void Select(long row) {
+        frame->m_listCtrl->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    }
+    // Runs the tool with the dialog driven by act; returns the dialog that was shown.
+    ZVRemoveGameDialog* RunCommand(std::function<void(ZVRemoveGameDialog*)> act) {
+        ZVRemoveGameDialog* shown = nullptr;
+        wxCommandEvent event(wxEVT_TOOL, ZVSetupFrame::ID_REMOVE_GAME);
+        wxTEST_DIALOG(frame->ProcessWindowEvent(event),
+                      DriveDialog<ZVRemoveGameDialog>([&](ZVRemoveGameDialog* dialog) {
+                          shown = dialog;
+                          act(dialog);
+                      }));
+        return shown;
+    }
+    std::vector<long> Ids() const {
+        std::vector<long> ids;
+        for (const ListRow& row : Rows()) ids.push_back(row.data);
+        return ids;
+    }
+};
+
+TEST_F(RemoveGameTest, LayoutIsFixed) {
+    OpenFrame();
+    auto* dialog = new ZVRemoveGameDialog(frame, 1, wxT("anything"));
+    EXPECT_EQ(dialog->GetTitle(), "Remove a Game");
+    EXPECT_EQ(dialog->GetSize(), wxSize(391, 155));
+    const struct {
+        wxWindow* control;
+        int id;
+        const char* label;
+        wxPoint position;
+    } controls[] = {
+        {dialog->WxStaticText1, 1004, "Are you sure you want to remove this game from the list?",
+         {16, 28}},
+        {dialog->WxButton1, 1001, "Remove Game", {240, 88}},
+        {dialog->m_cancelButton, 1006, "Cancel", {88, 88}},
+    };
+    const wxWindowList& children = dialog->GetChildren();
+    ASSERT_EQ(children.size(), std::size(controls));
+    auto child = children.begin();
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(*child++, c.control) << "creation order is the keyboard order";
+        EXPECT_EQ(c.control->GetId(), c.id);
+        EXPECT_EQ(c.control->GetLabel(), c.label);
+        EXPECT_EQ(c.control->GetPosition(), c.position);
+    }
+    delete dialog;
+}
+
+TEST_F(RemoveGameTest, RemovesTheSelectedGameOnly) {
+    LoadCatalogue(kTestCatalogue);
+    Configure("bf2", "games/bf2 a");  // id 0
+    Configure("cod4", "games/cod4");  // id 1
+    Configure("bf2", "games/bf2 b");  // id 2
+    Configure("et", "games/et");      // id 3
+    dir.MakeDir("games/bf2 b/zv");
+    const struct {
+        const char* name;
+        long row;
+        std::vector<long> remaining;
+        std::string file;
+    } cases[] = {
+        {"one of two games with the same abbreviation", 2, {0, 1, 3},
+         "<p> game bf2 " + dir / "games/bf2 a/" + "\n<p> game cod4 " + dir / "games/cod4/" +
+             "\n<p> game et " + dir / "games/et/" + "\n"},
+        {"the first row", 0, {1, 3},
+         "<p> game cod4 " + dir / "games/cod4/" + "\n<p> game et " + dir / "games/et/" + "\n"},
+        {"the last row", 1, {1}, "<p> game cod4 " + dir / "games/cod4/" + "\n"},
+        {"the only game left", 0, {}, ""},
+    };
+    OpenFrame();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.Write("zvuser.htm", kUntouched);
+        Select(c.row);
+        ZVRemoveGameDialog* shown = RunCommand([](ZVRemoveGameDialog* d) { Click(d->WxButton1); });
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->GetParent(), frame);
+        EXPECT_EQ(Ids(), c.remaining);
+        std::vector<long> configured;
+        for (const auto& game : config->configuredGames) configured.push_back(game->id);
+        EXPECT_EQ(configured, c.remaining);
+        EXPECT_EQ(dir.Read("zvuser.htm"), c.file);
+        // The opener leaves the deletion to the toolkit's idle time.
+        EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(shown));
+        RunIdle();
+        EXPECT_EQ(CountWindows<ZVRemoveGameDialog>(), 0);
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "games/bf2 b/zv")) << "files stay";
+    EXPECT_TRUE(messages.Messages().empty());
+}
+
+TEST_F(RemoveGameTest, LeavingChangesNothingAndWritesNothing) {
+    LoadCatalogue(kTestCatalogue);
+    Configure("bf2", "games/bf2");
+    Configure("et", "games/et");
+    const struct {
+        const char* name;
+        void (*leave)(ZVRemoveGameDialog*);
+    } cases[] = {
+        {"Cancel", [](ZVRemoveGameDialog* d) { Click(d->m_cancelButton); }},
+        {"close box", [](ZVRemoveGameDialog* d) { d->Close(); }},
+    };
+    OpenFrame();
+    dir.Write("zvuser.htm", kUntouched);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Select(1);
+        ZVRemoveGameDialog* shown = RunCommand(c.leave);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(shown));
+        RunIdle();
+        EXPECT_EQ(CountWindows<ZVRemoveGameDialog>(), 0);
+        EXPECT_EQ(Ids(), (std::vector<long>{0, 1}));
+        EXPECT_EQ(config->configuredGames.size(), 2u);
+        EXPECT_EQ(dir.Read("zvuser.htm"), kUntouched);
+    }
+}
+
+// The toolkit's real modal loop: the dialog's deferred destruction ends ShowModal, and the
+// dialog is gone after the next idle time, deleted once.
+TEST_F(RemoveGameTest, RealModalLoopEndsAndTheDialogGoesAtIdleTime) {
+    LoadCatalogue(kTestCatalogue);
+    Configure("bf2", "games/bf2");
+    Configure("et", "games/et");
+    Configure("cod4", "games/cod4");
+    OpenFrame();
+    const struct {
+        const char* name;
+        void (*act)(ZVRemoveGameDialog*);
+        size_t rows;
+    } cases[] = {
+        {"Cancel", [](ZVRemoveGameDialog* d) { Click(d->m_cancelButton); }, 3},
+        {"close box", [](ZVRemoveGameDialog* d) { d->Close(); }, 3},
+        {"Remove Game", [](ZVRemoveGameDialog* d) { Click(d->WxButton1); }, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Select(0);
+        wxTheApp->CallAfter([act = c.act] {
+            ZVRemoveGameDialog* open = FindWindowOf<ZVRemoveGameDialog>();
+            ASSERT_NE(open, nullptr);
+            EXPECT_TRUE(open->IsModal());
+            act(open);
+        });
+        wxCommandEvent event(wxEVT_TOOL, ZVSetupFrame::ID_REMOVE_GAME);
+        frame->ProcessWindowEvent(event);
+        RunIdle();
+        EXPECT_EQ(CountWindows<ZVRemoveGameDialog>(), 0);
+        EXPECT_EQ(Rows().size(), c.rows);
+    }
+}
