@@ -57,32 +57,34 @@ TEST(InstalledVersionsTest, VersionsAskedFromRealModules) {
         const char* name;
         std::map<std::string, std::string> modules;
         int expected[5];  // zvcl, zvcls, zvag, zvags, zvsv
+        const char* clientText;
+        const char* serverText;
     };
     const Row rows[] = {
-        {"nothing installed", {}, {-1, -1, -1, -1, -1}},
+        {"nothing installed", {}, {-1, -1, -1, -1, -1}, "Not Installed", "Not Installed"},
         {"first entry names",
          {{"zvcl", "zvmod_cb"}, {"zvcls", "zvmod_cb"}, {"zvag", "zvmod_a"}, {"zvags", "zvmod_a"},
           {"zvsv", "zvmod_sb"}},
-         {1234, 1234, 77, 77, 2005}},
+         {1234, 1234, 77, 77, 2005}, "(v1.234 | A77)", "(v2.005 | A77 | C1.234)"},
         {"alternative entry names",
          {{"zvcl", "zvmod_alt_cb"}, {"zvcls", "zvmod_alt_cb"}, {"zvag", "zvmod_alt_a"},
           {"zvags", "zvmod_alt_a"}, {"zvsv", "zvmod_alt_sb"}},
-         {2345, 2345, 78, 78, 3006}},
+         {2345, 2345, 78, 78, 3006}, "(v2.345 | A78)", "(v3.006 | A78 | C2.345)"},
         {"arguments passed as the modules expect",
          {{"zvcl", "zvmod_arguments"}, {"zvcls", "zvmod_arguments"}, {"zvag", "zvmod_arguments"},
           {"zvags", "zvmod_arguments"}, {"zvsv", "zvmod_arguments"}},
-         {1111, 1111, 22, 22, 3333}},
+         {1111, 1111, 22, 22, 3333}, "(v1.111 | A22)", "(v3.333 | A22 | C1.111)"},
         {"each file asked through its own entry names",
          {{"zvcl", "zvmod_sb"}, {"zvcls", "zvmod_a"}, {"zvag", "zvmod_cb"}, {"zvags", "zvmod_sb"},
           {"zvsv", "zvmod_cb"}},
-         {-1, -1, -1, -1, -1}},
+         {-1, -1, -1, -1, -1}, "Not Installed", "Not Installed"},
         {"no known entry point", {{"zvcl", "zvmod_other"}, {"zvsv", "zvmod_other"}},
-         {-1, -1, -1, -1, -1}},
+         {-1, -1, -1, -1, -1}, "Not Installed", "Not Installed"},
         {"files that are not libraries",
          {{"zvcl", "junk:MZ not a library"}, {"zvag", "junk:"}, {"zvsv", "junk:\x7f" "ELF"}},
-         {-1, -1, -1, -1, -1}},
+         {-1, -1, -1, -1, -1}, "Not Installed", "Not Installed"},
         {"only some installed", {{"zvag", "zvmod_a"}, {"zvsv", "zvmod_sb_zero"}},
-         {-1, -1, 77, -1, 0}},
+         {-1, -1, 77, -1, 0}, "(v0.000 | A77)", "Not Installed"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -93,6 +95,8 @@ TEST(InstalledVersionsTest, VersionsAskedFromRealModules) {
         const int found[5] = {game.clientVersion, game.serverClientVersion, game.agentVersion,
                               game.serverAgentVersion, game.serverVersion};
         for (int i = 0; i < 5; ++i) EXPECT_EQ(found[i], row.expected[i]) << kStems[i];
+        EXPECT_EQ(game.GetClientVersionText(), row.clientText);
+        EXPECT_EQ(game.GetServerVersionText(), row.serverText);
     }
 }
 
