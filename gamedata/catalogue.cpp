@@ -1,4 +1,5 @@
 // Reading zvgame.htm, the catalogue of supported games the update servers publish.
+#include <algorithm>
 #include <climits>
 #include <memory>
 
@@ -45,10 +46,10 @@ int LeadingInteger(const wxString& text) {
         negative = text[i] == wxT('-');
         ++i;
     }
+    const long long limit = static_cast<long long>(INT_MAX) + 1;  // INT_MIN's magnitude
     long long value = 0;
     for (; i < text.length() && text[i] >= wxT('0') && text[i] <= wxT('9'); ++i) {
-        value = value * 10 + (text[i] - wxT('0'));
-        if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
+        value = std::min(limit, value * 10 + (text[i] - wxT('0')));
     }
     if (negative) return value > INT_MAX ? INT_MIN : -static_cast<int>(value);
     return value > INT_MAX ? INT_MAX : static_cast<int>(value);

@@ -113,7 +113,8 @@ ZVConfiguredGame::ZVConfiguredGame(const wxString& abbreviation_, const wxString
 
 wxString ZVConfiguredGame::GetClientVersionText() const {
     if (clientVersion > 0 || agentVersion > 0) {
-        return wxT("(v") + MajorMinor(clientVersion) + wxString::Format(wxT(" | A%d)"), agentVersion);
+        return wxT("(v") + MajorMinor(clientVersion) +
+               wxString::Format(wxT(" | A%d)"), agentVersion);
     }
     return kNotInstalled;
 }

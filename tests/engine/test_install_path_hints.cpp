@@ -15,13 +15,14 @@
 
 namespace {
 
-// A registry of "key" + "|" + "value" -> text; "key|" marks a key that exists without values.
+// A registry of "key|value name" -> text.
 class FakeRegistry : public ZVRegistryReader {
 public:
-    explicit FakeRegistry(std::map<std::string, std::string> values) : m_values(std::move(values)) {}
+    explicit FakeRegistry(std::map<std::string, std::string> values)
+        : m_values(std::move(values)) {}
     bool ReadText(const wxString& key, const wxString& value, wxString& text) const override {
         const auto found = m_values.find((key + "|" + value).ToStdString());
-        if (found == m_values.end() || value.empty()) return false;
+        if (found == m_values.end()) return false;
         text = found->second;
         return true;
     }

@@ -93,7 +93,8 @@ TEST(UserListTest, RoundTripKeepsGamesAndProxyAndDropsTheRest) {
     ReadTestCatalogue(config, dir);
     dir.Write("zvuser.htm",
               "<html>\r\n<p> game bf2 /games/Some Game\r\n<p> game q4 /q4\r\n"
-              "<p> proxy host:8080\r\n<p> game cod4 /c/50%\r\n<p> game bf2 /spiele/Gr\xc3\xb6\xc3\x9f" "e\r\n");
+              "<p> proxy host:8080\r\n<p> game cod4 /c/50%\r\n"
+              "<p> game bf2 /spiele/Gr\xc3\xb6\xc3\x9f" "e\r\n");
     ASSERT_TRUE(config.ReadUserList(dir / "zvuser.htm"));
     EXPECT_TRUE(config.WriteUserList(dir / "zvuser.htm"));
     EXPECT_EQ(dir.Read("zvuser.htm"),
