@@ -1,4 +1,6 @@
 // The game list of the main window: its rows and the rule that shares out the column widths.
+#include <algorithm>
+
 #include <wx/listctrl.h>
 
 #include "gamedata/global_config.h"
@@ -30,8 +32,10 @@ void ZVSetupFrame::OnSize(wxSizeEvent&) {
         if (fitted < kNarrowColumn) m_listCtrl->SetColumnWidth(column, wxLIST_AUTOSIZE_USEHEADER);
     }
     if (m_listCtrl->GetColumnCount() > 1) {
-        m_listCtrl->SetColumnWidth(1, m_listCtrl->GetColumnWidth(1) - sum + clientWidth -
-                                          kRightMargin);
+        const int pathWidth = m_listCtrl->GetColumnWidth(1) - sum + clientWidth - kRightMargin;
+        // When the other columns alone are wider than the window the result goes negative,
+        // which the toolkit reads as one of its special widths (or its default width).
+        m_listCtrl->SetColumnWidth(1, std::max(0, pathWidth));
     }
 }
 

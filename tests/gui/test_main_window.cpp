@@ -1,5 +1,8 @@
 // The main window: its controls, the rows it shows, the column rule, the tools that need no
 // server, and closing.
+#include <algorithm>
+#include <memory>
+
 #include <wx/app.h>
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
@@ -208,6 +211,81 @@ TEST_F(MainWindowTest, ClosingDestroysTheWindowWithoutVeto) {
         EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(frame));
         RunIdle();
         EXPECT_EQ(wxGetApp().m_frame, nullptr) << "the application keeps no stale window";
+        frame = nullptr;
+    }
+}
+
+// The list fills the client area; columns narrower than 80 pixels after fitting their contents
+// fit their header instead; the path column takes what the content-fitted widths leave, less 5.
+TEST_F(MainWindowTest, ColumnWidthsFollowTheSharingRule) {
+    LoadCatalogue(
+        "<p> game et \"ET\"\n<p> game_os et W\n"
+        "<p> game bf2 \"Battlefield 2 with a display name long enough to need room\"\n"
+        "<p> game_os bf2 W\n"
+        "<p> game heroes \"Heroes with a display name so long that the name column alone is "
+        "wider than the whole window at its smallest size\"\n"
+        "<p> game_os heroes W\n");
+    const struct {
+        const char* name;
+        std::vector<std::pair<const char*, std::string>> games;
+        wxSize frameSize;
+    } cases[] = {
+        {"empty list: every column fits its header", {}, {900, 500}},
+        {"short name, long path", {{"et", "p"}}, {900, 500}},
+        {"long name and paths", {{"bf2", "games/a/much/longer/path/than/the/others"},
+                                 {"et", "x"}},
+         {1100, 600}},
+        {"window narrower than the contents", {{"bf2", "games/b/c/d/e/f/g/h/i/j/k/l/m/n"}},
+         {640, 400}},
+        // A negative width would be taken for one of the toolkit's special widths, or break.
+        {"name wider than the window: the path column shrinks to nothing, not below",
+         {{"heroes", "h"}}, {100, 100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        config->configuredGames.clear();
+        for (const auto& [abbreviation, directory] : c.games) Configure(abbreviation, directory);
+        OpenFrame();
+        frame->SetSize(c.frameSize);
+        wxSizeEvent resized(c.frameSize);
+        frame->OnSize(resized);
+
+        const wxSize client = frame->GetClientSize();
+        wxListCtrl* list = frame->m_listCtrl;
+        EXPECT_EQ(list->GetRect(), wxRect(wxPoint(0, 0), client));
+
+        // A twin list with the same font, headers and rows measures what fitting gives.
+        std::unique_ptr<wxListCtrl> probe(
+            new wxListCtrl(frame, wxID_ANY, wxDefaultPosition, wxSize(200, 100), wxLC_REPORT));
+        probe->SetFont(list->GetFont());
+        probe->SetImageList(frame->m_imageList, wxIMAGE_LIST_SMALL);
+        for (int column = 0; column < 4; ++column) {
+            probe->InsertColumn(column, ColumnHeader(list, column));
+        }
+        for (long row = 0; row < list->GetItemCount(); ++row) {
+            probe->InsertItem(row, list->GetItemText(row, 0), 0);
+            for (int column = 1; column < 4; ++column) {
+                probe->SetItem(row, column, list->GetItemText(row, column));
+            }
+        }
+        int fitted[4], header[4], sum = 0;
+        for (int column = 0; column < 4; ++column) {
+            probe->SetColumnWidth(column, wxLIST_AUTOSIZE);
+            fitted[column] = probe->GetColumnWidth(column);
+            probe->SetColumnWidth(column, wxLIST_AUTOSIZE_USEHEADER);
+            header[column] = probe->GetColumnWidth(column);
+            sum += fitted[column];
+        }
+        for (int column = 0; column < 4; ++column) {
+            SCOPED_TRACE(column);
+            const int kept = fitted[column] < 80 ? header[column] : fitted[column];
+            const int expected = column == 1 ? std::max(0, kept - sum + client.x - 5) : kept;
+            EXPECT_EQ(list->GetColumnWidth(column), expected)
+                << "fitted " << fitted[column] << ", header " << header[column];
+        }
+        probe.reset();
+        frame->Destroy();
+        RunIdle();
         frame = nullptr;
     }
 }
