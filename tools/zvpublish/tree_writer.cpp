@@ -1,0 +1,179 @@
+#include "tools/zvpublish/tree_writer.h"
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+#include "tools/zvpublish/zip_twin.h"
+#include "updater/htm_codec.h"
+#include "updater/md5.h"
+
+namespace ZVPublish {
+namespace {
+
+const char* const kCannotWrite = "cannot write \"%s\"";
+const char* const kCannotDigest = "cannot digest \"%s\"";
+const char* const kTooShort = "line %d: cannot digest \"%s\" (it needs two bytes at least)";
+const char* const kModuleFailed = "line %d: %s";
+const char* const kNoSuchTreeFile = "zip %s: no such file in the tree";
+const char* const kPageStart = "<html><body>\n";
+const char* const kPageEnd = "</body></html>\n";
+const char* const kNotSupportedPage = "<html><body><p>Not Yet Supported<p></body></html>\n";
+// Stands where a digest belongs when there is no binary to digest.
+const char* const kNoDigest = "00000000000000000000000000000000";
+
+const char* KindWord(wxChar kind) {
+    return kind == 'C' ? "client" : kind == 'A' ? "agent" : "server";
+}
+
+class TreeWriter {
+public:
+    TreeWriter(const Manifest& manifest, const wxString& root)
+        : m_manifest(manifest), m_root(root.EndsWith("/") ? root : root + "/") {}
+
+    bool Write(wxString& error) {
+        for (const SetupEntry& setup : m_manifest.setups) {
+            if (!WriteSetupArchive(setup, error)) return false;
+        }
+        if (!WriteCatalogue(error)) return false;
+        for (const wxString& abbreviation : m_manifest.abbreviations) {
+            if (!WriteGame(abbreviation, error)) return false;
+        }
+        return WriteTwins(error);
+    }
+
+private:
+    // Creates the file's directory and writes the text.
+    bool WriteText(const wxString& relative, const wxString& text, wxString& error) {
+        const wxString path = m_root + relative;
+        wxFileName::Mkdir(wxFileName(path).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        wxTempFile out;
+        const wxScopedCharBuffer bytes = text.utf8_str();
+        if (!out.Open(path) || !out.Write(bytes.data(), bytes.length()) || !out.Commit()) {
+            error = wxString::Format(kCannotWrite, path);
+            return false;
+        }
+        m_written.Add(relative);
+        return true;
+    }
+
+    bool WriteSetupArchive(const SetupEntry& setup, wxString& error) {
+        const wxString relative = wxString::Format("downloads/%c/gui/zvsetup_%ld.zip",
+                                                   setup.platform, setup.version);
+        const wxString path = m_root + relative;
+        wxFileName::Mkdir(wxFileName(path).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        return WriteSingleEntryZip(setup.program, wxFileName(setup.program).GetFullName(), path,
+                                   error);
+    }
+
+    bool WriteCatalogue(wxString& error) {
+        wxString text = kPageStart;
+        for (const CatalogueLine& line : m_manifest.catalogue) {
+            if (line.setup < 0) {
+                text += line.text + "\n";
+                continue;
+            }
+            const SetupEntry& setup = m_manifest.setups[line.setup];
+            text += wxString::Format("<p> zvsetup_ver %c %ld\n", setup.platform, setup.version);
+            if (!setup.listDigest) continue;
+            const wxString digest = ZVMd5().FileDigest(setup.program);
+            if (digest.empty()) {
+                error = wxString::Format(kCannotDigest, setup.program);
+                return false;
+            }
+            text += wxString::Format("<p> zvsetup_md5 %c %s\n", setup.platform, digest);
+        }
+        return WriteText("downloads/zvgame.htm", text + kPageEnd, error);
+    }
+
+    bool WriteGame(const wxString& abbreviation, wxString& error) {
+        wxString index = kPageStart;
+        for (const ModuleEntry& module : m_manifest.modules) {
+            if (module.abbreviation != abbreviation) continue;
+            wxString line;
+            if (!IndexLine(module, line, error) || !WriteModule(module, error)) return false;
+            index += line;
+        }
+        return WriteText("downloads/" + abbreviation + "/zvsecsv.htm", index + kPageEnd, error);
+    }
+
+    bool IndexLine(const ModuleEntry& module, wxString& line, wxString& error) {
+        wxString whole = module.digest, tail = module.tailDigest;
+        if (module.file.empty()) {
+            if (whole.empty()) whole = kNoDigest;
+            if (tail.empty()) tail = kNoDigest;
+        }
+        // The installer digests the module whole and from its second byte: both must exist.
+        if (whole.empty()) whole = ZVMd5().FileDigest(module.file);
+        if (tail.empty()) tail = ZVMd5().FileDigest(module.file, 1);
+        if (whole.empty() || tail.empty()) {
+            error = wxString::Format(kTooShort, module.line, module.file);
+            return false;
+        }
+        if (module.lowercase) {
+            whole.MakeLower();
+            tail.MakeLower();
+        }
+        line = wxString::Format("<p> F %c %c %ld %s %s %s\n", module.kind, module.platform,
+                                module.version, module.number, whole, tail);
+        return true;
+    }
+
+    bool WriteModule(const ModuleEntry& module, wxString& error) {
+        if (module.unpublished) return true;
+        const wxString relative = "downloads/" + module.abbreviation + "/" + ModuleName(module) +
+                                  ".htm";
+        if (module.notSupported) return WriteText(relative, kNotSupportedPage, error);
+
+        ZVHtmCodec::Encoding encoding;
+        encoding.fields[0] = wxString::Format("%lX", module.version);
+        encoding.fields[1] = module.number.Upper();
+        encoding.fields[2] = ModuleName(module);
+        encoding.fields[3] = KindWord(module.kind);
+        encoding.fields[4] = wxString("Zelvane ") + KindWord(module.kind) + " for " +
+                             module.abbreviation;
+        encoding.gzip = module.gzip;
+        const wxString path = m_root + relative;
+        wxFileName::Mkdir(wxFileName(path).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        wxString reason;
+        if (!ZVHtmCodec::EncodeModuleFile(module.file, path, encoding, reason)) {
+            error = wxString::Format(kModuleFailed, module.line, reason);
+            return false;
+        }
+        m_written.Add(relative);
+        return true;
+    }
+
+    bool WriteTwins(wxString& error) {
+        wxArrayString twins = m_manifest.zipAll ? m_written : wxArrayString();
+        for (const wxString& relative : m_manifest.zipPaths) {
+            if (!wxFileExists(m_root + relative)) {
+                error = wxString::Format(kNoSuchTreeFile, relative);
+                return false;
+            }
+            if (twins.Index(relative, true) == wxNOT_FOUND) twins.Add(relative);
+        }
+        for (const wxString& relative : twins) {
+            const wxString path = m_root + relative;
+            if (!WriteSingleEntryZip(path, wxFileName(path).GetFullName(), path + ".zip", error)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    const Manifest& m_manifest;
+    const wxString m_root;
+    wxArrayString m_written;  // tree-relative paths of the plain files, for "zip all"
+};
+
+}  // namespace
+
+wxString ModuleName(const ModuleEntry& module) {
+    return wxString::Format("%c%c%06ld", module.platform, module.kind, module.version).Lower();
+}
+
+bool WriteTree(const Manifest& manifest, const wxString& root, wxString& error) {
+    return TreeWriter(manifest, root).Write(error);
+}
+
+}  // namespace ZVPublish

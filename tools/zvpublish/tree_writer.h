@@ -1,0 +1,17 @@
+// Writes the update-server tree that a manifest describes.
+#pragma once
+
+#include <wx/string.h>
+
+#include "tools/zvpublish/manifest.h"
+
+namespace ZVPublish {
+
+// The module's name on the servers: platform + kind letter + six-digit version, lower case.
+wxString ModuleName(const ModuleEntry& module);
+
+// Writes downloads/zvgame.htm, each game's downloads/<abbr>/zvsecsv.htm and module files, the
+// setup archives and the requested .zip twins under `root`. False with a reason in `error`.
+bool WriteTree(const Manifest& manifest, const wxString& root, wxString& error);
+
+}  // namespace ZVPublish
