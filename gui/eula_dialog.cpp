@@ -68,9 +68,15 @@ void ZVEulaDialog::CreateGUIControls() {
     const wxString text = g_config ? g_config->GetEulaText() : wxString();
     WxMemo1 = new wxTextCtrl(this, ID_MEMO, text, wxPoint(16, 16), wxSize(337, 345),
                              wxTE_MULTILINE | wxTE_READONLY);
+#ifdef __WXMSW__
+    // A Windows edit control stops at 32 KiB of text unless told otherwise; a GTK text view has
+    // no limit and refuses the call for multi-line controls.
     WxMemo1->SetMaxLength(0);
+#endif
     WxMemo1->SetFocus();
     WxMemo1->SetFont(normal);
+    // Setting the text leaves the caret at its end; the reader starts at the title.
+    WxMemo1->SetInsertionPoint(0);
     WxMemo1->ShowPosition(0);
 }
 
