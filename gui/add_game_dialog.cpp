@@ -10,6 +10,7 @@
 
 #include "gamedata/global_config.h"
 #include "gui/control_font.h"
+#include "gui/fixed_layout.h"
 #include "gui/gui_texts.h"
 #include "gui/message_box.h"
 
@@ -46,6 +47,7 @@ void ZVAddGameDialog::CreateGUIControls() {
     m_cancelButton = new wxButton(this, ID_CANCEL, kCancel, wxPoint(88, 88), wxSize(75, 25), 0,
                                   wxDefaultValidator, wxT("m_cancelButton"));
     m_cancelButton->SetFont(ZVControlFont());
+    ZVKeepLabelVisible(m_cancelButton);
 
     m_gamePathLabel = new wxStaticText(this, ID_GAME_PATH_LABEL, kGamePathLabel, wxPoint(16, 48),
                                        wxDefaultSize, 0, wxT("m_gamePathLabel"));
@@ -75,6 +77,7 @@ void ZVAddGameDialog::CreateGUIControls() {
     m_addGameButton = new wxButton(this, ID_ADD_GAME, kAddGame, wxPoint(240, 88), wxSize(75, 25),
                                    0, wxDefaultValidator, wxT("m_addGameButton"));
     m_addGameButton->SetFont(ZVControlFont());
+    ZVKeepLabelVisible(m_addGameButton);
 
     SetTitle(kAddGameTitle);
     SetIcon(wxNullIcon);

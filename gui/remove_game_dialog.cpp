@@ -5,6 +5,7 @@
 
 #include "gamedata/global_config.h"
 #include "gui/control_font.h"
+#include "gui/fixed_layout.h"
 #include "gui/gui_texts.h"
 #include "gui/setup_frame.h"
 
@@ -30,10 +31,12 @@ void ZVRemoveGameDialog::CreateGUIControls() {
     WxButton1 = new wxButton(this, ID_REMOVE_GAME, kRemoveGame, wxPoint(240, 88), wxSize(75, 25),
                              0, wxDefaultValidator, wxT("WxButton1"));
     WxButton1->SetFont(ZVControlFont());
+    ZVKeepLabelVisible(WxButton1);
 
     m_cancelButton = new wxButton(this, ID_CANCEL, kCancel, wxPoint(88, 88), wxSize(75, 25), 0,
                                   wxDefaultValidator, wxT("m_cancelButton"));
     m_cancelButton->SetFont(ZVControlFont());
+    ZVKeepLabelVisible(m_cancelButton);
 
     SetTitle(kRemoveGameTitle);
     SetIcon(wxNullIcon);

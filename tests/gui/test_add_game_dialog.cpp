@@ -1,5 +1,6 @@
 // The Add Game dialog: its layout, the game choice, the proposed path, browsing, the five
 // validation messages in their order, a successful add, and what its opener does afterwards.
+#include <algorithm>
 #include <filesystem>
 
 #include <wx/choice.h>
@@ -95,6 +96,15 @@ TEST_F(AddGameDialogTest, LayoutIsFixed) {
     ASSERT_EQ(children.size(), std::size(order));
     size_t i = 0;
     for (const wxWindow* child : children) EXPECT_EQ(child, order[i++]) << "position " << i;
+    // The fixed-size buttons keep their height and at least their width, and never cut off
+    // their label.
+    for (wxButton* button : {dialog->m_cancelButton, dialog->m_addGameButton}) {
+        SCOPED_TRACE(button->GetLabel());
+        EXPECT_EQ(button->GetSize().y, 25);
+        EXPECT_GE(button->GetSize().x, std::max(75, button->GetBestSize().x));
+    }
+    EXPECT_EQ(dialog->m_gameChoice->GetSize(), wxSize(200, 21));
+    EXPECT_EQ(dialog->m_gamePath->GetSize().x, 233);
     EXPECT_EQ(dialog->m_gameChoice->GetToolTipText(), "Select the game you want to add");
     EXPECT_EQ(dialog->m_gamePath->GetValue(), "");
 }

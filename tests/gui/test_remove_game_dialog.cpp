@@ -1,5 +1,6 @@
 // The Remove Game dialog: its layout, removing the selected game from the list, the
 // configuration and the user list, and leaving without a change.
+#include <algorithm>
 #include <filesystem>
 
 #include <wx/stattext.h>
@@ -64,6 +65,13 @@ TEST_F(RemoveGameTest, LayoutIsFixed) {
         EXPECT_EQ(c.control->GetId(), c.id);
         EXPECT_EQ(c.control->GetLabel(), c.label);
         EXPECT_EQ(c.control->GetPosition(), c.position);
+    }
+    // The fixed-size buttons keep their height and at least their width, and never cut off
+    // their label.
+    for (wxButton* button : {dialog->WxButton1, dialog->m_cancelButton}) {
+        SCOPED_TRACE(button->GetLabel());
+        EXPECT_EQ(button->GetSize().y, 25);
+        EXPECT_GE(button->GetSize().x, std::max(75, button->GetBestSize().x));
     }
     delete dialog;
 }
