@@ -88,6 +88,8 @@ protected:
         config->ReadCatalogue("zvgame.htm");
         config->ReadUserList("zvuser.htm");
         frame = new ZVSetupFrame(nullptr, 1, "ZVSetup");
+        // Start-up is over when the command line runs; idle events met meanwhile pass through.
+        frame->m_firstIdle = false;
         wxGetApp().m_frame = frame;
         previousOutput = wxMessageOutput::Set(&output);
     }
