@@ -11,9 +11,11 @@
 namespace {
 
 std::vector<ShownMessage> g_messages;
+std::function<void(const ShownMessage&)> g_observer;
 
 int Record(const wxString& text, const wxString& caption, long style, wxWindow* parent) {
     g_messages.push_back({text, caption, style, parent});
+    if (g_observer) g_observer(g_messages.back());
     return wxOK;
 }
 
@@ -41,7 +43,14 @@ MessageRecorder::MessageRecorder() {
     ZVSetMessageHook(&Record);
 }
 
-MessageRecorder::~MessageRecorder() { ZVSetMessageHook(nullptr); }
+MessageRecorder::~MessageRecorder() {
+    ZVSetMessageHook(nullptr);
+    g_observer = nullptr;
+}
+
+void MessageRecorder::Observe(std::function<void(const ShownMessage&)> observer) {
+    g_observer = std::move(observer);
+}
 
 const std::vector<ShownMessage>& MessageRecorder::Messages() const { return g_messages; }
 

@@ -2,6 +2,7 @@
 // configuration, every message box recorded instead of shown, and the real main window.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ public:
     ~MessageRecorder();
     const std::vector<ShownMessage>& Messages() const;
     void Clear();
+    // Called for each message while it is shown, to look at the windows at that moment.
+    void Observe(std::function<void(const ShownMessage&)> observer);
 };
 
 struct ListRow {
