@@ -38,7 +38,8 @@ inline constexpr const char* kDuplicate =
     "This game install path has already been added to the list for update.  Please choose a "
     "different game and/or install path.";
 inline constexpr const char* kUnsupportedCaption = "Game Not Supported on this OS";
-inline constexpr const char* kUnsupported = "This game is not supported on this operating system.\n";
+inline constexpr const char* kUnsupported =
+    "This game is not supported on this operating system.\n";
 inline constexpr const char* kAddedCaption = "Game Added";
 inline constexpr const char* kAdded = "Game added to the list.\n";
 inline constexpr const char* kNowConfiguredCaption = "Games Currently Configured";

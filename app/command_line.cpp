@@ -147,8 +147,10 @@ bool RunActions(ZVSetupFrame* frame, int argc, wxChar** argv) {
     }
 
     wxString abbreviation;
-    if (parser.Found("ag", &abbreviation) && AddGame(parser, abbreviation, frame) == AddOutcome::End)
+    if (parser.Found("ag", &abbreviation) &&
+        AddGame(parser, abbreviation, frame) == AddOutcome::End) {
         return true;
+    }
 
     long index = 0;
     if (parser.Found("r", &index) && !RemoveGame(index, frame)) return true;

@@ -116,7 +116,10 @@ int main(int argc, char** argv) {
     }
     fs::current_path("/");
     fs::remove_all(dir);
-    if (std::count(base.begin(), base.end(), -1.0) || std::count(setup.begin(), setup.end(), -1.0)) {
+    const auto failed = [](const std::vector<double>& times) {
+        return std::count(times.begin(), times.end(), -1.0) > 0;
+    };
+    if (failed(base) || failed(setup)) {
         std::fprintf(stderr, "a program did not report\n");
         return 1;
     }

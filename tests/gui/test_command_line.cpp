@@ -59,7 +59,9 @@ public:
 
 wxString Fill(wxString text, const std::string& dir) {
     text.Replace("{dir}", dir);
-    if (text.Contains("{configured}")) text.Replace("{configured}", g_config->ListConfiguredGames());
+    if (text.Contains("{configured}")) {
+        text.Replace("{configured}", g_config->ListConfiguredGames());
+    }
     if (text.Contains("{supported}")) text.Replace("{supported}", g_config->ListSupportedGames());
     return text;
 }
@@ -131,7 +133,8 @@ TEST_P(CommandLineTest, RunsAsTheRowSays) {
             EXPECT_TRUE(messages.Messages().empty()) << "the agreement comes before any action";
         });
     }
-    WithDialogs(dialogs, [&] { RunCommandLine(frame, static_cast<int>(values.size()), argv.data()); });
+    const int argc = static_cast<int>(values.size());
+    WithDialogs(dialogs, [&] { RunCommandLine(frame, argc, argv.data()); });
 
     EXPECT_EQ(sawDisplayOnly, c.eula == Eula::DisplayOnly);
     EXPECT_EQ(process.Ends(), std::vector<int>{0}) << "ends exactly once, with 0";
@@ -159,7 +162,9 @@ TEST_P(CommandLineTest, RunsAsTheRowSays) {
 
     if (c.userListWritten) {
         std::vector<std::string> want;
-        for (const std::string& line : c.userList) want.push_back(Fill(line, dir.path()).ToStdString());
+        for (const std::string& line : c.userList) {
+            want.push_back(Fill(line, dir.path()).ToStdString());
+        }
         EXPECT_EQ(GameLines(dir / "zvuser.htm"), want);
     } else {
         EXPECT_EQ(dir.Read("zvuser.htm"), before);

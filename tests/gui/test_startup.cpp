@@ -94,7 +94,9 @@ TEST_P(StartSequence, RunsItsStepsInOrder) {
 
     EXPECT_EQ(messagesBefore, c.messagesBeforeDialogs);
     std::vector<std::string> captions;
-    for (const ShownMessage& shown : messages.Messages()) captions.push_back(shown.caption.ToStdString());
+    for (const ShownMessage& shown : messages.Messages()) {
+        captions.push_back(shown.caption.ToStdString());
+    }
     EXPECT_EQ(captions, std::vector<std::string>(c.captions.begin(), c.captions.end()));
     if (!c.catalogue && !c.dialogs.empty() && c.dialogs[0] != EulaAnswer::Disagree) {
         ASSERT_FALSE(messages.Messages().empty());

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The demo: builds ZVSetup, publishes the sample release (tools/demo) with zvpublish, serves it on
+# the loopback ports the program is built for (file servers 18081-18083, security servers
+# 18091-18093) and starts ZVSetup in ./demo, whose user list names two games at demo install
+# directories. "Check for Updates" installs the sample modules there. The servers stop when
+# ZVSetup exits.
+#   ./scripts/run-demo.sh [zvsetup arguments...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+build=${ZV_BUILD_DIR:-build}
+
+./scripts/install-deps.sh
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j"$(nproc)" --target zvsetup zvpublish zv_demo_modules
+
+demo=$root/demo
+run=$demo/.servers
+rm -rf "$demo"
+mkdir -p "$run/stage" "$demo/games/et" "$demo/games/q3a"
+
+# The release, published as the update servers hold it.
+cp tools/demo/release.txt "$build"/demo-modules/*.so "$run/stage/"
+cp "$build/app/zvsetup" "$run/stage/zvsetup.run"
+"$build/tools/zvpublish/zvpublish" "$run/stage/release.txt" "$run/tree"
+
+# Six servers on one nginx of our own (python3's http.server when nginx is missing).
+ports=(18081 18082 18083 18091 18092 18093)
+pids=()
+stop_servers() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+}
+trap stop_servers EXIT
+if command -v nginx >/dev/null 2>&1; then
+  mkdir -p "$run/nginx"
+  {
+    echo "daemon off; master_process off; worker_processes 1;"
+    echo "pid $run/nginx/nginx.pid; error_log $run/nginx/error.log;"
+    echo "events { worker_connections 64; }"
+    echo "http {"
+    echo "  access_log off;"
+    echo "  client_body_temp_path $run/nginx/body; proxy_temp_path $run/nginx/proxy;"
+    echo "  fastcgi_temp_path $run/nginx/fastcgi; uwsgi_temp_path $run/nginx/uwsgi;"
+    echo "  scgi_temp_path $run/nginx/scgi;"
+    echo "  types { text/html htm; application/zip zip; }"
+    echo "  server {"
+    for port in "${ports[@]}"; do echo "    listen 127.0.0.1:$port;"; done
+    echo "    root $run/tree; autoindex off;"
+    echo "  }"
+    echo "}"
+  } >"$run/nginx/nginx.conf"
+  nginx -p "$run/nginx" -c "$run/nginx/nginx.conf" &
+  pids+=($!)
+else
+  for port in "${ports[@]}"; do
+    python3 -m http.server --bind 127.0.0.1 --directory "$run/tree" "$port" >/dev/null 2>&1 &
+    pids+=($!)
+  done
+fi
+for port in "${ports[@]}"; do
+  for _ in $(seq 50); do
+    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
+    sleep 0.1
+  done
+done
+
+# The user's side: the program as installed, the catalogue from an earlier run, and a user list
+# with two games whose modules are not installed yet.
+cp "$build/app/zvsetup" "$demo/zvsetup.run"
+cp "$run/tree/downloads/zvgame.htm" "$demo/zvgame.htm"
+printf '<p> game et %s/\n<p> game q3a %s/\n' "$demo/games/et" "$demo/games/q3a" >"$demo/zvuser.htm"
+
+echo "Update servers on 127.0.0.1:${ports[*]} serving $run/tree"
+echo "Starting ZVSetup in $demo: agree to the licence, then press \"Check for Updates\"."
+cd "$demo"
+if [ -n "${DISPLAY:-}" ]; then
+  ./zvsetup.run "$@"
+else
+  echo "No DISPLAY: running on a virtual display (xvfb-run); nothing will be visible."
+  xvfb-run -a ./zvsetup.run "$@"
+fi

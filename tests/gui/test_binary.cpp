@@ -1,0 +1,236 @@
+// The program itself, run as a user runs it: a process of its own on a virtual display of its
+// own, its message boxes and agreement dialog answered through the display (xdotool), and its
+// exit status read. Every child is bounded by timeout(1), so a window that never comes fails
+// the test instead of hanging it.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/http_test_server.h"
+#include "support/publish_tool.h"
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+#ifdef ZV_SETUP_BINARY
+const char* const kProgram = ZV_SETUP_BINARY;
+#else
+const char* const kProgram = "";
+#endif
+
+const char* const kEulaTitle = "Zelvane End User License Agreement";
+// Centre of "I Agree" and of "I Disagree" in the dialog's client area (no window manager runs,
+// so the window has no frame around it).
+const char* const kAgreeX = "261";
+const char* const kDisagreeX = "101";
+const char* const kButtonY = "412";
+
+std::string ReadFile(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Spawned {
+    pid_t pid = -1;
+};
+
+// Starts argv in `dir` with DISPLAY set, stdout and stderr into files (when given).
+Spawned Spawn(const std::vector<std::string>& argv, const std::string& dir,
+              const std::string& display, const std::string& out = "",
+              const std::string& err = "") {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.push_back(*e);
+    }
+    env.push_back("DISPLAY=" + display);
+    std::vector<char*> envp, args;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> copy = argv;
+    for (auto& a : copy) args.push_back(a.data());
+    args.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    const int flags = O_WRONLY | O_CREAT | O_TRUNC;
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO,
+                                     out.empty() ? "/dev/null" : out.c_str(), flags, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO,
+                                     err.empty() ? "/dev/null" : err.c_str(), flags, 0644);
+    Spawned child;
+    if (posix_spawnp(&child.pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) {
+        child.pid = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return child;
+}
+
+// The exit status, or -1 when the child did not exit normally.
+int Wait(const Spawned& child) {
+    int status = 0;
+    if (child.pid < 0 || waitpid(child.pid, &status, 0) != child.pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class BinaryTest : public ::testing::Test {
+protected:
+    // One virtual display for the suite: Xvfb tells its number once it accepts clients. When it
+    // goes, whatever still runs on it (the program a swap started) goes with it.
+    static void SetUpTestSuite() {
+        int ready[2];
+        if (pipe(ready) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24",
+                              "-nolisten", "tcp", nullptr};
+        posix_spawnp(&s_xvfb, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(ready[1]);
+        std::string number;
+        char c;
+        while (read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+        close(ready[0]);
+        if (!number.empty()) s_display = ":" + number;
+    }
+    static void TearDownTestSuite() {
+        if (s_xvfb > 0) {
+            kill(s_xvfb, SIGTERM);
+            waitpid(s_xvfb, nullptr, 0);
+        }
+        s_xvfb = -1;
+    }
+
+    void SetUp() override {
+        if (std::strlen(kProgram) == 0) GTEST_SKIP() << "the program is not built";
+        ASSERT_FALSE(s_display.empty()) << "Xvfb did not start";
+    }
+
+    // Runs the program (or a copy of it) in the working directory, bounded in time.
+    Spawned Start(const std::string& program, const std::vector<std::string>& arguments) {
+        std::vector<std::string> argv{"timeout", "60", program};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return Spawn(argv, dir.path(), s_display, dir / "stdout.txt", dir / "stderr.txt");
+    }
+
+    // xdotool on the suite's display; its window searches wait for the window to be shown.
+    std::string Xdo(const std::vector<std::string>& arguments) {
+        std::vector<std::string> argv{"timeout", "30", "xdotool"};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        const std::string out = work / "xdotool.txt";
+        EXPECT_EQ(Wait(Spawn(argv, "", s_display, out)), 0) << "xdotool " << arguments[0];
+        const std::string text = ReadFile(out);
+        return text.substr(0, text.find('\n'));
+    }
+    std::string WaitForWindow(const std::string& title) {
+        return Xdo({"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"});
+    }
+    void ClickIn(const std::string& window, const char* x, const char* y) {
+        Xdo({"mousemove", "--window", window, x, y, "click", "1"});
+    }
+    // A message box's OK is its default button.
+    void Confirm(const std::string& title) {
+        const std::string window = WaitForWindow(title);
+        Xdo({"windowfocus", "--sync", window, "key", "Return"});
+    }
+
+    static pid_t s_xvfb;
+    static std::string s_display;
+    TempDir dir;
+    TempDir work;
+};
+
+pid_t BinaryTest::s_xvfb = -1;
+std::string BinaryTest::s_display;
+
+const char* const kCatalogueManifest =
+    "game et \"Enemy Territory\"\n"
+    "game_os et W L\n"
+    "game q4 \"Quake 4\"\n"
+    "game_os q4 L\n"
+    "zip all\n";
+
+TEST_F(BinaryTest, HelpPrintsUsageAndEndsWithZero) {
+    std::ofstream(dir / "zvgame.htm") << "<p> game et \"Enemy Territory\"\n<p> game_os et W\n";
+    const int status = Wait(Start(kProgram, {"--help"}));
+    EXPECT_EQ(status, 0);
+    const std::string usage = ReadFile(dir / "stdout.txt") + ReadFile(dir / "stderr.txt");
+    EXPECT_NE(usage.find("ZVSetup v3.1"), std::string::npos) << usage;
+    EXPECT_NE(usage.find("--i-accept-the-zv-eula"), std::string::npos) << usage;
+    EXPECT_NE(usage.find("--list-abbreviations"), std::string::npos) << usage;
+}
+
+// A first start: the agreement, the first-start message, the catalogue fetched (through the
+// user's proxy, which the loopback server stands in for), then the listing the switch asked for.
+TEST_F(BinaryTest, FirstStartFetchesCatalogueThenListsSupportedGames) {
+    const std::string tree = work / "tree";
+    PublishTree(kCatalogueManifest, tree);
+    HttpTestServer server;
+    server.ServeDirectory(tree);
+    std::ofstream(dir / "zvuser.htm") << "<p> proxy 127.0.0.1:" << server.Port() << "\n";
+
+    const Spawned program = Start(kProgram, {"--i-accept-the-zv-eula", "-la"});
+    ClickIn(WaitForWindow(kEulaTitle), kAgreeX, kButtonY);
+    Confirm("Message");
+    Confirm("Games Supported");
+    EXPECT_EQ(Wait(program), 0);
+
+    EXPECT_EQ(ReadFile(dir / "zvgame.htm"), ReadFile(tree + "/downloads/zvgame.htm"));
+    const auto requests = server.Requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests[0].path, "/downloads/zvgame.htm.zip");
+    EXPECT_EQ(requests[0].Header("User-Agent"), "ZVSETUP_WIN32_V3.1");
+}
+
+TEST_F(BinaryTest, DecliningOnFirstStartEndsWithZeroBeforeAnyDownload) {
+    HttpTestServer server;
+    std::ofstream(dir / "zvuser.htm") << "<p> proxy 127.0.0.1:" << server.Port() << "\n";
+    const Spawned program = Start(kProgram, {"-l"});
+    ClickIn(WaitForWindow(kEulaTitle), kDisagreeX, kButtonY);
+    EXPECT_EQ(Wait(program), 0);
+    EXPECT_TRUE(server.Requests().empty());
+    EXPECT_FALSE(fs::exists(dir / "zvgame.htm"));
+}
+
+// The self-update hand-over: the download, started under its download name, waits for the old
+// program to end, copies itself over the installed name and starts that. The started program is
+// seen doing its own start-up (it removes the download and asks for the agreement) and is then
+// sent away with "I Disagree".
+TEST_F(BinaryTest, DownloadedProgramReplacesInstalledOneAndStartsIt) {
+    const std::string download = dir / "zvinstnew.run";
+    fs::copy_file(kProgram, download);
+    std::ofstream(dir / "zvsetup.run") << "the old program";
+
+    EXPECT_EQ(Wait(Start("./zvinstnew.run", {})), 0);
+    EXPECT_EQ(ReadFile(dir / "zvsetup.run"), ReadFile(kProgram));
+    const fs::perms mode = fs::status(dir / "zvsetup.run").permissions();
+    EXPECT_NE(mode & fs::perms::owner_exec, fs::perms::none);
+
+    const std::string eula = WaitForWindow(kEulaTitle);
+    EXPECT_FALSE(fs::exists(download)) << "the started program removes the download";
+    ClickIn(eula, kDisagreeX, kButtonY);
+}
+
+}  // namespace
