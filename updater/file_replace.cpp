@@ -5,31 +5,35 @@
 #include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/log.h>
-#include <wx/file.h>
+
+namespace {
+
+bool CopyInto(const wxString& source, const wxString& destination) {
+    wxFFile in(source, wxT("rb"));
+    if (!in.IsOpened()) return false;
+    wxFFile out(destination, wxT("wb"));
+    if (!out.IsOpened()) return false;
+    std::vector<char> buffer(64 * 1024);
+    for (;;) {
+        const size_t got = in.Read(buffer.data(), buffer.size());
+        if (got > 0 && out.Write(buffer.data(), got) != got) return false;
+        if (got < buffer.size()) break;
+    }
+    return !in.Error() && out.Flush() && out.Close();
+}
+
+}  // namespace
 
 namespace ZVFiles {
 
 bool ReplaceWithCopy(const wxString& source, const wxString& target) {
     wxLogNull quiet;
-    wxFFile in(source, wxT("rb"));
-    if (!in.IsOpened()) return false;
-    // The temporary file sits beside the target and takes its permissions; Commit renames it over.
-    wxTempFile out(target);
-    if (!out.IsOpened()) return false;
-    std::vector<char> buffer(64 * 1024);
-    for (;;) {
-        const size_t got = in.Read(buffer.data(), buffer.size());
-        if (got > 0 && !out.Write(buffer.data(), got)) {
-            out.Discard();
-            return false;
-        }
-        if (got < buffer.size()) break;
-    }
-    if (in.Error()) {
-        out.Discard();
-        return false;
-    }
-    return out.Commit();
+    if (!wxFileExists(source)) return false;
+    // Beside the target, so that the rename stays on one file system and replaces it at once.
+    const wxString temporary = target + wxT(".zvnew");
+    if (CopyInto(source, temporary) && wxRenameFile(temporary, target, true)) return true;
+    if (wxFileExists(temporary)) wxRemoveFile(temporary);
+    return false;
 }
 
 void RemoveIfPresent(const wxString& file) {

@@ -1,0 +1,397 @@
+// Installing one game's modules and copying them from a twin, against the in-process test server
+// and real module libraries. The whole run against nginx is in test_update_run.cpp.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gamedata/global_config.h"
+#include "support/http_test_server.h"
+#include "support/install_support.h"
+#include "support/scoped_config.h"
+#include "support/temp_dir.h"
+#include "updater/game_updater.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kUntouched = "untouched";
+
+// Watches what the engine reports: status lines in order, and how far each download moved the
+// progress (from its "Downloading " line to the next status line).
+struct ProgressLog {
+    static ProgressLog* current;
+    ZVGameUpdater* updater = nullptr;
+    std::vector<std::string> lines;
+    std::vector<float> downloadShares;
+    float downloadStart = -1;
+
+    void Close() {
+        if (downloadStart >= 0) downloadShares.push_back(updater->GetProgress() - downloadStart);
+        downloadStart = -1;
+    }
+    static bool Callback(int, wxString message) {
+        ProgressLog& log = *current;
+        if (message.empty()) return true;
+        log.Close();
+        log.lines.push_back(message.ToStdString());
+        if (message.StartsWith(wxT("Downloading "))) log.downloadStart = log.updater->GetProgress();
+        return true;
+    }
+};
+ProgressLog* ProgressLog::current = nullptr;
+
+class ModuleInstallTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        http.ServeDirectory(tree.path());
+        supported = new ZVSupportedGame(wxT("bf2"), wxT("Battlefield 2"), 2);
+        supported->AddPlatforms(wxT("W L"));
+        config->AddSupportedGame(supported);
+        progress.updater = &updater;
+        ProgressLog::current = &progress;
+    }
+
+    ZVConfiguredGame* AddGame(const std::string& dir, const char* abbreviation = "bf2") {
+        work.MakeDir(dir);
+        auto* game = new ZVConfiguredGame(wxString(abbreviation), wxString(work / dir));
+        config->AddConfiguredGame(game);
+        return game;
+    }
+    // On the file servers (first file server, plain form) and named in the index.
+    void Publish(const TestModule& module) {
+        EncodeModule(module.file, tree / ("file1/downloads/bf2/" + ModuleName(module) + ".htm"));
+        RecordInIndex(*supported, module);
+    }
+    void PublishAll() {
+        for (const TestModule& m : {HostClient(), HostAgent(), HostServer(), OtherClient(),
+                                    OtherAgent(), OtherServer()}) {
+            Publish(m);
+        }
+    }
+    // Already fetched by an earlier run: kept in the game's zv/htm, and named in the index.
+    void Keep(const std::string& dir, const TestModule& module) {
+        EncodeModule(module.file, work / (dir + "zv/htm/" + ModuleName(module) + ".htm"));
+        RecordInIndex(*supported, module);
+    }
+    int Install(ZVConfiguredGame* game, int share = 30) {
+        return updater.InstallGameModules(game, &ProgressLog::Callback, share, error);
+    }
+    bool WorkFilesGone() const { return !work.Exists("zvsetup.htm") && !work.Exists("zvsetup.bin"); }
+
+    TempDir work{true};  // the working directory, where the work files go
+    TempDir tree;        // what the servers publish
+    HttpTestServer http;
+    ServerOverride servers{http};
+    ScopedConfig config;
+    ZVGameUpdater updater;
+    ProgressLog progress;
+    wxString error = kUntouched;
+    ZVSupportedGame* supported = nullptr;
+};
+
+TEST_F(ModuleInstallTest, MakeModuleDirectoriesCreatesThreeDirectoriesOrNamesTheOneThatFailed) {
+    // A file where a directory must go makes the creation fail, also for root.
+    struct Row {
+        const char* name;
+        const char* blockingFile;  // relative to the game directory, or null
+        bool pathExists;
+        int code;
+        std::string text;
+    };
+    const Row rows[] = {
+        {"all three created", nullptr, true, 0, kUntouched},
+        {"game path missing", nullptr, false, 108, ""},
+        {"zv cannot be made", "zv", true, 109,
+         "ERROR:  An attempt to make the \"zv\" sub-directory within the game path failed.  "
+         "Please make sure you have read and write access to this path."},
+        {"htm cannot be made", "zv/htm", true, 110,
+         "ERROR:  An attempt to make the \"htm\" sub-directory within the zv path failed.   "
+         "Please make sure you have read and write access to this path."},
+        {"dll cannot be made", "zv/dll", true, 111,
+         "ERROR:  An attempt to make the library sub-directory within the zv path failed.  "
+         "Please make sure you have read and write access to this path."},
+    };
+    int i = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string dir = "game" + std::to_string(i++) + "/";
+        ZVConfiguredGame* game = AddGame(dir);
+        if (!row.pathExists) fs::remove(work / dir);
+        if (row.blockingFile) work.Write(dir + row.blockingFile, "not a directory");
+        error = kUntouched;
+
+        EXPECT_EQ(row.code, updater.MakeModuleDirectories(game, error));
+        const std::string text = row.code == 108
+            ? "ERROR:  The game path specified (\"" + work / dir +
+                  "\")does not exist.  Please chose a valid game path."
+            : row.text;
+        EXPECT_EQ(text, error.ToStdString());
+        if (row.code == 0) {
+            for (const char* sub : {"zv", "zv/htm", "zv/dll"}) {
+                EXPECT_TRUE(fs::is_directory(work / (dir + sub))) << sub;
+            }
+        }
+    }
+    EXPECT_EQ(128, updater.MakeModuleDirectories(nullptr, error));
+}
+
+TEST_F(ModuleInstallTest, GamesThatCannotBeInstalledStopBeforeAnyDownload) {
+    PublishAll();
+    auto* noHost = new ZVSupportedGame(wxT("cod4"), wxT("Call of Duty 4"), 28);
+    noHost->AddPlatforms(wxT("L"));
+    config->AddSupportedGame(noHost);
+    ZVConfiguredGame* missingPath = AddGame("gone/");
+    fs::remove(work / "gone/");
+    struct Row {
+        const char* name;
+        ZVConfiguredGame* game;
+        int code;
+        std::string text;
+    };
+    const Row rows[] = {
+        {"no game", nullptr, 128, kUntouched},
+        {"abbreviation not in the catalogue", AddGame("a/", "xyz"), 128, kUntouched},
+        {"catalogue entry without the host platform", AddGame("b/", "cod4"), 128, kUntouched},
+        {"install path missing", missingPath, 108,
+         "ERROR:  The game path specified (\"" + work / "gone/" +
+             "\")does not exist.  Please chose a valid game path."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        error = kUntouched;
+        EXPECT_EQ(row.code, Install(row.game));
+        EXPECT_EQ(row.text, error.ToStdString());
+    }
+    EXPECT_TRUE(http.RequestedPaths().empty());
+    EXPECT_FALSE(work.Exists("a/zv"));
+    EXPECT_FALSE(work.Exists("b/zv"));
+}
+
+TEST_F(ModuleInstallTest, AFailedConversionNamesTheVersionedTargetAndInstallsNothingOfIt) {
+    PublishAll();
+    struct Row {
+        const char* name;
+        TestModule damaged;
+        bool missingOnServers;  // otherwise its published file is not an encoded module
+        int code;
+        std::string target;  // in the game directory
+        const char* ending;
+    };
+    const Row rows[] = {
+        {"client file damaged", HostClient(), false, 123, "zv/dll/wc001234.so", "."},
+        {"agent file damaged", HostAgent(), false, 123, "zv/dll/wa000077.so", "."},
+        {"server file damaged", HostServer(), false, 125, "zv/dll/ws002005.so",
+         " during HTM conversion."},
+        {"client missing on every server", HostClient(), true, 123, "zv/dll/wc001234.so", "."},
+    };
+    int i = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string published = tree / ("file1/downloads/bf2/" + ModuleName(row.damaged) + ".htm");
+        const std::string good = ReadFile(published);
+        if (row.missingOnServers) {
+            fs::remove(published);
+        } else {
+            tree.Write("file1/downloads/bf2/" + ModuleName(row.damaged) + ".htm", "<p>no header");
+        }
+        const std::string dir = "game" + std::to_string(i++) + "/";
+        error = kUntouched;
+
+        EXPECT_EQ(row.code, Install(AddGame(dir)));
+        EXPECT_EQ("ERROR: Could not convert zvsetup.htm to " + work / (dir + row.target) + row.ending,
+                  error.ToStdString());
+        EXPECT_FALSE(work.Exists(dir + row.target));
+        EXPECT_FALSE(work.Exists(dir + "zv/htm/" + ModuleName(row.damaged) + ".htm"));
+        EXPECT_TRUE(WorkFilesGone());
+        tree.Write("file1/downloads/bf2/" + ModuleName(row.damaged) + ".htm", good);
+    }
+}
+
+TEST_F(ModuleInstallTest, ADigestThatDiffersFromTheIndexInstallsNothingOfThatModule) {
+    PublishAll();
+    const std::string whole = Digest(HostClient().file);
+    const std::string tail = DigestFrom2(HostClient().file);
+    struct Row {
+        const char* name;
+        std::string digest;
+        std::string digestFrom2;
+    };
+    const Row rows[] = {
+        {"whole-file digest differs", tail, tail},
+        {"digest from the second byte differs", whole, whole},
+        {"digests written in lower case", wxString(whole).Lower().ToStdString(),
+         wxString(tail).Lower().ToStdString()},
+    };
+    int i = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        supported->SetModuleVersion(wxT('W'), wxT('C'), 1234, 0, wxString(row.digest),
+                                    wxString(row.digestFrom2));
+        const std::string dir = "game" + std::to_string(i++) + "/";
+        error = kUntouched;
+
+        EXPECT_EQ(130, Install(AddGame(dir)));
+        EXPECT_EQ(kUntouched, error);
+        for (const char* file : {"zv/zvcl.so", "zv/zvcls.so", "zv/dll/wc001234.so",
+                                 "zv/htm/wc001234.htm"}) {
+            EXPECT_FALSE(work.Exists(dir + file)) << file;
+        }
+        EXPECT_TRUE(WorkFilesGone());
+    }
+}
+
+TEST_F(ModuleInstallTest, AFailedCopyReturnsItsCodeAndNamesItsTarget) {
+    PublishAll();
+    // A directory where the file must go makes the copy fail, also for root.
+    struct Row {
+        const char* name;
+        const char* blocked;  // relative to the game directory
+        int code;
+        const char* source;
+        bool twoSpaces;
+    };
+    const Row rows[] = {
+        {"client", "zv/zvcl.so", 112, "zvsetup.bin", true},
+        {"client copy", "zv/zvcls.so", 113, "zvsetup.bin", false},
+        {"agent", "zv/zvag.so", 115, "zvsetup.bin", false},
+        {"agent copy", "zv/zvags.so", 116, "zvsetup.bin", false},
+        {"server", "zv/zvsv.so", 118, "zvsetup.bin", false},
+        {"versioned client", "zv/dll/wc001234.so", 120, "zvsetup.bin", false},
+        {"versioned agent", "zv/dll/wa000077.so", 121, "zvsetup.bin", false},
+        {"versioned server", "zv/dll/ws002005.so", 122, "zvsetup.bin", false},
+        {"kept client", "zv/htm/wc001234.htm", 114, "zvsetup.htm", false},
+        {"kept agent", "zv/htm/wa000077.htm", 117, "zvsetup.htm", false},
+        {"kept client of another platform", "zv/htm/lc001100.htm", 114, "zvsetup.htm", false},
+        {"kept server: not looked at", "zv/htm/ws002005.htm", 0, nullptr, false},
+    };
+    int i = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string dir = "game" + std::to_string(i++) + "/";
+        ZVConfiguredGame* game = AddGame(dir);
+        work.MakeDir(dir + row.blocked);
+        error = kUntouched;
+
+        EXPECT_EQ(row.code, Install(game));
+        const std::string text = row.source
+            ? std::string(row.twoSpaces ? "ERROR:  " : "ERROR: ") + "Could not copy " + row.source +
+                  " to " + work / (dir + row.blocked) + " during HTM conversion."
+            : kUntouched;
+        EXPECT_EQ(text, error.ToStdString());
+        EXPECT_TRUE(WorkFilesGone());
+        EXPECT_TRUE(fs::is_directory(work / (dir + row.blocked)));
+    }
+}
+
+TEST_F(ModuleInstallTest, AWorkFileLeftFromEarlierIsNeverTakenForAMissingDownload) {
+    PublishAll();
+    struct Row {
+        const char* name;
+        TestModule missing;  // not on the servers
+        int code;
+        const char* neverWritten;
+    };
+    const Row rows[] = {
+        // It would be kept under the other platform's name and trusted by every later run.
+        {"another platform's client", OtherClient(), 0, "zv/htm/lc001100.htm"},
+        {"the host's client", HostClient(), 123, "zv/zvcl.so"},
+    };
+    int i = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string published = tree / ("file1/downloads/bf2/" + ModuleName(row.missing) + ".htm");
+        const std::string content = ReadFile(published);
+        fs::remove(published);
+        // The right module's encoded form even, as an interrupted earlier handling leaves it.
+        EncodeModule(row.missing.file, work / "zvsetup.htm");
+        const std::string dir = "game" + std::to_string(i++) + "/";
+
+        EXPECT_EQ(row.code, Install(AddGame(dir)));
+        EXPECT_FALSE(work.Exists(dir + row.neverWritten));
+        EXPECT_TRUE(WorkFilesGone());
+        tree.Write("file1/downloads/bf2/" + ModuleName(row.missing) + ".htm", content);
+    }
+}
+
+TEST_F(ModuleInstallTest, EachDownloadGetsTheShareDividedByRecordsTimesKindsNeeded) {
+    // Three records, client and agent needed, the server up to date: 30 / (3 x 2) = 5 each.
+    // Modules of incompressible bytes make each download span many blocks, so its progress is
+    // close to its share.
+    supported->AddPlatforms(wxT("K"));
+    int seed = 1;
+    for (wxChar platform : {wxT('W'), wxT('L'), wxT('K')}) {
+        for (wxChar kind : {wxT('C'), wxT('A')}) {
+            TestModule module{platform, kind, 10 + seed, tree / ("module" + std::to_string(seed))};
+            WriteNoise(module.file, 150 * 1024, seed++);
+            Publish(module);
+        }
+    }
+    ZVConfiguredGame* game = AddGame("game/");
+    work.MakeDir("game/zv/dll");
+    fs::copy_file(HostServer().file, work / "game/zv/zvsv.so");
+    Keep("game/", HostServer());
+    game->RefreshInstalledVersions();
+    ASSERT_FALSE(game->ServerNeedsUpdate());
+
+    EXPECT_EQ(0, Install(game, 30));
+    progress.Close();
+    ASSERT_EQ(6u, progress.downloadShares.size());
+    for (float share : progress.downloadShares) EXPECT_NEAR(5.0, share, 0.25);
+}
+
+TEST_F(ModuleInstallTest, ATwinCopyBringsTheTargetUpToDateWithoutADownload) {
+    PublishAll();
+    ZVConfiguredGame* source = AddGame("source/");
+    ASSERT_EQ(0, Install(source));
+    ASSERT_FALSE(source->NeedsUpdate());
+    http.ClearRequests();
+    ZVConfiguredGame* target = AddGame("target/");
+
+    EXPECT_EQ(0, updater.CopyModulesFromTwin(target, source, nullptr, 30, error));
+    EXPECT_EQ(kUntouched, error);
+    EXPECT_FALSE(target->NeedsUpdate());
+    EXPECT_EQ(1234, target->clientVersion);
+    for (const char* file : {"zv/zvcl.so", "zv/zvcls.so", "zv/zvag.so", "zv/zvags.so", "zv/zvsv.so",
+                             "zv/dll/wc001234.so", "zv/dll/wa000077.so", "zv/dll/ws002005.so",
+                             "zv/htm/wc001234.htm", "zv/htm/wa000077.htm", "zv/htm/ws002005.htm",
+                             "zv/htm/lc001100.htm", "zv/htm/la000066.htm"}) {
+        EXPECT_EQ(ReadFile(work / (std::string("source/") + file)),
+                  ReadFile(work / (std::string("target/") + file)))
+            << file;
+    }
+    EXPECT_FALSE(work.Exists("target/zv/htm/ls002001.htm"));
+    EXPECT_TRUE(http.RequestedPaths().empty());
+}
+
+TEST_F(ModuleInstallTest, ATwinCopyWithoutBothGamesOrWithoutAPathFails) {
+    ZVConfiguredGame* game = AddGame("game/");
+    ZVConfiguredGame* gone = AddGame("gone/");
+    fs::remove(work / "gone/");
+    const std::string noLonger =
+        "\" is no longer supported.  Please remove it from the list of games.";
+    struct Row {
+        const char* name;
+        ZVConfiguredGame* target;
+        ZVConfiguredGame* source;
+        int code;
+        std::string text;
+    };
+    const Row rows[] = {
+        {"no source", game, nullptr, 128, "ERROR: The game \"bf2" + noLonger},
+        {"no target", nullptr, game, 128, "ERROR: The game \"" + noLonger},
+        {"target path missing", gone, game, 108,
+         "ERROR:  The game path specified (\"" + work / "gone/" +
+             "\")does not exist.  Please chose a valid game path."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        error = kUntouched;
+        EXPECT_EQ(row.code, updater.CopyModulesFromTwin(row.target, row.source, nullptr, 0, error));
+        EXPECT_EQ(row.text, error.ToStdString());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+// The self-update against the in-process test server, with a real program as the download, and
+// starting programs without a shell or the search path.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
+
+#include "gamedata/global_config.h"
+#include "support/http_test_server.h"
+#include "support/install_support.h"
+#include "support/scoped_config.h"
+#include "support/temp_dir.h"
+#include "updater/game_updater.h"
+#include "updater/process_control.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kUntouched = "untouched";
+const char* const kStartedFile = "zvinstnew-started.txt";
+
+std::vector<std::pair<int, std::string>> g_lines;
+std::vector<std::string> g_started;
+std::vector<int> g_ended;
+bool g_startSucceeds = true;
+
+bool Record(int percent, wxString message) {
+    if (!message.empty()) g_lines.emplace_back(percent, message.ToStdString());
+    return true;
+}
+bool FakeStart(const wxString& file) {
+    g_started.push_back(file.ToStdString());
+    return g_startSucceeds;
+}
+void KeepRunning(int code) { g_ended.push_back(code); }
+
+// The started program writes its file on its own schedule; give it a generous bound.
+bool WaitForFile(const std::string& file) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fs::exists(file)) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // Written in one go by a tiny program; wait until it is complete.
+    while (ReadFile(file).find('\n') == std::string::npos) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+void WriteZip(const std::string& archive, const std::string& entryName, const std::string& file) {
+    fs::create_directories(fs::path(archive).parent_path());
+    wxFFileOutputStream out(wxString::FromUTF8(archive));
+    wxZipOutputStream zip(out);
+    zip.PutNextEntry(wxString::FromUTF8(entryName));
+    const std::string bytes = ReadFile(file);
+    zip.Write(bytes.data(), bytes.size());
+    zip.Close();
+}
+
+bool OwnerMayExecute(const std::string& file) {
+    struct stat info;
+    return stat(file.c_str(), &info) == 0 && (info.st_mode & S_IXUSR);
+}
+
+class SelfUpdateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_lines.clear();
+        g_started.clear();
+        g_ended.clear();
+        g_startSucceeds = true;
+        http.ServeDirectory(tree.path());
+        // The catalogue names version 32 (this program is 31) and the payload's digest.
+        config->setupVersion = 32;
+        config->setupDigests.Add(wxString(Digest(TestPayloadProgram())));
+        config->catalogueFetched = true;
+        WriteZip(tree / "security1/downloads/W/gui/zvsetup_32.zip", "zvsetup.run",
+                 TestPayloadProgram());
+    }
+    void TearDown() override { ZVProcess::SetHooks(nullptr, nullptr); }
+
+    TempDir work{true};
+    TempDir tree;
+    HttpTestServer http;
+    ServerOverride servers{http};
+    ScopedConfig config;
+    ZVGameUpdater updater;
+    wxString error = kUntouched;
+};
+
+TEST_F(SelfUpdateTest, AnAcceptedDigestStartsTheDownloadedProgramAndEndsTheProcessWithZero) {
+    ZVProcess::SetHooks(nullptr, &KeepRunning);  // the real start; the test process stays
+    work.Write("zvinstnew.zip", "leftover");
+
+    EXPECT_EQ(0, updater.SelfUpdate(&Record, error));
+    EXPECT_EQ(std::vector<int>{0}, g_ended);
+    ASSERT_TRUE(WaitForFile(work / kStartedFile));
+    EXPECT_EQ("./zvinstnew.run 1\n", ReadFile(work / kStartedFile));
+    EXPECT_EQ(ReadFile(TestPayloadProgram()), ReadFile(work / "zvinstnew.run"));
+    EXPECT_TRUE(OwnerMayExecute(work / "zvinstnew.run"));
+    EXPECT_FALSE(work.Exists("zvinstnew.zip"));
+    EXPECT_EQ(kUntouched, error);
+    // Fetched from the first security server only, as the archive itself (no zipped twin).
+    EXPECT_EQ(std::vector<std::string>{"/security1/downloads/W/gui/zvsetup_32.zip"},
+              http.RequestedPaths());
+    ASSERT_EQ(3u, g_lines.size());
+    EXPECT_EQ("Downloading zvsetup_32.zip", g_lines[0].second);
+    EXPECT_EQ(std::make_pair(90, std::string("Checking MD5...")), g_lines[1]);
+    EXPECT_EQ(std::make_pair(90, std::string("Restarting ZV Setup...")), g_lines[2]);
+}
+
+TEST_F(SelfUpdateTest, ARejectedDigestDeletesTheDownloadAndClearsTheCatalogueFlag) {
+    ZVProcess::SetHooks(&FakeStart, &KeepRunning);
+    config->setupDigests.Clear();
+    config->setupDigests.Add(wxT("0123456789ABCDEF0123456789ABCDEF"));
+    work.Write("zvinstnew.zip", "leftover");
+
+    EXPECT_EQ(134, updater.SelfUpdate(&Record, error));
+    EXPECT_EQ(kUntouched, error);
+    EXPECT_FALSE(config->catalogueFetched);
+    EXPECT_FALSE(work.Exists("zvinstnew.run"));
+    EXPECT_FALSE(work.Exists("zvinstnew.zip"));
+    EXPECT_TRUE(g_started.empty());
+    EXPECT_TRUE(g_ended.empty());
+    ASSERT_FALSE(g_lines.empty());
+    EXPECT_EQ(std::make_pair(90, std::string("The MD5 of the Downloaded ZVSetup is incorrect; "
+                                             "not updating...")),
+              g_lines.back());
+}
+
+TEST_F(SelfUpdateTest, OtherOutcomesLeaveTheProcessRunning) {
+    ZVProcess::SetHooks(&FakeStart, &KeepRunning);
+    struct Row {
+        const char* name;
+        int setupVersion;
+        bool startSucceeds;
+        int code;
+        std::string text;
+        size_t requests;  // none when no update is due, else on the security servers only
+    };
+    const Row rows[] = {
+        {"catalogue names this version", 31, true, 0, kUntouched, 0},
+        {"catalogue names an older version", 30, true, 100,
+         "ERROR: The update attempt failed because the file \"" +
+             http.BaseUrl("security3/downloads/W/gui/zvsetup_30.zip") +
+             "\" is missing on the update servers.  Please try again later.",
+         3},
+        {"archive on no security server", 33, true, 100,
+         "ERROR: The update attempt failed because the file \"" +
+             http.BaseUrl("security3/downloads/W/gui/zvsetup_33.zip") +
+             "\" is missing on the update servers.  Please try again later.",
+         3},
+        {"the downloaded program does not start", 32, false, 137,
+         "ERROR:  The downloaded ZVSetup could not be started.  Please try again later.", 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        config->setupVersion = row.setupVersion;
+        config->catalogueFetched = true;
+        g_startSucceeds = row.startSucceeds;
+        g_ended.clear();
+        http.ClearRequests();
+        error = kUntouched;
+
+        EXPECT_EQ(row.code, updater.SelfUpdate(&Record, error));
+        EXPECT_EQ(row.text, error.ToStdString());
+        EXPECT_TRUE(g_ended.empty());
+        EXPECT_TRUE(config->catalogueFetched);
+        EXPECT_FALSE(work.Exists("zvinstnew.run"));
+        EXPECT_EQ(row.requests, http.RequestedPaths().size());
+    }
+}
+
+class StartProgramTest : public ::testing::Test {
+protected:
+    std::string Place(const std::string& name) {
+        const std::string file = work / name;
+        fs::copy_file(TestPayloadProgram(), file);
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+        return file;
+    }
+    TempDir work{true};
+};
+
+TEST_F(StartProgramTest, StartsTheFileInTheWorkingDirectoryByItsPathWithoutAShell) {
+    struct Row {
+        const char* name;
+        std::string file;
+    };
+    const Row rows[] = {
+        {"a download without execute permission", "zvinstnew.run"},
+        // A shell would run the substitution first and then find no such program.
+        {"a name with shell syntax", "$(touch injected)zvnew"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove(work / kStartedFile);
+        Place(row.file);
+
+        EXPECT_TRUE(ZVProcess::StartProgram(wxString::FromUTF8(row.file)));
+        ASSERT_TRUE(WaitForFile(work / kStartedFile));
+        EXPECT_EQ("./" + row.file + " 1\n", ReadFile(work / kStartedFile));
+        EXPECT_TRUE(OwnerMayExecute(work / row.file));
+        EXPECT_FALSE(work.Exists("injected"));
+    }
+}
+
+TEST_F(StartProgramTest, NeverLooksTheNameUpOnTheSearchPath) {
+    TempDir elsewhere;
+    fs::copy_file(TestPayloadProgram(), elsewhere / "zvpathonly");
+    const char* previous = std::getenv("PATH");
+    const std::string saved = previous ? previous : "";
+    setenv("PATH", elsewhere.path().c_str(), 1);
+
+    const bool started = ZVProcess::StartProgram(wxT("zvpathonly"));
+    setenv("PATH", saved.c_str(), 1);
+    EXPECT_FALSE(started);
+    EXPECT_FALSE(ZVProcess::StartProgram(wxT("")));
+}
+
+}  // namespace

@@ -1,0 +1,469 @@
+// The update run: end to end against nginx serving a tree made by the publishing tool, and its
+// failure paths, cancelling, the progress shares and the self-update step against the
+// in-process test server.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gamedata/global_config.h"
+#include "support/http_test_server.h"
+#include "support/install_support.h"
+#include "support/nginx_fixture.h"
+#include "support/publish_tool.h"
+#include "support/scoped_config.h"
+#include "support/temp_dir.h"
+#include "updater/game_updater.h"
+#include "updater/process_control.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kUntouched = "untouched";
+
+TestModule Cod4Client() { return {wxT('W'), wxT('C'), 1500, TestLibrary("zvinst_w_cb_1500")}; }
+TestModule Cod4Agent() { return {wxT('W'), wxT('A'), 80, TestLibrary("zvinst_w_a_80")}; }
+TestModule Cod4Server() { return {wxT('W'), wxT('S'), 2010, TestLibrary("zvinst_w_sb_2010")}; }
+
+std::string ModuleLine(const std::string& abbreviation, const TestModule& module,
+                       const std::string& options = "") {
+    return "module " + abbreviation + " " + std::string(1, char(module.platform)) + " " +
+           std::string(1, char(std::tolower(module.kind))) + " " + std::to_string(module.version) +
+           " " + module.file + " " + options + "\n";
+}
+
+// The catalogue names this program's own version (31), so no self-update is due (a further
+// setup line in `extra` can name another, with or without its digest); bf2 runs on W and L,
+// cod4 on W only. `options` adds fault options to one module line, by its name.
+std::string Manifest(const std::map<std::string, std::string>& options = {},
+                     const std::string& extra = "") {
+    const auto with = [&](const std::string& abbreviation, const TestModule& module) {
+        const auto found = options.find(abbreviation + "/" + ModuleName(module));
+        return ModuleLine(abbreviation, module, found == options.end() ? "" : found->second);
+    };
+    std::string text = "setup W 31 " + TestPayloadProgram() + " nodigest\n" +
+                       "game bf2 \"Battlefield 2\"\ngame_os bf2 W L\n"
+                       "game cod4 \"Call of Duty 4\"\ngame_os cod4 W\n";
+    for (const TestModule& m : {HostClient(), HostAgent(), HostServer(), OtherClient(),
+                                OtherAgent(), OtherServer()}) {
+        text += with("bf2", m);
+    }
+    for (const TestModule& m : {Cod4Client(), Cod4Agent(), Cod4Server()}) text += with("cod4", m);
+    return text + extra;
+}
+
+// What reaches the callback: status lines with their percentage, how far each download moved the
+// progress (from its "Downloading " line to the next line), and an optional cancel.
+struct RunLog {
+    struct Download {
+        std::string file;
+        float start;
+        float added;
+    };
+    static RunLog* current;
+    ZVGameUpdater* updater = nullptr;
+    std::vector<std::pair<int, std::string>> lines;
+    std::vector<Download> downloads;
+    bool downloading = false;
+    std::string cancelAfter;  // cancel at the first step after a line that begins with this
+    bool armed = false;
+
+    void Close() {
+        if (downloading) downloads.back().added = updater->GetProgress() - downloads.back().start;
+        downloading = false;
+    }
+    static bool Callback(int percent, wxString message) {
+        RunLog& log = *current;
+        if (message.empty()) return !log.armed;
+        log.Close();
+        const std::string line = message.ToStdString();
+        log.lines.emplace_back(percent, line);
+        if (message.StartsWith(wxT("Downloading "))) {
+            log.downloads.push_back({line.substr(12), log.updater->GetProgress(), 0});
+            log.downloading = true;
+        }
+        if (!log.cancelAfter.empty() && line.rfind(log.cancelAfter, 0) == 0) log.armed = true;
+        return true;
+    }
+    std::vector<std::string> StatusLines() const {
+        std::vector<std::string> status;
+        for (const auto& line : lines) {
+            if (line.second.rfind("Downloading ", 0) != 0) status.push_back(line.second);
+        }
+        return status;
+    }
+};
+RunLog* RunLog::current = nullptr;
+
+std::set<std::string> FilesIn(const std::string& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.is_regular_file()) names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+std::string Updating(const char* kind, const char* abbreviation) {
+    return std::string("The ") + kind + " for \"" + abbreviation + "\" is updating";
+}
+
+// One run's world: the working directory, a published tree, a configuration and an updater.
+class RunWorld {
+public:
+    RunWorld() {
+        log.updater = &updater;
+        RunLog::current = &log;
+    }
+    ~RunWorld() { RunLog::current = nullptr; }
+
+    ZVConfiguredGame* Configure(const std::string& abbreviation, const std::string& dir) {
+        work.MakeDir(dir);
+        auto* game = new ZVConfiguredGame(wxString(abbreviation), wxString(work / dir));
+        config->AddConfiguredGame(game);
+        game->RefreshInstalledVersions();
+        return game;
+    }
+    int Run() { return updater.RunUpdate(&RunLog::Callback, error); }
+
+    TempDir work{true};
+    TempDir served;  // the published tree is served.path() + "tree/"
+    ScopedConfig config;
+    ZVGameUpdater updater;
+    RunLog log;
+    wxString error = kUntouched;
+};
+
+// The same world with the in-process test server in front of the tree.
+class LocalWorld : public RunWorld {
+public:
+    explicit LocalWorld(const std::string& manifest) {
+        PublishTree(manifest, served / "tree");
+        ShowTreeAsSixServers(served / "tree", served.path());
+        http.ServeDirectory(served.path());
+    }
+    HttpTestServer http;
+    ServerOverride servers{http};
+};
+
+// ---------------------------------------------------------------------------------------------
+// End to end, nginx.
+
+void ExpectInstalled(const TempDir& work, const std::string& dir, const std::string& tree,
+                     const std::string& abbreviation, const std::vector<TestModule>& host,
+                     const std::vector<TestModule>& other) {
+    SCOPED_TRACE(dir);
+    const std::string zv = work / (dir + "zv/");
+    const TestModule& client = host[0];
+    const TestModule& agent = host[1];
+    const TestModule& server = host[2];
+    std::map<std::string, std::string> expected = {
+        {"zvcl.so", client.file}, {"zvcls.so", client.file}, {"zvag.so", agent.file},
+        {"zvags.so", agent.file}, {"zvsv.so", server.file}};
+    std::set<std::string> names;
+    for (const auto& file : expected) names.insert(file.first);
+    EXPECT_EQ(names, FilesIn(zv));
+    names.clear();
+    for (const TestModule& m : host) {
+        expected["dll/" + ModuleName(m) + ".so"] = m.file;
+        names.insert(ModuleName(m) + ".so");
+    }
+    EXPECT_EQ(names, FilesIn(zv + "dll"));
+    names.clear();
+    // Every platform's client and agent are kept encoded, the server only for the host.
+    std::vector<TestModule> kept = host;
+    for (const TestModule& m : other) {
+        if (m.kind != wxT('S')) kept.push_back(m);
+    }
+    for (const TestModule& m : kept) {
+        const std::string name = ModuleName(m) + ".htm";
+        names.insert(name);
+        EXPECT_EQ(Digest(tree + "downloads/" + abbreviation + "/" + name), Digest(zv + "htm/" + name))
+            << name;
+    }
+    EXPECT_EQ(names, FilesIn(zv + "htm"));
+    for (const auto& file : expected) {
+        EXPECT_EQ(Digest(file.second), Digest(zv + file.first)) << file.first;
+    }
+}
+
+TEST(UpdateRunEndToEnd, OneRunInstallsEverythingTheNextFindsNothingAndALostModuleComesBackLocally) {
+    RunWorld world;
+    const std::string tree = world.served / "tree/";
+    // bf2's files also as zipped twins, cod4's plain only.
+    PublishTree(Manifest({}, "zip downloads/zvgame.htm\nzip downloads/bf2/zvsecsv.htm\n"
+                             "zip downloads/bf2/wc001234.htm\nzip downloads/bf2/wa000077.htm\n"
+                             "zip downloads/bf2/ws002005.htm\nzip downloads/bf2/lc001100.htm\n"
+                             "zip downloads/bf2/la000066.htm\n"),
+                tree);
+    NginxServer nginx(tree);
+    nginx.UseForEngine();
+    ZVConfiguredGame* first = world.Configure("bf2", "first/");
+    ZVConfiguredGame* twin = world.Configure("bf2", "twin/");
+    ZVConfiguredGame* cod4 = world.Configure("cod4", "cod4/");
+
+    ASSERT_EQ(0, world.Run()) << world.error;
+    ExpectInstalled(world.work, "first/", tree, "bf2", {HostClient(), HostAgent(), HostServer()},
+                    {OtherClient(), OtherAgent(), OtherServer()});
+    ExpectInstalled(world.work, "twin/", tree, "bf2", {HostClient(), HostAgent(), HostServer()},
+                    {OtherClient(), OtherAgent(), OtherServer()});
+    ExpectInstalled(world.work, "cod4/", tree, "cod4", {Cod4Client(), Cod4Agent(), Cod4Server()},
+                    {});
+    // The modules answer the versions the index names.
+    const std::vector<std::pair<ZVConfiguredGame*, std::vector<int>>> versions = {
+        {first, {1234, 1234, 77, 77, 2005}}, {twin, {1234, 1234, 77, 77, 2005}},
+        {cod4, {1500, 1500, 80, 80, 2010}}};
+    for (const auto& game : versions) {
+        game.first->RefreshInstalledVersions();
+        EXPECT_EQ(game.second, (std::vector<int>{game.first->clientVersion,
+                                                 game.first->serverClientVersion,
+                                                 game.first->agentVersion,
+                                                 game.first->serverAgentVersion,
+                                                 game.first->serverVersion}));
+        EXPECT_FALSE(game.first->NeedsUpdate());
+    }
+    // The twin was copied, not fetched: each module file was served once.
+    std::map<std::string, int> served;
+    for (const NginxLogEntry& entry : nginx.AccessLog()) {
+        if (entry.status == 200) ++served[entry.path.substr(entry.path.find("/downloads/"))];
+    }
+    for (const char* path : {"/downloads/bf2/wc001234.htm.zip", "/downloads/bf2/lc001100.htm.zip",
+                             "/downloads/bf2/ws002005.htm.zip", "/downloads/cod4/wc001500.htm",
+                             "/downloads/cod4/ws002010.htm"}) {
+        EXPECT_EQ(1, served[path]) << path;
+    }
+    EXPECT_EQ((std::vector<std::string>{
+                  Updating("client", "bf2"), Updating("agent", "bf2"), Updating("server", "bf2"),
+                  Updating("client", "bf2"), Updating("agent", "bf2"), Updating("client", "cod4"),
+                  Updating("agent", "cod4"), Updating("server", "cod4")}),
+              world.log.StatusLines());
+
+    const size_t requests = nginx.AccessLog().size();
+    EXPECT_EQ(2, world.Run());
+
+    fs::remove(world.work / "first/zv/zvcl.so");
+    first->RefreshInstalledVersions();
+    EXPECT_EQ(0, world.Run()) << world.error;
+    EXPECT_EQ(Digest(HostClient().file), Digest(world.work / "first/zv/zvcl.so"));
+    EXPECT_EQ(requests, nginx.AccessLog().size());
+}
+
+TEST(UpdateRunEndToEnd, ALowerCaseDigestInTheIndexGives130AndInstallsNothingOfThatModule) {
+    RunWorld world;
+    const std::string tree = world.served / "tree/";
+    PublishTree(Manifest({{"bf2/wa000077", "lowercase"}}), tree);
+    NginxServer nginx(tree);
+    nginx.UseForEngine();
+    world.Configure("bf2", "game/");
+
+    EXPECT_EQ(130, world.Run());
+    EXPECT_EQ(kUntouched, world.error);
+    EXPECT_TRUE(world.work.Exists("game/zv/zvcl.so"));
+    for (const char* file : {"zvag.so", "zvags.so", "dll/wa000077.so", "htm/wa000077.htm"}) {
+        EXPECT_FALSE(world.work.Exists(std::string("game/zv/") + file)) << file;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// In-process server.
+
+TEST(UpdateRun, AFailingStepEndsTheRunWithItsResultAndAnUnsupportedGameIsSkipped) {
+    struct Row {
+        const char* name;
+        std::map<std::string, std::string> faults;
+        std::vector<std::pair<std::string, std::string>> games;  // abbreviation, directory
+        int code;
+        std::string text;  // "{work}" and "{server}" stand for the two base paths
+        std::vector<std::string> installed;
+        std::vector<std::string> notInstalled;
+    };
+    const Row rows[] = {
+        {"an index missing on the servers ends the run before any install",
+         {}, {{"bf2", "bf2/"}, {"nfs", "nfs/"}}, 100,
+         "ERROR: The update attempt failed because the file \"{server}file3/downloads/nfs/"
+         "zvsecsv.htm\" is missing on the update servers.  Please try again later.",
+         {}, {"bf2/zv"}},
+        {"the client cannot be converted", {{"bf2/wc001234", "not-supported"}}, {{"bf2", "bf2/"}},
+         123, "ERROR: Could not convert zvsetup.htm to {work}bf2/zv/dll/wc001234.so.", {},
+         {"bf2/zv/zvcl.so"}},
+        {"the server cannot be converted", {{"bf2/ws002005", "not-supported"}}, {{"bf2", "bf2/"}},
+         125,
+         "ERROR: Could not convert zvsetup.htm to {work}bf2/zv/dll/ws002005.so during HTM "
+         "conversion.",
+         {"bf2/zv/zvcl.so"}, {"bf2/zv/zvsv.so"}},
+        {"an install path that does not exist", {}, {{"bf2", "gone/"}}, 108,
+         "ERROR:  The game path specified (\"{work}gone/\")does not exist.  Please chose a valid "
+         "game path.",
+         {}, {}},
+        {"a game the catalogue lists without the host platform is skipped",
+         {}, {{"cod4", "cod4/"}, {"bf2", "bf2/"}}, 0, kUntouched, {"bf2/zv/zvcl.so"}, {"cod4/zv"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const bool noHostCod4 = row.code == 0;
+        std::string manifest = Manifest(row.faults);
+        if (noHostCod4) manifest.replace(manifest.find("game_os cod4 W"), 14, "game_os cod4 L");
+        LocalWorld world(manifest);
+        for (const auto& game : row.games) world.Configure(game.first, game.second);
+        if (row.code == 108) fs::remove(world.work / "gone/");
+
+        EXPECT_EQ(row.code, world.Run());
+        std::string text = row.text;
+        for (const auto& [key, value] :
+             {std::make_pair(std::string("{work}"), world.work.path()),
+              std::make_pair(std::string("{server}"), world.http.BaseUrl())}) {
+            const auto at = text.find(key);
+            if (at != std::string::npos) text.replace(at, key.size(), value);
+        }
+        EXPECT_EQ(text, world.error.ToStdString());
+        for (const std::string& file : row.installed) EXPECT_TRUE(world.work.Exists(file)) << file;
+        for (const std::string& file : row.notInstalled) EXPECT_FALSE(world.work.Exists(file)) << file;
+    }
+}
+
+TEST(UpdateRun, CancellingADownloadEndsTheRunWithOne) {
+    struct Row {
+        const char* name;
+        const char* cancelAfter;
+        bool catalogueFetched;
+    };
+    const Row rows[] = {
+        {"during the catalogue download", "Downloading zvgame.htm", false},
+        {"during a module download", "Downloading wa000077.htm", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LocalWorld world(Manifest());
+        world.Configure("bf2", "bf2/");
+        world.log.cancelAfter = row.cancelAfter;
+
+        EXPECT_EQ(1, world.Run());
+        EXPECT_EQ("Update canceled.", world.error);
+        EXPECT_EQ(row.catalogueFetched, world.config->catalogueFetched);
+        EXPECT_FALSE(world.work.Exists("bf2/zv/zvag.so"));
+    }
+}
+
+TEST(UpdateRun, WithoutConfiguredGamesTheCatalogueIsStillFetchedAndTheResultIsTwo) {
+    LocalWorld world(Manifest());
+    EXPECT_EQ(2, world.Run());
+    EXPECT_TRUE(world.config->catalogueFetched);
+    EXPECT_TRUE(world.config->indexesFetched);
+    EXPECT_EQ(Digest(world.served / "tree/downloads/zvgame.htm"), Digest(world.work / "zvgame.htm"));
+}
+
+TEST(UpdateRun, SixtyPointsAreSharedEquallyByTheGamesThatNeedAnUpdate) {
+    // Seven games, each needing only its client: one download per game, which gets the game's
+    // whole share. Clients of incompressible bytes span many blocks, so the progress each
+    // download adds is close to its share.
+    TempDir modules;
+    const char* names[] = {"aao", "bf2", "cod", "doom3", "et", "farcry", "jotr"};
+    std::string manifest = "setup W 31 " + TestPayloadProgram() + "\n";
+    for (int i = 0; i < 7; ++i) {
+        const std::string abbreviation = names[i];
+        const TestModule client{wxT('W'), wxT('C'), 100 + i, modules / abbreviation};
+        WriteNoise(client.file, 200 * 1024, i + 1);
+        manifest += "game " + abbreviation + " \"Game\"\ngame_os " + abbreviation + " W\n" +
+                    ModuleLine(abbreviation, client) + ModuleLine(abbreviation, HostAgent()) +
+                    ModuleLine(abbreviation, HostServer());
+    }
+    struct Row {
+        const char* name;
+        int games;
+        float share;
+    };
+    const Row rows[] = {{"three games", 3, 20}, {"seven games", 7, 8}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LocalWorld world(manifest);
+        for (int i = 0; i < row.games; ++i) {
+            const std::string dir = std::string(names[i]) + "/";
+            const std::string published = world.served / ("tree/downloads/" + std::string(names[i]) + "/");
+            world.work.MakeDir(dir + "zv/htm");
+            for (const char* file : {"zvag.so", "zvags.so"}) {
+                fs::copy_file(HostAgent().file, world.work / (dir + "zv/" + file));
+            }
+            fs::copy_file(HostServer().file, world.work / (dir + "zv/zvsv.so"));
+            for (const TestModule& m : {HostAgent(), HostServer()}) {
+                fs::copy_file(published + ModuleName(m) + ".htm",
+                              world.work / (dir + "zv/htm/" + ModuleName(m) + ".htm"));
+            }
+            world.Configure(names[i], dir);
+        }
+        // The catalogue as an earlier run left it, so that the progress starts near zero: a file
+        // smaller than one block may move it by more than its share.
+        fs::copy_file(world.served / "tree/downloads/zvgame.htm", world.work / "zvgame.htm");
+        world.config->catalogueFetched = true;
+
+        EXPECT_EQ(0, world.Run()) << world.error;
+        world.log.Close();
+        int modulesFetched = 0;
+        for (const RunLog::Download& download : world.log.downloads) {
+            if (download.file.rfind("wc", 0) != 0) continue;
+            ++modulesFetched;
+            EXPECT_NEAR(row.share, download.added, 0.3) << download.file;
+        }
+        EXPECT_EQ(row.games, modulesFetched);
+    }
+}
+
+// The hand-over, seen without starting anything or ending the test process.
+struct Hooks {
+    static bool Start(const wxString& file) {
+        started.push_back(file.ToStdString());
+        return true;
+    }
+    static void End(int code) { ended.push_back(code); }
+    static std::vector<std::string> started;
+    static std::vector<int> ended;
+};
+std::vector<std::string> Hooks::started;
+std::vector<int> Hooks::ended;
+
+TEST(UpdateRun, SelfUpdateEndsTheRunWhenAcceptedAndLetsItGoOnWhenRejected) {
+    ZVProcess::SetHooks(&Hooks::Start, &Hooks::End);
+    const std::string payload = TestPayloadProgram();
+    {
+        SCOPED_TRACE("accepted: the run ends at the hand-over");
+        LocalWorld world(Manifest({}, "setup W 32 " + payload + "\n"));
+        world.Configure("bf2", "bf2/");
+        EXPECT_EQ(0, world.Run());
+        EXPECT_EQ(std::vector<std::string>{"zvinstnew.run"}, Hooks::started);
+        EXPECT_EQ(std::vector<int>{0}, Hooks::ended);
+        EXPECT_EQ(std::make_pair(0, std::string("A new version of ZVSetup is available.  "
+                                                "Updating now...")),
+                  world.log.lines.at(1));
+        EXPECT_FALSE(world.config->indexesFetched);
+        EXPECT_FALSE(world.work.Exists("bf2/zv"));
+    }
+    Hooks::started.clear();
+    Hooks::ended.clear();
+    {
+        SCOPED_TRACE("rejected: the run goes on and the next run fetches the catalogue again");
+        LocalWorld world(Manifest({}, "setup W 32 " + payload + " nodigest\n"
+                                      "setup_md5 W 0123456789ABCDEF0123456789ABCDEF\n"));
+        world.Configure("bf2", "bf2/");
+        EXPECT_EQ(0, world.Run()) << world.error;
+        EXPECT_TRUE(world.work.Exists("bf2/zv/zvcl.so"));
+        EXPECT_FALSE(world.config->catalogueFetched);
+        EXPECT_FALSE(world.work.Exists("zvinstnew.run"));
+
+        world.http.ClearRequests();
+        EXPECT_EQ(2, world.Run());
+        const std::vector<std::string> paths = world.http.RequestedPaths();
+        EXPECT_EQ("/file1/downloads/zvgame.htm.zip", paths.at(0));
+        EXPECT_NE(paths.end(), std::find(paths.begin(), paths.end(),
+                                         "/security1/downloads/W/gui/zvsetup_32.zip"));
+        EXPECT_TRUE(Hooks::started.empty());
+    }
+    ZVProcess::SetHooks(nullptr, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,10 @@
+/* Stands in for a newly downloaded ZVSetup: it only records, in the working directory, that it
+ * was started and under which name, so the self-update tests can see the hand-over happen. */
+#include <stdio.h>
+
+int main(int argc, char** argv) {
+    FILE* out = fopen("zvinstnew-started.txt", "w");
+    if (!out) return 1;
+    fprintf(out, "%s %d\n", argc > 0 ? argv[0] : "", argc);
+    return fclose(out) == 0 ? 0 : 1;
+}

@@ -1,0 +1,199 @@
+#include "support/nginx_fixture.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include <wx/arrstr.h>
+
+#include "updater/server_urls.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kPrefixes[] = {"file1", "file2", "file3", "security1", "security2", "security3"};
+
+std::string FindNginx() {
+    for (const char* candidate : {"/usr/sbin/nginx", "/usr/bin/nginx", "/usr/local/sbin/nginx"}) {
+        if (access(candidate, X_OK) == 0) return candidate;
+    }
+    throw std::runtime_error("nginx is not installed (scripts/install-deps.sh installs it)");
+}
+
+int FreeLoopbackPort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (fd >= 0) close(fd);
+        throw std::runtime_error("no free loopback port");
+    }
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+bool Accepts(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return ok;
+}
+
+// A request answered after every earlier one was logged: nginx logs a request in the same step
+// that sends its last bytes, and this one process handles one step at a time.
+const char* const kSyncPath = "/zv-log-sync";
+
+void RoundTrip(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        const std::string request = std::string("GET ") + kSyncPath + " HTTP/1.0\r\n\r\n";
+        if (write(fd, request.data(), request.size()) == static_cast<ssize_t>(request.size())) {
+            char buffer[512];
+            while (read(fd, buffer, sizeof buffer) > 0) {
+            }
+        }
+    }
+    close(fd);
+}
+
+std::string Configuration(const std::string& dir, int port) {
+    std::ostringstream conf;
+    // One foreground process without workers: it stays our child, so it is stopped by its id
+    // and reaped, and it never changes user (the tree lives in a private temporary directory).
+    conf << "daemon off;\nmaster_process off;\n"
+         << "pid " << dir << "nginx.pid;\n"
+         << "error_log " << dir << "error.log notice;\n"
+         << "events { worker_connections 64; }\n"
+         << "http {\n"
+         << "  log_format zv '$request_uri $status';\n"
+         << "  access_log " << dir << "access.log zv;\n"
+         << "  client_body_temp_path " << dir << "temp/body;\n"
+         << "  proxy_temp_path " << dir << "temp/proxy;\n"
+         << "  fastcgi_temp_path " << dir << "temp/fastcgi;\n"
+         << "  uwsgi_temp_path " << dir << "temp/uwsgi;\n"
+         << "  scgi_temp_path " << dir << "temp/scgi;\n"
+         << "  default_type application/octet-stream;\n"
+         << "  types { text/html htm; application/zip zip; }\n"
+         << "  server {\n"
+         << "    listen 127.0.0.1:" << port << ";\n"
+         << "    root " << dir << "www;\n"
+         << "  }\n"
+         << "}\n";
+    return conf.str();
+}
+
+std::string ReadAll(const std::string& file) {
+    std::ifstream in(file);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+NginxServer::NginxServer(const std::string& tree) {
+    const std::string nginx = FindNginx();
+    const std::string& dir = m_dir.path();
+    m_dir.MakeDir("temp");
+    m_dir.MakeDir("www");
+    for (const char* prefix : kPrefixes) fs::create_directory_symlink(tree, m_dir / ("www/" + std::string(prefix)));
+
+    // The port is free when chosen; should another process take it first, nginx fails to bind
+    // and the next port is tried.
+    for (int attempt = 0; attempt < 5 && m_pid < 0; ++attempt) {
+        m_port = FreeLoopbackPort();
+        m_dir.Write("nginx.conf", Configuration(dir, m_port));
+        const std::string conf = m_dir / "nginx.conf";
+        const std::string errors = m_dir / "error.log";
+        std::vector<std::string> args = {nginx, "-p", dir, "-c", conf, "-e", errors};
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        pid_t pid = -1;
+        if (posix_spawn(&pid, nginx.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+            throw std::runtime_error("cannot start nginx");
+        }
+        // Bounded wait for the listening socket; a failed start shows as an exited child.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (;;) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) break;
+            if (Accepts(m_port)) {
+                m_pid = pid;
+                break;
+            }
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    if (m_pid < 0) throw std::runtime_error("nginx did not start:\n" + ReadAll(m_dir / "error.log"));
+}
+
+NginxServer::~NginxServer() {
+    if (m_overriding) ZVServers::OverrideForTesting(wxArrayString(), wxArrayString());
+    if (m_pid > 0) {
+        kill(m_pid, SIGTERM);
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+    }
+}
+
+std::string NginxServer::BaseUrl(const std::string& prefix) const {
+    return "http://127.0.0.1:" + std::to_string(m_port) + "/" + prefix;
+}
+
+void NginxServer::UseForEngine() {
+    wxArrayString files, security;
+    for (int i = 0; i < 3; ++i) files.Add(wxString::FromUTF8(BaseUrl(kPrefixes[i] + std::string("/"))));
+    for (int i = 3; i < 6; ++i) security.Add(wxString::FromUTF8(BaseUrl(kPrefixes[i] + std::string("/"))));
+    ZVServers::OverrideForTesting(files, security);
+    m_overriding = true;
+}
+
+std::vector<NginxLogEntry> NginxServer::AccessLog() const {
+    RoundTrip(m_port);
+    std::vector<NginxLogEntry> entries;
+    std::istringstream lines(ReadAll(m_dir / "access.log"));
+    NginxLogEntry entry;
+    while (lines >> entry.path >> entry.status) {
+        if (entry.path != kSyncPath) entries.push_back(entry);
+    }
+    return entries;
+}
+
+size_t NginxServer::CountRequests(const std::string& pathPart) const {
+    size_t count = 0;
+    for (const NginxLogEntry& entry : AccessLog()) {
+        if (entry.path.find(pathPart) != std::string::npos) ++count;
+    }
+    return count;
+}

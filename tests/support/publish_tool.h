@@ -1,0 +1,14 @@
+// Runs the publishing tool (tools/zvpublish) the test build made, so that server trees are built
+// the way the real servers' are, never typed by hand.
+#pragma once
+
+#include <string>
+
+// Writes the manifest text beside the tree and publishes it into `root`; module and program
+// files in the manifest should be absolute paths. Throws std::runtime_error with the tool's
+// message when it fails.
+void PublishTree(const std::string& manifest, const std::string& root);
+
+// Makes `root` look like the six update servers of ServerOverride (the in-process test server):
+// file1/ .. file3/ and security1/ .. security3/ each show the published tree at `tree`.
+void ShowTreeAsSixServers(const std::string& tree, const std::string& root);
