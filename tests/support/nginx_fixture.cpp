@@ -49,17 +49,6 @@ int FreeLoopbackPort() {
     return ntohs(address.sin_port);
 }
 
-bool Accepts(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    close(fd);
-    return ok;
-}
-
 // A request answered after every earlier one was logged: nginx logs a request in the same step
 // that sends its last bytes, and this one process handles one step at a time.
 const char* const kSyncPath = "/zv-log-sync";
@@ -138,12 +127,13 @@ NginxServer::NginxServer(const std::string& tree) {
         if (posix_spawn(&pid, nginx.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
             throw std::runtime_error("cannot start nginx");
         }
-        // Bounded wait for the listening socket; a failed start shows as an exited child.
+        // Bounded wait for the pid file, which nginx writes only after it has bound and is
+        // listening (a port taken meanwhile by someone else shows as an exited child instead).
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         for (;;) {
             int status = 0;
             if (waitpid(pid, &status, WNOHANG) == pid) break;
-            if (Accepts(m_port)) {
+            if (ReadAll(m_dir / "nginx.pid") == std::to_string(pid) + "\n") {
                 m_pid = pid;
                 break;
             }
