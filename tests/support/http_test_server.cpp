@@ -1,0 +1,325 @@
+#include "support/http_test_server.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <wx/arrstr.h>
+
+#include "updater/server_urls.h"
+
+namespace {
+
+const char* ReasonOf(int status) {
+    switch (status) {
+        case 200: return "OK";
+        case 302: return "Found";
+        case 404: return "Not Found";
+        case 500: return "Internal Server Error";
+        case 505: return "HTTP Version Not Supported";
+        default: return "Status";
+    }
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::string Trim(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return "";
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+void SendAll(int socket, const std::string& data) {
+    size_t sent = 0;
+    while (sent < data.size()) {
+        const ssize_t n = ::send(socket, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) return;  // the client went away; nothing to tell it
+        sent += static_cast<size_t>(n);
+    }
+}
+
+// Reads the request head (up to the empty line); false when the client sent none.
+bool ReadHead(int socket, std::string& head) {
+    char buffer[1024];
+    while (head.find("\r\n\r\n") == std::string::npos && head.find("\n\n") == std::string::npos) {
+        const ssize_t n = ::recv(socket, buffer, sizeof buffer, 0);
+        if (n <= 0) return false;
+        head.append(buffer, static_cast<size_t>(n));
+        if (head.size() > 65536) return false;
+    }
+    return true;
+}
+
+HttpRequest ParseHead(const std::string& head) {
+    HttpRequest request;
+    std::istringstream lines(head);
+    std::string line;
+    std::getline(lines, line);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    request.requestLine = line;
+    std::istringstream parts(line);
+    parts >> request.method >> request.target;
+
+    std::string path = request.target;
+    const auto scheme = path.find("://");
+    if (scheme != std::string::npos) {
+        const auto slash = path.find('/', scheme + 3);
+        path = slash == std::string::npos ? "/" : path.substr(slash);
+    }
+    request.path = path.substr(0, path.find('?'));
+
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) break;
+        const auto colon = line.find(':');
+        if (colon == std::string::npos) continue;
+        request.headers.emplace_back(line.substr(0, colon), Trim(line.substr(colon + 1)));
+    }
+    return request;
+}
+
+bool ReadFile(const std::string& name, std::string& content) {
+    struct stat info {};
+    if (::stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    std::ifstream in(name, std::ios::binary);
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    content = buffer.str();
+    return true;
+}
+
+}  // namespace
+
+HttpResponse HttpResponse::Body(std::string content) {
+    HttpResponse response;
+    response.body = std::move(content);
+    return response;
+}
+
+HttpResponse HttpResponse::Status(int code, std::string content) {
+    HttpResponse response;
+    response.status = code;
+    response.body = std::move(content);
+    return response;
+}
+
+HttpResponse& HttpResponse::DropAfter(long bytes) {
+    dropAfter = bytes;
+    return *this;
+}
+
+HttpResponse& HttpResponse::StallAfter(long bytes, int milliseconds) {
+    dropAfter = bytes;
+    stallMilliseconds = milliseconds;
+    return *this;
+}
+
+HttpResponse& HttpResponse::WithoutLength() {
+    sendContentLength = false;
+    return *this;
+}
+
+HttpResponse& HttpResponse::StatusLine(std::string line) {
+    statusLine = std::move(line);
+    return *this;
+}
+
+HttpResponse& HttpResponse::Header(std::string name, std::string value) {
+    headers.emplace_back(std::move(name), std::move(value));
+    return *this;
+}
+
+std::string HttpRequest::Header(const std::string& name) const {
+    for (const auto& header : headers)
+        if (Lower(header.first) == Lower(name)) return header.second;
+    return "";
+}
+
+bool HttpRequest::HasHeader(const std::string& name) const {
+    for (const auto& header : headers)
+        if (Lower(header.first) == Lower(name)) return true;
+    return false;
+}
+
+HttpTestServer::HttpTestServer() {
+    m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (m_listener < 0) throw std::runtime_error("socket failed");
+    const int yes = 1;
+    ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(m_listener, 16) != 0)
+        throw std::runtime_error("bind/listen failed");
+    socklen_t length = sizeof address;
+    ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
+    m_port = ntohs(address.sin_port);
+    if (::pipe(m_wake) != 0) throw std::runtime_error("pipe failed");
+    m_thread = std::thread([this] { Run(); });
+}
+
+HttpTestServer::~HttpTestServer() {
+    const char stop = 'x';
+    if (::write(m_wake[1], &stop, 1) != 1) { /* the thread still ends when the pipe closes */ }
+    if (m_thread.joinable()) m_thread.join();
+    for (std::thread& connection : m_connections) connection.join();
+    ::close(m_listener);
+    ::close(m_wake[0]);
+    ::close(m_wake[1]);
+}
+
+std::string HttpTestServer::BaseUrl(const std::string& prefix) const {
+    return "http://127.0.0.1:" + std::to_string(m_port) + "/" + prefix;
+}
+
+void HttpTestServer::ServeDirectory(const std::string& root) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_root = root;
+    while (!m_root.empty() && m_root.back() == '/') m_root.pop_back();
+}
+
+void HttpTestServer::Respond(const std::string& path, HttpResponse response) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_responses[path] = std::move(response);
+}
+
+void HttpTestServer::ClearResponses() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_responses.clear();
+}
+
+std::vector<HttpRequest> HttpTestServer::Requests() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_requests;
+}
+
+std::vector<std::string> HttpTestServer::RequestedPaths() const {
+    std::vector<std::string> paths;
+    for (const HttpRequest& request : Requests()) paths.push_back(request.path);
+    return paths;
+}
+
+void HttpTestServer::ClearRequests() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_requests.clear();
+}
+
+int HttpTestServer::UnusedPort() {
+    // Bound but never listening: the port stays ours, so nobody else can start listening there
+    // during the test, and connections to it are refused.
+    static const int port = [] {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+        return static_cast<int>(ntohs(address.sin_port));
+    }();
+    return port;
+}
+
+void HttpTestServer::Run() {
+    for (;;) {
+        pollfd fds[2] = {{m_listener, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) continue;
+        if (fds[1].revents) return;
+        if (!(fds[0].revents & POLLIN)) continue;
+        const int connection = ::accept(m_listener, nullptr, nullptr);
+        if (connection < 0) continue;
+        // A client that connects and sends nothing must not hold the server forever.
+        timeval timeout{5, 0};
+        ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        // Each connection on its own thread: a client may keep one open while it opens the next.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_connections.emplace_back([this, connection] {
+            Serve(connection);
+            ::close(connection);
+        });
+    }
+}
+
+void HttpTestServer::Serve(int connection) {
+    std::string head;
+    if (!ReadHead(connection, head)) return;
+    const HttpRequest request = ParseHead(head);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_requests.push_back(request);
+    }
+    const HttpResponse response = Answer(request);
+
+    std::string out = response.statusLine.empty()
+                          ? "HTTP/1.0 " + std::to_string(response.status) + " " +
+                                ReasonOf(response.status)
+                          : response.statusLine;
+    out += "\r\nContent-Type: text/html\r\nConnection: close\r\n";
+    if (response.sendContentLength)
+        out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+    for (const auto& header : response.headers) out += header.first + ": " + header.second + "\r\n";
+    out += "\r\n";
+    if (response.dropAfter >= 0 && static_cast<size_t>(response.dropAfter) < response.body.size())
+        out += response.body.substr(0, static_cast<size_t>(response.dropAfter));
+    else
+        out += response.body;
+    SendAll(connection, out);
+    if (response.stallMilliseconds > 0) {
+        pollfd wake{m_wake[0], POLLIN, 0};
+        ::poll(&wake, 1, response.stallMilliseconds);  // cut short when the server stops
+    }
+    ::shutdown(connection, SHUT_WR);
+    // Let the client read to the end before the socket closes, so it sees an orderly end.
+    char drain[256];
+    while (::recv(connection, drain, sizeof drain, 0) > 0) {
+    }
+}
+
+HttpResponse HttpTestServer::Answer(const HttpRequest& request) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto canned = m_responses.find(request.path);
+    if (canned != m_responses.end()) return canned->second;
+    std::string content;
+    if (!m_root.empty() && request.path.find("..") == std::string::npos &&
+        ReadFile(m_root + request.path, content))
+        return HttpResponse::Body(content);
+    return HttpResponse::Status(404, "not found");
+}
+
+ServerOverride::ServerOverride(const HttpTestServer& server) {
+    wxArrayString files, security;
+    for (int i = 1; i <= 3; ++i) {
+        files.Add(wxString::FromUTF8(server.BaseUrl(FilePrefix(i))));
+        security.Add(wxString::FromUTF8(server.BaseUrl(SecurityPrefix(i))));
+    }
+    ZVServers::OverrideForTesting(files, security);
+}
+
+ServerOverride::~ServerOverride() { ZVServers::OverrideForTesting({}, {}); }
+
+const char* ServerOverride::FilePrefix(int server) {
+    static const char* const prefixes[] = {"file1/", "file2/", "file3/"};
+    return prefixes[(server - 1) % 3];
+}
+
+const char* ServerOverride::SecurityPrefix(int server) {
+    static const char* const prefixes[] = {"security1/", "security2/", "security3/"};
+    return prefixes[(server - 1) % 3];
+}
