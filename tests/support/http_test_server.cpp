@@ -1,11 +1,5 @@
 #include "support/http_test_server.h"
 
-#include <algorithm>
-#include <cctype>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
-
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -13,8 +7,14 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
-
 #include <wx/arrstr.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
 
 #include "updater/server_urls.h"
 
@@ -22,12 +22,18 @@ namespace {
 
 const char* ReasonOf(int status) {
     switch (status) {
-        case 200: return "OK";
-        case 302: return "Found";
-        case 404: return "Not Found";
-        case 500: return "Internal Server Error";
-        case 505: return "HTTP Version Not Supported";
-        default: return "Status";
+        case 200:
+            return "OK";
+        case 302:
+            return "Found";
+        case 404:
+            return "Not Found";
+        case 500:
+            return "Internal Server Error";
+        case 505:
+            return "HTTP Version Not Supported";
+        default:
+            return "Status";
     }
 }
 
@@ -177,7 +183,8 @@ HttpTestServer::HttpTestServer() {
 
 HttpTestServer::~HttpTestServer() {
     const char stop = 'x';
-    if (::write(m_wake[1], &stop, 1) != 1) { /* the thread still ends when the pipe closes */ }
+    if (::write(m_wake[1], &stop, 1) != 1) { /* the thread still ends when the pipe closes */
+    }
     if (m_thread.joinable()) m_thread.join();
     for (std::thread& connection : m_connections) connection.join();
     ::close(m_listener);
@@ -267,10 +274,9 @@ void HttpTestServer::Serve(int connection) {
     }
     const HttpResponse response = Answer(request);
 
-    std::string out = response.statusLine.empty()
-                          ? "HTTP/1.0 " + std::to_string(response.status) + " " +
-                                ReasonOf(response.status)
-                          : response.statusLine;
+    std::string out = response.statusLine.empty() ? "HTTP/1.0 " + std::to_string(response.status) +
+                                                        " " + ReasonOf(response.status)
+                                                  : response.statusLine;
     out += "\r\nContent-Type: text/html\r\nConnection: close\r\n";
     if (response.sendContentLength)
         out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
@@ -310,9 +316,17 @@ ServerOverride::ServerOverride(const HttpTestServer& server) {
         security.Add(wxString::FromUTF8(server.BaseUrl(SecurityPrefix(i))));
     }
     ZVServers::OverrideForTesting(files, security);
+    if (const char* proxy = std::getenv("http_proxy")) {
+        m_hadProxy = true;
+        m_proxy = proxy;
+        ::unsetenv("http_proxy");
+    }
 }
 
-ServerOverride::~ServerOverride() { ZVServers::OverrideForTesting({}, {}); }
+ServerOverride::~ServerOverride() {
+    ZVServers::OverrideForTesting({}, {});
+    if (m_hadProxy) ::setenv("http_proxy", m_proxy.c_str(), 1);
+}
 
 const char* ServerOverride::FilePrefix(int server) {
     static const char* const prefixes[] = {"file1/", "file2/", "file3/"};

@@ -98,7 +98,9 @@ private:
 
 // Points the engine's three file servers and three security servers at one test server, under
 // the path prefixes "file1/", "file2/", "file3/" and "security1/", "security2/", "security3/";
-// the compiled-in servers come back when the object goes.
+// the compiled-in servers come back when the object goes. The http_proxy environment variable,
+// which off Windows stands for the system's proxy, is set aside meanwhile, so that a proxy of the
+// machine running the tests never sees (or breaks) their requests.
 class ServerOverride {
 public:
     explicit ServerOverride(const HttpTestServer& server);
@@ -108,4 +110,8 @@ public:
 
     static const char* FilePrefix(int server);      // 1..3 -> "file1/" ...
     static const char* SecurityPrefix(int server);  // 1..3 -> "security1/" ...
+
+private:
+    bool m_hadProxy = false;
+    std::string m_proxy;
 };

@@ -1,0 +1,522 @@
+// Downloads against the in-process HTTP server: which candidate wins, what the last attempt
+// decides when none does, progress, cancel, zipped candidates, and that a failed download never
+// leaves a partial file at the destination or a temporary file behind.
+#include <gtest/gtest.h>
+#include <wx/mstream.h>
+#include <wx/zipstrm.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "support/http_test_server.h"
+#include "support/scoped_config.h"
+#include "support/temp_dir.h"
+#include "updater/game_updater.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kUntouched = "untouched";
+const char* const kEarlier = "earlier content";
+const char* const kCannotConnect =
+    "ERROR: Could not connect to the update server.  Please make sure you are connected to the "
+    "Internet.  If you have a security application that might be blocking ZVSetup, please allow "
+    "ZVSetup in the security policy or temporarily disable your security program.";
+const char* const kTooMany =
+    "ERROR:  You have attempted too many updates in a short period of time.  Please wait 10 "
+    "minutes and then try again.";
+
+std::string Missing(const std::string& url) {
+    return "ERROR: The update attempt failed because the file \"" + url +
+           "\" is missing on the update servers.  Please try again later.";
+}
+
+std::string CannotWrite(const std::string& destination) {
+    return "ERROR:  Could not write the file \"" + destination +
+           "\".  Please make sure you have write access to it and enough disk space.";
+}
+
+// Every progress report, in order.
+struct Report {
+    int percent;
+    std::string message;
+};
+std::vector<Report> g_reports;
+// Which block report answers false (1 = the first after the "Downloading" line); -1 never, 0 all.
+int g_cancelAt = -1;
+
+bool Record(int percent, wxString message) {
+    g_reports.push_back({percent, message.ToStdString()});
+    if (g_cancelAt == 0) return false;
+    return static_cast<int>(g_reports.size()) - 1 != g_cancelAt;
+}
+
+std::string Noise(size_t size) {
+    std::string bytes(size, '\0');
+    unsigned state = 12345;
+    for (char& c : bytes) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 16);
+    return bytes;
+}
+
+void Put16(std::string& out, unsigned value) {
+    out += static_cast<char>(value & 0xff);
+    out += static_cast<char>((value >> 8) & 0xff);
+}
+void Put32(std::string& out, unsigned long value) {
+    Put16(out, value & 0xffff);
+    Put16(out, (value >> 16) & 0xffff);
+}
+
+struct ZipEntry {
+    std::string name;
+    std::string content;
+};
+
+// An archive of stored (uncompressed) entries, so tests can name an entry anything and damage
+// its bytes at a known place.
+std::string StoredZip(const std::vector<ZipEntry>& entries) {
+    std::string local, central;
+    for (const ZipEntry& entry : entries) {
+        const unsigned long crc =
+            crc32(0, reinterpret_cast<const Bytef*>(entry.content.data()), entry.content.size());
+        const unsigned long offset = local.size();
+        std::string common;
+        Put16(common, 0);     // flags
+        Put16(common, 0);     // stored
+        Put16(common, 0);     // time
+        Put16(common, 0x21);  // date: 1980-01-01
+        Put32(common, crc);
+        Put32(common, entry.content.size());
+        Put32(common, entry.content.size());
+        Put16(common, entry.name.size());
+        Put16(common, 0);  // extra field
+        Put32(local, 0x04034b50);
+        Put16(local, 20);
+        local += common + entry.name + entry.content;
+        Put32(central, 0x02014b50);
+        Put16(central, 20);
+        Put16(central, 20);
+        central += common;
+        Put16(central, 0);  // comment
+        Put16(central, 0);  // disk
+        Put16(central, 0);  // internal attributes
+        Put32(central, 0);  // external attributes
+        Put32(central, offset);
+        central += entry.name;
+    }
+    std::string end;
+    Put32(end, 0x06054b50);
+    Put16(end, 0);
+    Put16(end, 0);
+    Put16(end, entries.size());
+    Put16(end, entries.size());
+    Put32(end, central.size());
+    Put32(end, local.size());
+    Put16(end, 0);
+    return local + central + end;
+}
+
+// A compressed archive as the publishing side makes them.
+std::string DeflatedZip(const std::string& name, const std::string& content) {
+    wxMemoryOutputStream memory;
+    {
+        wxZipOutputStream zip(memory);
+        zip.PutNextEntry(wxString::FromUTF8(name));
+        zip.Write(content.data(), content.size());
+        zip.Close();
+    }
+    std::string bytes(memory.GetSize(), '\0');
+    memory.CopyTo(bytes.data(), bytes.size());
+    return bytes;
+}
+
+class DownloadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_reports.clear();
+        g_cancelAt = -1;
+        // A temporary directory of this test's own, so that what is left in it is this test's.
+        if (const char* previous = std::getenv("TMPDIR")) m_previousTmp = previous;
+        ::setenv("TMPDIR", scratch.path().c_str(), 1);
+    }
+    void TearDown() override {
+        if (m_previousTmp.empty())
+            ::unsetenv("TMPDIR");
+        else
+            ::setenv("TMPDIR", m_previousTmp.c_str(), 1);
+    }
+
+    // Files in a directory, by name.
+    static std::vector<std::string> Listing(const std::string& dir) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // A candidate of the given kind at position index: a status code ("200" serves
+    // "content <index>"), "refused", "garbled" (no valid status line) or "not a URL".
+    std::string Candidate(const std::string& kind, int index) {
+        const std::string path = "c" + std::to_string(index) + "/file.htm";
+        if (kind == "refused")
+            return "http://127.0.0.1:" + std::to_string(HttpTestServer::UnusedPort()) + "/" + path;
+        if (kind == "not a URL") return "no-scheme/" + path;
+        if (kind == "garbled")
+            http.Respond("/" + path, HttpResponse::Body("content").StatusLine("GARBLED"));
+        else if (kind == "200")
+            http.Respond("/" + path, HttpResponse::Body("content " + std::to_string(index)));
+        else
+            http.Respond("/" + path, HttpResponse::Status(std::stoi(kind)));
+        return http.BaseUrl(path);
+    }
+    wxArrayString Candidates(const std::vector<std::string>& kinds) {
+        wxArrayString urls;
+        for (size_t i = 0; i < kinds.size(); ++i)
+            urls.Add(wxString::FromUTF8(Candidate(kinds[i], i)));
+        return urls;
+    }
+    // One candidate on the test server answering with response.
+    wxArrayString Serving(const std::string& path, HttpResponse response) {
+        http.Respond("/" + path, std::move(response));
+        wxArrayString urls;
+        urls.Add(wxString::FromUTF8(http.BaseUrl(path)));
+        return urls;
+    }
+
+    int Download(const wxArrayString* urls, int share = 10, ProgressCallback callback = &Record,
+                 const std::string& destination = "target.htm") {
+        return updater.DownloadFile(urls, wxString::FromUTF8(destination), callback, share, error);
+    }
+
+    TempDir work{true};
+    TempDir scratch;
+    HttpTestServer http;
+    ServerOverride servers{http};
+    ScopedConfig config;
+    ZVGameUpdater updater;
+    wxString error = kUntouched;
+
+private:
+    std::string m_previousTmp;
+};
+
+TEST(AddProgressTest, KeepsTheProgressWithinZeroTo99) {
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Row {
+        const char* name;
+        float start, delta;
+        int returned;
+        float kept;
+    };
+    const Row rows[] = {
+        {"a fraction is truncated in the answer only", 0, 5.75f, 5, 5.75f},
+        {"just below 100 stays", 98.5f, 1.0f, 99, 99.5f},
+        {"100 becomes 99", 99, 1, 99, 99},
+        {"far beyond becomes 99", 50, inf, 99, 99},
+        {"below 0 becomes 0", 10, -20, 0, 0},
+        {"not a number becomes 0", 10, std::nanf(""), 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ZVGameUpdater updater;
+        updater.SetProgress(row.start);
+        EXPECT_EQ(row.returned, updater.AddProgress(row.delta));
+        EXPECT_FLOAT_EQ(row.kept, updater.GetProgress());
+    }
+}
+
+TEST_F(DownloadTest, TheFirstCandidateAnswering200WinsAndNothingAfterItIsAsked) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> kinds;
+        int winner;
+    };
+    const Row rows[] = {
+        {"first answers", {"200", "200"}, 0},
+        {"404 then 200", {"404", "200", "200"}, 1},
+        {"302 is not followed", {"302", "200"}, 1},
+        {"500 then 200", {"500", "200"}, 1},
+        {"505 then 200", {"505", "200"}, 1},
+        {"refused connection then 200", {"refused", "200"}, 1},
+        {"garbled status line then 200", {"garbled", "200"}, 1},
+        {"unusable URL then 200", {"not a URL", "200"}, 1},
+        {"another success status is no success", {"204", "200"}, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        http.ClearRequests();
+        error = kUntouched;
+        const wxArrayString urls = Candidates(row.kinds);
+
+        EXPECT_EQ(0, Download(&urls));
+        EXPECT_EQ("content " + std::to_string(row.winner), work.Read("target.htm"));
+        EXPECT_EQ(kUntouched, error);
+        const std::vector<std::string> asked = http.RequestedPaths();
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ("/c" + std::to_string(row.winner) + "/file.htm", asked.back());
+        EXPECT_TRUE(Listing(scratch.path()).empty());
+    }
+}
+
+TEST_F(DownloadTest, WhenNoCandidateAnswers200TheLastAttemptDecides) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> kinds;
+        int code;
+        const char* text;  // null: the missing-file text naming the last URL
+    };
+    const Row rows[] = {
+        {"all missing", {"404", "404", "404"}, 100, nullptr},
+        {"an earlier 505 does not count", {"505", "404"}, 100, nullptr},
+        {"last moved away", {"404", "302"}, 100, nullptr},
+        {"last refused: no answer at all", {"500", "refused"}, 100, nullptr},
+        {"last garbled: no answer at all", {"505", "garbled"}, 100, nullptr},
+        {"last not a URL", {"404", "not a URL"}, 100, nullptr},
+        {"last 505", {"404", "505"}, 101, kTooMany},
+        {"last server error", {"505", "500"}, 104, kCannotConnect},
+        {"last another status", {"404", "403"}, 104, kCannotConnect},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        work.Write("target.htm", kEarlier);
+        error = kUntouched;
+        const wxArrayString urls = Candidates(row.kinds);
+
+        EXPECT_EQ(row.code, Download(&urls));
+        EXPECT_EQ(row.text ? row.text : Missing(urls.Last().ToStdString()), error.ToStdString());
+        EXPECT_EQ(kEarlier, work.Read("target.htm"));
+        EXPECT_TRUE(g_reports.empty());
+        EXPECT_TRUE(Listing(scratch.path()).empty());
+    }
+}
+
+TEST_F(DownloadTest, AnAbsentListIsABadUrlAndAnEmptyOneAMissingFile) {
+    EXPECT_EQ(103, Download(nullptr));
+    EXPECT_EQ(
+        "ERROR:  A bad URL was used when trying to download a file.  Please report this "
+        "error to Ostrand.",
+        error.ToStdString());
+
+    const wxArrayString none;
+    EXPECT_EQ(100, Download(&none));
+    EXPECT_EQ(Missing(""), error.ToStdString());
+    EXPECT_TRUE(http.Requests().empty());
+}
+
+TEST_F(DownloadTest, FileServerCandidatesTryEveryZippedFormBeforeAnyPlainOne) {
+    const wxArrayString urls = ZVGameUpdater::FileServerUrls(wxT("downloads/zvgame.htm"));
+    EXPECT_EQ(100, Download(&urls));
+    EXPECT_EQ(Missing(http.BaseUrl("file3/downloads/zvgame.htm")), error.ToStdString());
+    const std::vector<std::string> expected = {
+        "/file1/downloads/zvgame.htm.zip", "/file2/downloads/zvgame.htm.zip",
+        "/file3/downloads/zvgame.htm.zip", "/file1/downloads/zvgame.htm",
+        "/file2/downloads/zvgame.htm",     "/file3/downloads/zvgame.htm"};
+    EXPECT_EQ(expected, http.RequestedPaths());
+
+    // A plain copy on the first server loses to a zipped one on the third.
+    http.ClearRequests();
+    http.Respond("/file1/downloads/zvgame.htm", HttpResponse::Body("plain"));
+    http.Respond("/file3/downloads/zvgame.htm.zip",
+                 HttpResponse::Body(DeflatedZip("zvgame.htm", "zipped")));
+    EXPECT_EQ(0, Download(&urls));
+    EXPECT_EQ("zipped", work.Read("target.htm"));
+    EXPECT_EQ(3u, http.RequestedPaths().size());
+}
+
+TEST_F(DownloadTest, TheRequestCarriesTheUserAgentAndTheUrlsPort) {
+    const wxArrayString urls = Serving("dir/file.htm", HttpResponse::Body("x"));
+    ASSERT_EQ(0, Download(&urls));
+    ASSERT_EQ(1u, http.Requests().size());
+    const HttpRequest request = http.Requests()[0];
+    EXPECT_EQ("GET /dir/file.htm HTTP/1.0", request.requestLine);
+    EXPECT_EQ("ZVSETUP_WIN32_V3.1", request.Header("User-Agent"));
+    EXPECT_EQ("127.0.0.1:" + std::to_string(http.Port()), request.Header("Host"));
+}
+
+TEST_F(DownloadTest, ProgressSpreadsTheShareOverTheAnnouncedLength) {
+    struct Row {
+        const char* name;
+        size_t size;
+        bool announced;
+        int share;
+        float start;
+        std::vector<int> percents;  // of the block reports, after the "Downloading " line
+        float end;
+    };
+    const Row rows[] = {
+        {"ten whole blocks", 40960, true, 10, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 10},
+        {"two blocks from 50", 8192, true, 10, 50, {55, 60}, 60},
+        {"a partial last block", 10000, true, 10, 0, {4, 8, 12}, 12.288f},
+        {"share 0", 8192, true, 0, 30, {30, 30}, 30},
+        {"never beyond 99", 20480, true, 10, 95, {97, 99, 99, 99, 99}, 99},
+        {"an empty file has no blocks", 0, true, 10, 50, {}, 50},
+        {"an empty file with share 0 keeps the progress", 0, true, 0, 50, {}, 50},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        g_reports.clear();
+        updater.SetProgress(row.start);
+        const std::string content = Noise(row.size);
+        HttpResponse response = HttpResponse::Body(content);
+        if (!row.announced) response.WithoutLength();
+        const wxArrayString urls = Serving("downloads/file.htm", response);
+
+        ASSERT_EQ(0, Download(&urls, row.share));
+        EXPECT_EQ(content, work.Read("target.htm"));
+        ASSERT_FALSE(g_reports.empty());
+        EXPECT_EQ(static_cast<int>(row.start), g_reports[0].percent);
+        EXPECT_EQ("Downloading file.htm", g_reports[0].message);
+        std::vector<int> percents;
+        for (size_t i = 1; i < g_reports.size(); ++i) {
+            EXPECT_EQ("", g_reports[i].message);
+            percents.push_back(g_reports[i].percent);
+        }
+        EXPECT_EQ(row.percents, percents);
+        EXPECT_NEAR(row.end, updater.GetProgress(), 1e-3);
+    }
+}
+
+TEST_F(DownloadTest, AnUnannouncedLengthBarelyMovesTheProgressAndNoCallbackNoneAtAll) {
+    const std::string content = Noise(3 * 4096);
+    const wxArrayString urls =
+        Serving("downloads/file.htm", HttpResponse::Body(content).WithoutLength());
+    updater.SetProgress(20);
+    ASSERT_EQ(0, Download(&urls, 10));
+    EXPECT_EQ(content, work.Read("target.htm"));
+    EXPECT_GE(g_reports.size(), 4u);
+    for (const Report& report : g_reports) EXPECT_EQ(20, report.percent);
+    EXPECT_LT(updater.GetProgress(), 20.001f);
+
+    ASSERT_EQ(0, Download(&urls, 10, nullptr));
+    EXPECT_LT(updater.GetProgress(), 20.001f);
+}
+
+TEST_F(DownloadTest, ACancelFromTheCallbackStopsBeforeTheNextBlock) {
+    struct Row {
+        const char* name;
+        int cancelAt;
+        size_t reports;
+    };
+    const Row rows[] = {
+        {"the Downloading answer is not looked at", 0, 2},
+        {"at the first block", 1, 2},
+        {"at the third block", 3, 4},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        g_reports.clear();
+        g_cancelAt = row.cancelAt;
+        work.Write("target.htm", kEarlier);
+        const wxArrayString urls = Serving("downloads/big.htm", HttpResponse::Body(Noise(40960)));
+
+        EXPECT_EQ(1, Download(&urls));
+        EXPECT_EQ("Update canceled.", error.ToStdString());
+        EXPECT_EQ(row.reports, g_reports.size());
+        EXPECT_EQ(kEarlier, work.Read("target.htm"));
+        EXPECT_EQ(std::vector<std::string>{"target.htm"}, Listing(work.path()));
+        EXPECT_TRUE(Listing(scratch.path()).empty());
+    }
+}
+
+TEST_F(DownloadTest, AZippedCandidateIsUnpackedAndOnlyAWholeFirstEntryReplacesTheDestination) {
+    std::string damaged = StoredZip({{"zvgame.htm", "catalogue text"}});
+    damaged[30 + 10 + 3] ^= 0x55;  // a byte of the entry's data: its checksum no longer holds
+    const std::string archive = StoredZip({{"zvgame.htm", "catalogue text"}});
+    struct Row {
+        const char* name;
+        std::string path;
+        HttpResponse response;
+        int code;
+        std::string stored;  // the destination afterwards
+    };
+    const Row rows[] = {
+        {"zipped", "a/zvgame.htm.zip", HttpResponse::Body(DeflatedZip("zvgame.htm", "deflated")), 0,
+         "deflated"},
+        {"zipped in upper case", "a/ZVGAME.HTM.ZIP", HttpResponse::Body(archive), 0,
+         "catalogue text"},
+        {"only the first entry", "a/two.zip",
+         HttpResponse::Body(StoredZip({{"one", "first"}, {"two", "second"}})), 0, "first"},
+        {"a plain candidate is stored as it came", "a/zvgame.htm", HttpResponse::Body(archive), 0,
+         archive},
+        {"not an archive", "a/zvgame.htm.zip", HttpResponse::Body("<html>sorry</html>"), 135,
+         kEarlier},
+        {"an archive without entries", "a/zvgame.htm.zip", HttpResponse::Body(StoredZip({})), 135,
+         kEarlier},
+        {"a first entry without a name", "a/zvgame.htm.zip",
+         HttpResponse::Body(StoredZip({{"", "data"}})), 135, kEarlier},
+        {"a damaged entry", "a/zvgame.htm.zip", HttpResponse::Body(damaged), 135, kEarlier},
+        {"an archive cut short without a length", "a/zvgame.htm.zip",
+         HttpResponse::Body(archive).WithoutLength().DropAfter(40), 135, kEarlier},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        g_reports.clear();
+        error = kUntouched;
+        work.Write("target.htm", kEarlier);
+        const wxArrayString urls = Serving(row.path, row.response);
+
+        EXPECT_EQ(row.code, Download(&urls));
+        EXPECT_EQ(row.stored, work.Read("target.htm"));
+        EXPECT_EQ(kUntouched, error);
+        ASSERT_FALSE(g_reports.empty());
+        EXPECT_EQ("Downloading " + row.path.substr(2), g_reports[0].message);
+        EXPECT_EQ(std::vector<std::string>{"target.htm"}, Listing(work.path()));
+        EXPECT_TRUE(Listing(scratch.path()).empty());
+    }
+}
+
+TEST_F(DownloadTest, ABrokenTransferOrAnUnwritableDestinationIsAFailureNeverASuccess) {
+    work.MakeDir("in-the-way");
+    struct Row {
+        const char* name;
+        HttpResponse response;
+        std::string destination;
+        int code;
+        std::string text;
+    };
+    const Row rows[] = {
+        {"connection closed before the announced length",
+         HttpResponse::Body(Noise(20000)).DropAfter(9000), "target.htm", 104, kCannotConnect},
+        {"a length that is not a number",
+         HttpResponse::Body("data").WithoutLength().Header("Content-Length", "many"), "target.htm",
+         104, kCannotConnect},
+        {"a directory in the way", HttpResponse::Body("data"), "in-the-way", 136,
+         CannotWrite("in-the-way")},
+        {"no such directory", HttpResponse::Body("data"), "absent/target.htm", 136,
+         CannotWrite("absent/target.htm")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        work.Write("target.htm", kEarlier);
+        const wxArrayString urls = Serving("downloads/file.htm", row.response);
+
+        EXPECT_EQ(row.code, Download(&urls, 10, &Record, row.destination));
+        EXPECT_EQ(row.text, error.ToStdString());
+        EXPECT_EQ(kEarlier, work.Read("target.htm"));
+        EXPECT_TRUE(fs::is_directory(work / "in-the-way"));
+        EXPECT_EQ((std::vector<std::string>{"in-the-way", "target.htm"}), Listing(work.path()));
+        EXPECT_TRUE(Listing(scratch.path()).empty());
+    }
+}
+
+TEST_F(DownloadTest, ReplacingAFileKeepsItsPermissions) {
+    work.Write("target.htm", kEarlier);
+    fs::permissions(work / "target.htm", fs::perms::owner_read | fs::perms::owner_write |
+                                             fs::perms::owner_exec | fs::perms::group_read);
+    const wxArrayString urls = Serving("downloads/file.htm", HttpResponse::Body("new"));
+    ASSERT_EQ(0, Download(&urls));
+    EXPECT_EQ("new", work.Read("target.htm"));
+    EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec |
+                  fs::perms::group_read,
+              fs::status(work / "target.htm").permissions());
+}
+
+}  // namespace

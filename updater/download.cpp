@@ -1,0 +1,157 @@
+// Fetching one file: the candidate URLs are tried in their order, one attempt each, until one
+// answers 200; its body is read in blocks into a temporary file, with progress, a cancel check and
+// a pause after each block, and then put in place (unpacked first when it came zipped).
+#include <wx/file.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/stream.h>
+
+#include <memory>
+#include <vector>
+
+#include "gamedata/global_config.h"
+#include "updater/download_store.h"
+#include "updater/game_updater.h"
+#include "updater/http_client.h"
+#include "updater/pacing.h"
+#include "updater/transfer_texts.h"
+
+namespace {
+
+const int kTimeoutSeconds = 5;
+const size_t kBlockSize = 4096;
+// Bounds a download to about 40 KB per second, so an update never saturates the user's line.
+const unsigned long kBlockPauseMilliseconds = 100;
+// The length that stands for one the server did not announce: the steps then stay tiny.
+const float kUnknownLength = 4294967295.0f;
+
+// The text after the last "/" of the URL (the whole URL when it has none).
+wxString FileNameOf(const wxString& url) {
+    const int slash = url.Find(wxT('/'), true);
+    return slash == wxNOT_FOUND ? url : url.Mid(slash + 1);
+}
+
+// Zipped candidates are known by their URL alone; the content is not inspected.
+bool IsZipped(const wxString& url) { return url.Right(4).Upper() == wxT(".ZIP"); }
+
+// The download's temporary file in the system's temporary directory, gone with the object
+// whatever the outcome.
+class ZVTemporaryDownload {
+public:
+    ~ZVTemporaryDownload() {
+        if (m_path.empty()) return;
+        wxLogNull quiet;
+        if (m_file.IsOpened()) m_file.Close();
+        wxRemoveFile(m_path);
+    }
+    bool Create() {
+        wxLogNull quiet;
+        m_path = wxFileName::CreateTempFileName(wxT("zvs"), &m_file);
+        return !m_path.empty() && m_file.IsOpened();
+    }
+    bool Write(const char* data, size_t size) {
+        wxLogNull quiet;
+        return m_file.Write(data, size) == size;
+    }
+    bool Finish() {
+        wxLogNull quiet;
+        return m_file.Close();
+    }
+    const wxString& Path() const { return m_path; }
+
+private:
+    wxString m_path;
+    wxFile m_file;
+};
+
+// The outcome when no candidate answered 200: only the last attempt's status counts.
+int NoFileResult(int lastStatus, const wxString& lastUrl, wxString& error) {
+    switch (lastStatus) {
+        case 0:
+        case 302:
+        case 404:
+            error = ZVTransferText::FileMissing(lastUrl);
+            return ZV_FILE_MISSING;
+        case 505:
+            error = ZVTransferText::kTooManyUpdates;
+            return ZV_TOO_MANY_UPDATES;
+        default:
+            error = ZVTransferText::kCannotConnect;
+            return ZV_CANNOT_CONNECT;
+    }
+}
+
+}  // namespace
+
+int ZVGameUpdater::DownloadFile(const wxArrayString* candidates, const wxString& destination,
+                                ProgressCallback callback, int share, wxString& error) {
+    if (!candidates) {
+        error = ZVTransferText::kBadUrl;
+        return ZV_NO_SERVER_LIST;
+    }
+    const wxString proxy = g_config ? g_config->GetProxy() : wxString();
+    const wxString userAgent =
+        g_config ? g_config->GetUserAgent() : ZVGlobalConfig().GetUserAgent();
+
+    std::unique_ptr<ZVHttpClient> client;
+    int status = 0;
+    wxString url;
+    for (const wxString& candidate : *candidates) {
+        client.reset(new ZVHttpClient);
+        url = candidate;
+        status = client->Open(candidate, proxy, userAgent, kTimeoutSeconds);
+        if (status == 200) break;
+        client.reset();
+    }
+    if (status != 200) return NoFileResult(status, url, error);
+
+    wxInputStream* body = client->GetBody();
+    if (!body || (!body->IsOk() && !body->Eof())) {
+        error = ZVTransferText::kCannotConnect;
+        return ZV_CANNOT_CONNECT;
+    }
+
+    if (callback)
+        callback(static_cast<int>(GetProgress()), ZVTransferText::Downloading(FileNameOf(url)));
+
+    ZVTemporaryDownload temporary;
+    if (!temporary.Create()) {
+        error = ZVTransferText::CannotWrite(destination);
+        return ZV_CANNOT_WRITE;
+    }
+
+    const float length =
+        client->GetLength() < 0 ? kUnknownLength : static_cast<float>(client->GetLength());
+    // The share spread over the blocks; an empty body has none (and no division by zero).
+    const float step = length > 0 ? static_cast<float>(share) / (length / kBlockSize) : 0.0f;
+    std::vector<char> block(kBlockSize);
+    while (!body->Eof()) {
+        if (callback && !callback(AddProgress(step), wxString())) {
+            error = ZVTransferText::kCanceled;
+            return ZV_CANCELLED;
+        }
+        body->Read(block.data(), block.size());
+        const size_t got = body->LastRead();
+        if (got > 0 && !temporary.Write(block.data(), got)) {
+            error = ZVTransferText::CannotWrite(destination);
+            return ZV_CANNOT_WRITE;
+        }
+        // A broken or stalled connection must not pass for the end of the file.
+        if (!body->IsOk() && !body->Eof()) {
+            error = ZVTransferText::kCannotConnect;
+            return ZV_CANNOT_CONNECT;
+        }
+        ZVPacing::PumpEvents();
+        ZVPacing::Pause(kBlockPauseMilliseconds);
+        ZVPacing::PumpEvents();
+    }
+    if (!temporary.Finish()) {
+        error = ZVTransferText::CannotWrite(destination);
+        return ZV_CANNOT_WRITE;
+    }
+
+    const int stored = ZVDownloadStore::Store(temporary.Path(), IsZipped(url), destination);
+    if (stored == ZV_CANNOT_WRITE) error = ZVTransferText::CannotWrite(destination);
+    return stored;
+}

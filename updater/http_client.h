@@ -1,0 +1,45 @@
+// One HTTP GET, the only network access of the program, over the framework's URL and HTTP
+// classes. It works around what those classes get wrong for a download: the socket time-out they
+// ignore in blocking mode, the Host header they send to a proxy, a garbled status line they take
+// for a success, and a body cut off before its announced length, which they report as a normal end.
+#pragma once
+
+#include <wx/filefn.h>
+#include <wx/string.h>
+
+#include <memory>
+
+class wxHTTP;
+class wxInputStream;
+
+class ZVHttpClient {
+public:
+    ZVHttpClient();
+    ~ZVHttpClient();
+    ZVHttpClient(const ZVHttpClient&) = delete;
+    ZVHttpClient& operator=(const ZVHttpClient&) = delete;
+
+    // Sends GET for url ("http://host[:port]/path"; port 80 when absent) and reads the response
+    // head. With a proxy ("host:port", "http://host:port/" or Windows' "http=host:port;..." form;
+    // port 80 when absent) the request goes to the proxy with the absolute URL. Returns the status
+    // code; 0 when the URL or proxy is not usable, the connection failed or no valid status line
+    // came back. The time-out holds for each wait on the socket.
+    int Open(const wxString& url, const wxString& proxy, const wxString& userAgent,
+             int timeoutSeconds);
+
+    // The body of a 200 response, owned by the client; null for any other status or when the
+    // announced length is not a number. Reading it ends in wxSTREAM_EOF after the whole body, or
+    // in wxSTREAM_READ_ERROR when the connection broke, stalled past the time-out or closed before
+    // the announced length.
+    wxInputStream* GetBody() const { return m_body.get(); }
+
+    // The length the server announced (Content-Length), or -1 when it announced none.
+    wxFileOffset GetLength() const { return m_length; }
+
+private:
+    // Declared in this order so the streams go before the connection they read from.
+    std::unique_ptr<wxHTTP> m_http;
+    std::unique_ptr<wxInputStream> m_raw;
+    std::unique_ptr<wxInputStream> m_body;
+    wxFileOffset m_length = -1;
+};

@@ -1,0 +1,34 @@
+#include <wx/string.h>
+
+#include "gamedata/global_config.h"
+#include "updater/system_proxy.h"
+
+wxString ZVGlobalConfig::GetProxy() const {
+    // The system setting is read on every call, so a proxy switched on or off while the program
+    // runs takes effect at the next download.
+    const wxString system = ZVSystemProxy::Read(GetRegistryReader());
+    return proxy.empty() ? system : proxy;
+}
+
+wxString ZVGlobalConfig::GetUserAgent() const {
+    wxString platform;
+    switch (GetPlatformLetter()) {
+        case wxT('W'):
+            platform = wxT("WIN32_");
+            break;
+        case wxT('L'):
+            platform = wxT("LINUX_");
+            break;
+        case wxT('K'):
+            platform = wxT("LINUX64_");
+            break;
+        case wxT('M'):
+            platform = wxT("MAC_");
+            break;
+        default:
+            platform = wxT("UNKNWN_");
+            break;
+    }
+    const int version = GetSetupVersionCode();
+    return wxT("ZVSETUP_") + platform + wxString::Format(wxT("V%d.%d"), version / 10, version % 10);
+}

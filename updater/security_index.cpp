@@ -1,0 +1,92 @@
+// The security index of each configured game: which module versions are current for every
+// platform, and the two digests each module file must have. Fetched once per process run.
+#include <wx/filefn.h>
+#include <wx/log.h>
+#include <wx/regex.h>
+#include <wx/textfile.h>
+
+#include <climits>
+#include <cstdlib>
+
+#include "gamedata/global_config.h"
+#include "updater/file_replace.h"
+#include "updater/game_updater.h"
+#include "updater/pacing.h"
+
+namespace {
+
+const char* const kWorkFile = "zvsetup.tmp";
+const float kIndexesShare = 10.0f;
+// Between two indexes, so a run with many games does not hammer the servers.
+const unsigned long kIndexPauseMilliseconds = 1000;
+
+// The servers' files write "A-f" in the digest classes; it stays so, since it decides which
+// lines count (only digests in upper case can ever match the program's own).
+const wxChar kFLine[] =
+    wxT("<p> F ([a-zA-Z]) ([a-zA-Z]) ([0-9]+) ([0-9a-zA-Z]+) ([0-9a-fA-f]{32}) ([0-9a-fA-f]{32})");
+
+// Like strtol of the given base: the longest convertible leading part, 0 when there is none, and
+// the extreme value when out of range. Kept within 32 bits, as the program's records are (and as
+// strtol's long is on Windows).
+int LeadingNumber(const wxString& text, int base) {
+    const long long value = std::strtoll(text.utf8_str(), nullptr, base);
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
+int ZVGameUpdater::FetchSecurityIndexes(ProgressCallback callback, wxString& error, int) {
+    if (!g_config || g_config->indexesFetched) return ZV_OK;
+
+    const auto& games = g_config->configuredGames;
+    wxArrayString abbreviations;
+    for (const auto& game : games) {
+        if (game && abbreviations.Index(game->abbreviation, true) == wxNOT_FOUND)
+            abbreviations.Add(game->abbreviation);
+    }
+
+    for (const wxString& abbreviation : abbreviations) {
+        const wxArrayString candidates =
+            FileServerUrls(wxT("downloads/") + abbreviation + wxT("/zvsecsv.htm"));
+        const int result = DownloadFile(&candidates, kWorkFile, callback, 0, error);
+        if (result != ZV_OK) {
+            // A work file from an earlier run must not be taken for this one's index.
+            ZVFiles::RemoveIfPresent(kWorkFile);
+            return result;
+        }
+        ParseSecurityIndex(abbreviation, kWorkFile);
+        ZVFiles::RemoveIfPresent(kWorkFile);
+        if (callback) {
+            // Every slot of the list counts, duplicates included, so the share is never reached
+            // exactly when games share an abbreviation.
+            callback(AddProgress(kIndexesShare / static_cast<float>(games.size())), wxString());
+        }
+        ZVPacing::Pause(kIndexPauseMilliseconds);
+    }
+    g_config->indexesFetched = true;
+    return ZV_OK;
+}
+
+bool ZVGameUpdater::ParseSecurityIndex(const wxString& abbreviation, const wxString& file) {
+    if (!wxFileExists(file)) return false;
+    // An unreadable index records nothing and is not reported; the framework would show its log
+    // as a message box.
+    wxLogNull quiet;
+    wxTextFile text;
+    if (!text.Open(file)) return true;
+
+    wxRegEx fLine(kFLine, wxRE_EXTENDED | wxRE_ICASE);
+    for (size_t n = 0; n < text.GetLineCount(); ++n) {
+        const wxString& line = text.GetLine(n);
+        if (!fLine.Matches(line)) continue;
+        ZVSupportedGame* game = g_config ? g_config->FindSupportedGame(abbreviation) : nullptr;
+        if (!game) continue;
+        game->SetModuleVersion(fLine.GetMatch(line, 2)[0], fLine.GetMatch(line, 1)[0],
+                               LeadingNumber(fLine.GetMatch(line, 3), 10),
+                               LeadingNumber(fLine.GetMatch(line, 4), 16), fLine.GetMatch(line, 5),
+                               fLine.GetMatch(line, 6));
+    }
+    return true;
+}

@@ -1,0 +1,3 @@
+#include "updater/system_proxy.h"
+
+wxString ZVSystemProxy::Read(const ZVRegistryReader& registry) { return FromRegistry(registry); }

@@ -1,0 +1,20 @@
+// The messages of downloads: the status line the progress callback shows and the error texts the
+// callers show after "Unhandled Error: ". Users and support staff match these texts, so they are
+// kept here, byte for byte, and nowhere else.
+#pragma once
+
+#include <wx/string.h>
+
+namespace ZVTransferText {
+
+// Status line before a file's blocks: "Downloading " + the file name as the URL ends.
+wxString Downloading(const wxString& fileName);
+
+extern const char* const kCanceled;                 // 1
+wxString FileMissing(const wxString& url);          // 100: the last URL tried, quoted
+extern const char* const kTooManyUpdates;           // 101: the server answered 505
+extern const char* const kBadUrl;                   // 103: no candidate list
+extern const char* const kCannotConnect;            // 104
+wxString CannotWrite(const wxString& destination);  // 136
+
+}  // namespace ZVTransferText
