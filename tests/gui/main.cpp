@@ -2,8 +2,6 @@
 // finds the main window through wxGetApp()), the toolkit started without the program's own
 // start-up, the log and assertions sent to the test output (nothing may open a box of its own),
 // and the engine's pauses made instant.
-#include <cstring>
-
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -24,18 +22,11 @@ void FailOnAssert(const wxString& file, int line, const wxString& function, cons
         << "toolkit assertion in " << function << ": " << cond << " " << message;
 }
 
-bool ListingOnly(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--gtest_list_tests") == 0) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    if (ListingOnly(argc, argv)) return RUN_ALL_TESTS();
+    if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
 
     if (!wxEntryStart(argc, argv)) return 2;
     delete wxLog::SetActiveTarget(new wxLogStderr);

@@ -158,7 +158,8 @@ TEST_F(UpdateCommandTest, EachOutcomeIsReportedAndTheListRebuilt) {
         EXPECT_EQ(shown.caption, c.caption);
         if (c.setup == kNoServers) {
             EXPECT_TRUE(shown.text.StartsWith(c.text)) << shown.text;
-            EXPECT_GT(shown.text.length(), c.text.length()) << "the engine's error text follows";
+            EXPECT_TRUE(shown.text.Mid(c.text.length()).StartsWith("ERROR:"))
+                << "the engine's error text follows: " << shown.text;
         } else {
             EXPECT_EQ(shown.text, c.text);
         }
@@ -171,6 +172,7 @@ TEST_F(UpdateCommandTest, EachOutcomeIsReportedAndTheListRebuilt) {
             EXPECT_FALSE(at.dialogShown) << "auto-hidden before the message";
         } else {
             EXPECT_LT(at.value, 100);
+            EXPECT_NE(at.progressMessage, "Finished with update");
             EXPECT_TRUE(at.dialogShown);
         }
         EXPECT_EQ(frame->m_progressDialog, nullptr);
