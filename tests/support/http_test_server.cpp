@@ -325,7 +325,10 @@ ServerOverride::ServerOverride(const HttpTestServer& server) {
 
 ServerOverride::~ServerOverride() {
     ZVServers::OverrideForTesting({}, {});
-    if (m_hadProxy) ::setenv("http_proxy", m_proxy.c_str(), 1);
+    if (m_hadProxy)
+        ::setenv("http_proxy", m_proxy.c_str(), 1);
+    else
+        ::unsetenv("http_proxy");
 }
 
 const char* ServerOverride::FilePrefix(int server) {
