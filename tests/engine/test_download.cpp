@@ -2,6 +2,7 @@
 // decides when none does, progress, cancel, zipped candidates, and that a failed download never
 // leaves a partial file at the destination or a temporary file behind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <wx/mstream.h>
 #include <wx/zipstrm.h>
 #include <zlib.h>
@@ -507,16 +508,21 @@ TEST_F(DownloadTest, ABrokenTransferOrAnUnwritableDestinationIsAFailureNeverASuc
     }
 }
 
-TEST_F(DownloadTest, ReplacingAFileKeepsItsPermissions) {
+TEST_F(DownloadTest, AReplacedFileKeepsItsPermissionsAndANewOneGetsTheUsualOnes) {
+    const fs::perms own = fs::perms::owner_all | fs::perms::group_read;
+    const fs::perms usual = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                            fs::perms::others_read;
+    const mode_t previousMask = ::umask(022);
     work.Write("target.htm", kEarlier);
-    fs::permissions(work / "target.htm", fs::perms::owner_read | fs::perms::owner_write |
-                                             fs::perms::owner_exec | fs::perms::group_read);
+    fs::permissions(work / "target.htm", own);
     const wxArrayString urls = Serving("downloads/file.htm", HttpResponse::Body("new"));
-    ASSERT_EQ(0, Download(&urls));
+
+    EXPECT_EQ(0, Download(&urls));
+    EXPECT_EQ(0, Download(&urls, 10, &Record, "fresh.htm"));
+    ::umask(previousMask);
     EXPECT_EQ("new", work.Read("target.htm"));
-    EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec |
-                  fs::perms::group_read,
-              fs::status(work / "target.htm").permissions());
+    EXPECT_EQ(own, fs::status(work / "target.htm").permissions());
+    EXPECT_EQ(usual, fs::status(work / "fresh.htm").permissions());
 }
 
 }  // namespace
