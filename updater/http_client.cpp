@@ -53,8 +53,12 @@ bool ParseProxy(const wxString& text, ZVEndpoint& proxy) {
 }
 
 // An http URL split into what the request needs. False for anything else (other schemes, no host,
-// a port that is not a number).
+// a port that is not a number, spaces or control characters).
 bool ParseUrl(const wxString& text, ZVEndpoint& server, wxString& path) {
+    // A space or control character would end the request line early or start a header of its own.
+    for (const wxUniChar c : text) {
+        if (c.GetValue() <= 0x20 || c.GetValue() == 0x7f) return false;
+    }
     wxURL url(text);
     if (url.GetError() != wxURL_NOERR || url.GetScheme().Lower() != wxT("http")) return false;
     server.host = url.GetServer();

@@ -83,6 +83,9 @@ TEST_F(HttpClientTest, AnHttpUrlIsRequestedWithItsPathAndQueryOnItsPort) {
         {"a port that is no number", "http://127.0.0.1:x" + port + "/a", 0, nullptr},
         {"a port out of range", "http://127.0.0.1:70000/a", 0, nullptr},
         {"no URL at all", "", 0, nullptr},
+        {"a space in the path", "http://127.0.0.1:" + port + "/a b", 0, nullptr},
+        {"a line break in the path", "http://127.0.0.1:" + port + "/a\r\nX-Injected: 1", 0,
+         nullptr},
     };
     http.ServeDirectory("/nonexistent");
     http.Respond("/a/b.htm", HttpResponse::Body("data"));
