@@ -144,15 +144,22 @@ protected:
         const std::string text = ReadFile(out);
         return text.substr(0, text.find('\n'));
     }
-    std::string WaitForWindow(const std::string& title) {
-        return Xdo({"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"});
+    // A shown window with this title; with the program's process id, only that program's.
+    // GTK leaves the framework's default caption "Message" out of a message box's title, so
+    // such a box has an empty one (and only the process id tells it from other windows).
+    std::string WaitForWindow(const std::string& title, const std::string& pid = "") {
+        std::vector<std::string> search{"search", "--sync", "--all", "--onlyvisible"};
+        if (!pid.empty()) search.insert(search.end(), {"--pid", pid});
+        const std::string name = title == "Message" ? "" : title;
+        search.insert(search.end(), {"--name", "^" + name + "$"});
+        return Xdo(search);
     }
     void ClickIn(const std::string& window, const char* x, const char* y) {
         Xdo({"mousemove", "--window", window, x, y, "click", "1"});
     }
     // A message box's OK is its default button.
-    void Confirm(const std::string& title) {
-        const std::string window = WaitForWindow(title);
+    void Confirm(const std::string& title, const std::string& pid) {
+        const std::string window = WaitForWindow(title, pid);
         Xdo({"windowfocus", "--sync", window, "key", "Return"});
     }
 
@@ -192,9 +199,11 @@ TEST_F(BinaryTest, FirstStartFetchesCatalogueThenListsSupportedGames) {
     std::ofstream(dir / "zvuser.htm") << "<p> proxy 127.0.0.1:" << server.Port() << "\n";
 
     const Spawned program = Start(kProgram, {"--i-accept-the-zv-eula", "-la"});
-    ClickIn(WaitForWindow(kEulaTitle), kAgreeX, kButtonY);
-    Confirm("Message");
-    Confirm("Games Supported");
+    const std::string eula = WaitForWindow(kEulaTitle);
+    const std::string pid = Xdo({"getwindowpid", eula});
+    ClickIn(eula, kAgreeX, kButtonY);
+    Confirm("Message", pid);
+    Confirm("Games Supported", pid);
     EXPECT_EQ(Wait(program), 0);
 
     EXPECT_EQ(ReadFile(dir / "zvgame.htm"), ReadFile(tree + "/downloads/zvgame.htm"));
