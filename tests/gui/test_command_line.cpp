@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -43,6 +45,9 @@ struct CommandCase {
     bool updateRan;
     const char* output = nullptr;  // expected in the parser's own output
 };
+
+// Test names and failure reports show the row by its name.
+void PrintTo(const CommandCase& row, std::ostream* out) { *out << row.name; }
 
 const char* const kUserList =
     "<p> game bf2 {dir}g1/\n"

@@ -1,5 +1,7 @@
 // The licence agreement dialog: both layouts as built, its answers in a real modal loop, and the
 // agreement text's structure.
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
@@ -27,6 +29,9 @@ struct LayoutCase {
     bool displayOnly;
     std::vector<ControlSpec> controls;  // in creation (= tab) order
 };
+
+// Test names and failure reports show the row by its name.
+void PrintTo(const LayoutCase& row, std::ostream* out) { *out << row.name; }
 
 ZVEulaDialog* MakeDialog(bool displayOnly) {
     return new ZVEulaDialog(nullptr, 1, "EULA", wxDefaultPosition, wxDefaultSize,
@@ -117,6 +122,8 @@ struct AnswerCase {
     std::vector<int> ends;
     bool declined;
 };
+
+void PrintTo(const AnswerCase& row, std::ostream* out) { *out << row.name; }
 
 class EulaDialogAnswer : public ::testing::TestWithParam<AnswerCase> {
 protected:

@@ -1,5 +1,7 @@
 // Start-up as the framework drives it: OnInit with the program's arguments, then the main
 // window's first idle event, against a loopback server standing in for the update servers.
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -53,6 +55,9 @@ struct StartCase {
     std::vector<int> ends;
     bool downloaded;
 };
+
+// Test names and failure reports show the row by its name.
+void PrintTo(const StartCase& row, std::ostream* out) { *out << row.name; }
 
 class StartSequence : public StartupTest, public ::testing::WithParamInterface<StartCase> {};
 
@@ -203,6 +208,8 @@ struct SwapCase {
     bool fileExists;
     bool swaps;
 };
+
+void PrintTo(const SwapCase& row, std::ostream* out) { *out << row.name; }
 
 class SelfUpdateSwap : public StartupTest, public ::testing::WithParamInterface<SwapCase> {};
 
