@@ -15,7 +15,7 @@
 
 namespace {
 
-struct ControlSpec {
+struct ExpectedControl {
     const char* name;
     int id;
     const char* label;  // null: not checked (the memo)
@@ -27,7 +27,7 @@ struct ControlSpec {
 struct LayoutCase {
     const char* name;
     bool displayOnly;
-    std::vector<ControlSpec> controls;  // in creation (= tab) order
+    std::vector<ExpectedControl> controls;  // in creation (= tab) order
 };
 
 // Test names and failure reports show the row by its name.
@@ -67,20 +67,20 @@ TEST_P(EulaDialogLayout, BuildsExactlyItsControls) {
     ASSERT_EQ(children.size(), layout.controls.size());
     size_t i = 0;
     for (wxWindow* child : children) {
-        const ControlSpec& spec = layout.controls[i++];
-        SCOPED_TRACE(spec.name);
-        EXPECT_EQ(child->GetId(), spec.id);
-        if (spec.label) {
-            EXPECT_EQ(child->GetLabel(), spec.label);
+        const ExpectedControl& expected = layout.controls[i++];
+        SCOPED_TRACE(expected.name);
+        EXPECT_EQ(child->GetId(), expected.id);
+        if (expected.label) {
+            EXPECT_EQ(child->GetLabel(), expected.label);
         }
-        EXPECT_EQ(child->GetPosition(), spec.position);
-        if (spec.size != wxDefaultSize) {
-            EXPECT_EQ(child->GetSize(), spec.size);
+        EXPECT_EQ(child->GetPosition(), expected.position);
+        if (expected.size != wxDefaultSize) {
+            EXPECT_EQ(child->GetSize(), expected.size);
         }
         const wxFont font = child->GetFont();
         EXPECT_EQ(font.GetPointSize(), 8);
         EXPECT_EQ(font.GetFaceName(), "Tahoma");
-        EXPECT_EQ(font.GetWeight(), spec.bold ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
+        EXPECT_EQ(font.GetWeight(), expected.bold ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
     }
     // Nothing is pre-selected to be pressed by Enter.
     EXPECT_EQ(dialog->GetDefaultItem(), nullptr);
