@@ -23,7 +23,7 @@ wxChar NativeSeparator() {
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(ZVAddGameDialog, wxDialog)
+wxBEGIN_EVENT_TABLE(ZVAddGameDialog, ZVClosingDialog)
     EVT_CLOSE(ZVAddGameDialog::OnClose)
     EVT_BUTTON(ZVAddGameDialog::ID_CANCEL, ZVAddGameDialog::OnCancel)
     EVT_BUTTON(ZVAddGameDialog::ID_ADD_GAME, ZVAddGameDialog::OnAddGame)
@@ -33,7 +33,7 @@ wxEND_EVENT_TABLE()
 
 ZVAddGameDialog::ZVAddGameDialog(wxWindow* parent, wxWindowID id, const wxString& title,
                                  const wxPoint& position, const wxSize& size, long style)
-    : wxDialog(parent, id, title, position, size, style) {
+    : ZVClosingDialog(parent, id, title, position, size, style) {
     CreateGUIControls();
 }
 
@@ -83,23 +83,6 @@ void ZVAddGameDialog::CreateGUIControls() {
     SetIcon(wxNullIcon);
     SetSize(8, 8, 420, 155);
     Center(wxBOTH);
-}
-
-int ZVAddGameDialog::ShowModal() {
-    const int code = wxDialog::ShowModal();
-    // Only now, with the modal loop gone, may the toolkit delete the dialog at its next idle
-    // time: a deletion due inside the loop would pull the window from under ShowModal.
-    if (m_closeRequested) Destroy();
-    return code;
-}
-
-void ZVAddGameDialog::CloseDialog() {
-    if (IsModal()) {
-        m_closeRequested = true;
-        EndModal(wxID_CANCEL);
-    } else {
-        Destroy();
-    }
 }
 
 void ZVAddGameDialog::OnClose(wxCloseEvent&) { CloseDialog(); }

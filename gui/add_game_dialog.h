@@ -1,14 +1,14 @@
 // The "Add a Game" dialog: pick a supported game, take or choose its install directory, add it.
 #pragma once
 
-#include <wx/dialog.h>
+#include "gui/closing_dialog.h"
 
 class wxButton;
 class wxChoice;
 class wxStaticText;
 class wxTextCtrl;
 
-class ZVAddGameDialog : public wxDialog {
+class ZVAddGameDialog : public ZVClosingDialog {
 public:
     enum {
         ID_ADD_GAME = 1001,
@@ -26,7 +26,6 @@ public:
                     long style = wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX);
 
     void CreateGUIControls();
-    int ShowModal() override;
 
     void OnClose(wxCloseEvent& event);
     void OnCancel(wxCommandEvent& event);
@@ -43,10 +42,5 @@ public:
     wxButton* m_browseButton = nullptr;
 
 private:
-    // Ends the modal loop and asks for deferred destruction; the opener may still delete.
-    void CloseDialog();
-
-    bool m_closeRequested = false;
-
     wxDECLARE_EVENT_TABLE();
 };

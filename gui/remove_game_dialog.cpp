@@ -9,7 +9,7 @@
 #include "gui/gui_texts.h"
 #include "gui/setup_frame.h"
 
-wxBEGIN_EVENT_TABLE(ZVRemoveGameDialog, wxDialog)
+wxBEGIN_EVENT_TABLE(ZVRemoveGameDialog, ZVClosingDialog)
     EVT_CLOSE(ZVRemoveGameDialog::OnClose)
     EVT_BUTTON(ZVRemoveGameDialog::ID_REMOVE_GAME, ZVRemoveGameDialog::OnRemoveGame)
     EVT_BUTTON(ZVRemoveGameDialog::ID_CANCEL, ZVRemoveGameDialog::OnCancel)
@@ -17,7 +17,7 @@ wxEND_EVENT_TABLE()
 
 ZVRemoveGameDialog::ZVRemoveGameDialog(wxWindow* parent, wxWindowID id, const wxString& title,
                                        const wxPoint& position, const wxSize& size, long style)
-    : wxDialog(parent, id, title, position, size, style) {
+    : ZVClosingDialog(parent, id, title, position, size, style) {
     CreateGUIControls();
 }
 
@@ -42,23 +42,6 @@ void ZVRemoveGameDialog::CreateGUIControls() {
     SetIcon(wxNullIcon);
     SetSize(8, 8, 391, 155);
     Center(wxBOTH);
-}
-
-int ZVRemoveGameDialog::ShowModal() {
-    const int code = wxDialog::ShowModal();
-    // Only now, with the modal loop gone, may the toolkit delete the dialog at its next idle
-    // time: a deletion due inside the loop would pull the window from under ShowModal.
-    if (m_closeRequested) Destroy();
-    return code;
-}
-
-void ZVRemoveGameDialog::CloseDialog() {
-    if (IsModal()) {
-        m_closeRequested = true;
-        EndModal(wxID_CANCEL);
-    } else {
-        Destroy();
-    }
 }
 
 void ZVRemoveGameDialog::OnClose(wxCloseEvent&) { CloseDialog(); }

@@ -1,12 +1,12 @@
 // The "Remove a Game" confirmation: removes the main window's selected game from the list.
 #pragma once
 
-#include <wx/dialog.h>
+#include "gui/closing_dialog.h"
 
 class wxButton;
 class wxStaticText;
 
-class ZVRemoveGameDialog : public wxDialog {
+class ZVRemoveGameDialog : public ZVClosingDialog {
 public:
     enum {
         ID_REMOVE_GAME = 1001,
@@ -20,7 +20,6 @@ public:
                        long style = wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX);
 
     void CreateGUIControls();
-    int ShowModal() override;
 
     void OnClose(wxCloseEvent& event);
     void OnCancel(wxCommandEvent& event);
@@ -31,10 +30,5 @@ public:
     wxStaticText* WxStaticText1 = nullptr;
 
 private:
-    // Ends the modal loop and asks for deferred destruction; nobody else deletes this dialog.
-    void CloseDialog();
-
-    bool m_closeRequested = false;
-
     wxDECLARE_EVENT_TABLE();
 };
