@@ -7,6 +7,7 @@
 #include <wx/log.h>
 #include <wx/stream.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -123,8 +124,11 @@ int ZVGameUpdater::DownloadFile(const wxArrayString* candidates, const wxString&
 
     const float length =
         client->GetLength() < 0 ? kUnknownLength : static_cast<float>(client->GetLength());
-    // The share spread over the blocks; an empty body has none (and no division by zero).
-    const float step = length > 0 ? static_cast<float>(share) / (length / kBlockSize) : 0.0f;
+    // The share spread over the blocks, a partial last block counted whole, so that the file adds
+    // exactly its share: a catalogue smaller than one block must not eat the run's whole budget.
+    // An empty body has no blocks (and no division by zero).
+    const float blocks = std::ceil(length / kBlockSize);
+    const float step = blocks > 0 ? static_cast<float>(share) / blocks : 0.0f;
     std::vector<char> block(kBlockSize);
     while (!body->Eof()) {
         if (callback && !callback(AddProgress(step), wxString())) {

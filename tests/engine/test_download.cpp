@@ -355,7 +355,8 @@ TEST_F(DownloadTest, ProgressSpreadsTheShareOverTheAnnouncedLength) {
     const Row rows[] = {
         {"ten whole blocks", 40960, true, 10, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 10},
         {"two blocks from 50", 8192, true, 10, 50, {55, 60}, 60},
-        {"a partial last block", 10000, true, 10, 0, {4, 8, 12}, 12.288f},
+        {"a partial last block counts whole", 10000, true, 9, 0, {3, 6, 9}, 9},
+        {"less than one block adds just the share", 500, true, 5, 0, {5}, 5},
         {"share 0", 8192, true, 0, 30, {30, 30}, 30},
         {"never beyond 99", 20480, true, 10, 95, {97, 99, 99, 99, 99}, 99},
         {"an empty file has no blocks", 0, true, 10, 50, {}, 50},
