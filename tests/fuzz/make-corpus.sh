@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Remakes the seed corpora in tests/fuzz/corpus/ from a small release published by zvpublish, so
+# the seeds are exactly what the servers send.   tests/fuzz/make-corpus.sh <path of zvpublish>
+set -euo pipefail
+publish=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+out="$here/corpus"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+head -c 300 /dev/zero | tr '\0' 'a' > client.bin
+printf 'agent module \x00\x01\x02\xff' > agent.bin
+printf "xy" > empty.bin
+printf 'xyz' > server.bin
+cat > release.txt <<'MANIFEST'
+setup W 31 client.bin
+eula_md5 5D41402ABC4B2A76B9719D911017C592
+game bf2 "Battlefield 2"
+game_os bf2 W L
+game_hint W bf2 "%ProgramFiles%\EA GAMES\Battlefield 2"
+game_hint L bf2 "$HOME/bf2"
+game et "Wolfenstein: Enemy Territory"
+game_os et L
+module bf2 W c 1234 client.bin number=1A2B
+module bf2 W a 77 agent.bin gzip
+module bf2 W s 2005 empty.bin
+module bf2 L c 1100 server.bin lowercase
+module et L a 66 - not-supported
+zip all
+MANIFEST
+"$publish" release.txt tree
+d=tree/downloads
+rm -rf "$out"
+mkdir -p "$out"/{catalogue,user_list,security_index,htm,http}
+cp $d/zvgame.htm "$out/catalogue/published"
+cp $d/bf2/zvsecsv.htm "$out/security_index/bf2"
+cp $d/et/zvsecsv.htm "$out/security_index/et"
+cp $d/bf2/wc001234.htm "$out/htm/zlib"
+cp $d/bf2/wa000077.htm "$out/htm/gzip"
+cp $d/bf2/ws002005.htm "$out/htm/two-bytes"
+cp $d/et/la000066.htm "$out/htm/not-supported"
+printf '<p> game bf2 /games/bf2/\n<p> game et /games/et\n<p> proxy 127.0.0.1:3128\n' \
+  > "$out/user_list/two-games-and-proxy"
+printf '<p> game bf2 /games/bf2/\r\n<p> game unknown /x/\r\n<p> game bf2 \r\n' \
+  > "$out/user_list/crlf-unknown-blank"
+# A raw answer: the first byte picks a plain (0) or a zipped (1) candidate.
+answer() {
+  { printf '%b' "$1"; printf 'HTTP/1.0 200 OK\r\nContent-Length: %d\r\nContent-Type: text/html\r\n\r\n' \
+      "$(stat -c %s "$2")"; cat "$2"; } > "$3"
+}
+answer '\x00' $d/zvgame.htm "$out/http/plain"
+answer '\x01' $d/zvgame.htm.zip "$out/http/zipped"
+printf '\x00HTTP/1.1 404 Not Found\r\n\r\n' > "$out/http/missing"
+printf '\x00HTTP/1.0 200 OK\r\nContent-Length: 99999\r\n\r\nshort' > "$out/http/short-body"
+printf '\x00HTTP/1.0 200 OK\r\n\r\nno length given' > "$out/http/no-length"
+ls -l "$out"/*
