@@ -1,16 +1,23 @@
 #include "updater/http_client.h"
 
 #include <wx/log.h>
-#include <wx/protocol/http.h>
+#include <wx/sckaddr.h>
+#include <wx/sckstrm.h>
+#include <wx/socket.h>
 #include <wx/stream.h>
 #include <wx/tokenzr.h>
 #include <wx/url.h>
 
 #include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
 
 namespace {
 
 const unsigned short kDefaultPort = 80;
+// A response head longer than this is no answer from an update server.
+const size_t kMaxHeadBytes = 64 * 1024;
 
 struct ZVEndpoint {
     wxString host;
@@ -133,6 +140,89 @@ wxFileOffset AnnouncedLength(const wxString& header) {
     return static_cast<wxFileOffset>(value);
 }
 
+// Sends all of the text; false when the connection broke or stalled past the time-out.
+bool SendAll(wxSocketClient& socket, const std::string& text) {
+    size_t sent = 0;
+    while (sent < text.size()) {
+        socket.Write(text.data() + sent, static_cast<wxUint32>(text.size() - sent));
+        if (socket.LastCount() == 0) return false;
+        sent += socket.LastCount();
+    }
+    return true;
+}
+
+// Reads up to the blank line that ends the response head. Whatever came after it is given back
+// to the socket for the body. False when the connection closed, broke or stalled first, or the
+// head grew past any sensible size.
+bool ReadHead(wxSocketClient& socket, std::string& head) {
+    std::string received;
+    char buffer[4096];
+    for (;;) {
+        size_t end = received.find("\r\n\r\n");
+        size_t skip = 4;
+        const size_t bare = received.find("\n\n");
+        if (bare != std::string::npos && (end == std::string::npos || bare < end)) {
+            end = bare;
+            skip = 2;
+        }
+        if (end != std::string::npos) {
+            head = received.substr(0, end);
+            const size_t rest = end + skip;
+            if (rest < received.size())
+                socket.Unread(received.data() + rest, static_cast<wxUint32>(received.size() - rest));
+            return true;
+        }
+        if (received.size() > kMaxHeadBytes) return false;
+        socket.Read(buffer, sizeof buffer);
+        const size_t got = socket.LastCount();
+        if (got == 0) return false;
+        received.append(buffer, got);
+    }
+}
+
+// The head's lines, without their line ends.
+std::vector<std::string> HeadLines(const std::string& head) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start <= head.size()) {
+        size_t end = head.find('\n', start);
+        if (end == std::string::npos) end = head.size();
+        std::string line = head.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The status code of a status line "HTTP/x.y <code> <reason>": the leading number of its second
+// word, 0 when it has none or the line is no HTTP status line.
+int StatusOf(const std::string& line) {
+    if (line.compare(0, 5, "HTTP/") != 0) return 0;
+    const size_t space = line.find(' ');
+    if (space == std::string::npos) return 0;
+    const char* code = line.c_str() + space + 1;
+    long value = 0;
+    for (; *code >= '0' && *code <= '9' && value < 100000; ++code) value = value * 10 + (*code - '0');
+    return static_cast<int>(value);
+}
+
+// The value of the last header of that name (any letter case), without surrounding blanks.
+wxString HeaderValue(const std::vector<std::string>& lines, const std::string& name) {
+    wxString value;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        const size_t colon = line.find(':');
+        if (colon != name.size()) continue;
+        bool same = true;
+        for (size_t c = 0; c < colon && same; ++c)
+            same = std::tolower(static_cast<unsigned char>(line[c])) ==
+                   std::tolower(static_cast<unsigned char>(name[c]));
+        if (same) value = wxString::FromUTF8(line.substr(colon + 1).c_str());
+    }
+    return value.Trim(true).Trim(false);
+}
+
 }  // namespace
 
 ZVHttpClient::ZVHttpClient() = default;
@@ -144,7 +234,7 @@ int ZVHttpClient::Open(const wxString& url, const wxString& proxy, const wxStrin
     wxLogNull quiet;
     m_body.reset();
     m_raw.reset();
-    m_http.reset();
+    m_socket.reset();
     m_length = -1;
 
     ZVEndpoint server, proxyServer;
@@ -154,38 +244,39 @@ int ZVHttpClient::Open(const wxString& url, const wxString& proxy, const wxStrin
     if (proxied && !ParseProxy(proxy, proxyServer)) return 0;
     const ZVEndpoint& peer = proxied ? proxyServer : server;
 
-    m_http.reset(new wxHTTP);
-    m_http->SetHeader(wxT("User-Agent"), userAgent);
-    m_http->SetTimeout(timeoutSeconds);
-    // The framework's own choice, blocking mode, waits without any time-out: a server that stops
-    // sending would hold the program for good. This mode honours it (and lets the window repaint
-    // while it waits). Set before connecting: changed afterwards it upsets the socket's handler.
-    m_http->SetFlags(wxSOCKET_NONE);
-    if (!m_http->Connect(peer.host, peer.port)) return 0;
-
-    wxString target = path;
-    if (proxied) {
-        m_http->SetProxyMode(true);
-        // Connect named the proxy in the Host header; the request is for the server.
-        const wxString host = server.port == kDefaultPort
-                                  ? server.host
-                                  : server.host + wxString::Format(wxT(":%u"), server.port);
-        m_http->SetHeader(wxT("Host"), host);
-        target = wxT("http://") + host + path;
-    }
-
-    m_raw.reset(m_http->GetInputStream(target));
-    const int status = m_http->GetResponse();
-    // A reply without a valid status line comes back with a stream but no status: not an answer.
-    if (status <= 0) {
-        m_raw.reset();
+    // Non-blocking waits that honour the time-out (and let the window repaint meanwhile); set
+    // before connecting, since changed afterwards it upsets the socket's handler.
+    m_socket.reset(new wxSocketClient(wxSOCKET_NONE));
+    m_socket->SetTimeout(timeoutSeconds);
+    wxIPV4address address;
+    if (!address.Hostname(peer.host) || !address.Service(peer.port) ||
+        !m_socket->Connect(address, true) || !m_socket->IsConnected()) {
+        m_socket.reset();
         return 0;
     }
-    if (status != 200 || !m_raw) {
-        m_raw.reset();
+
+    // The server's own name, also through a proxy, which is asked for the absolute URL.
+    const wxString host = server.port == kDefaultPort
+                              ? server.host
+                              : server.host + wxString::Format(wxT(":%u"), server.port);
+    const wxString target = proxied ? wxT("http://") + host + path : path;
+    const wxString request = wxT("GET ") + target + wxT(" HTTP/1.0\r\nHost: ") + host +
+                             wxT("\r\nUser-Agent: ") + userAgent + wxT("\r\n\r\n");
+    const wxScopedCharBuffer bytes = request.utf8_str();
+    std::string head;
+    if (!SendAll(*m_socket, std::string(bytes.data(), bytes.length())) ||
+        !ReadHead(*m_socket, head)) {
+        m_socket.reset();
+        return 0;
+    }
+    const std::vector<std::string> lines = HeadLines(head);
+    const int status = StatusOf(lines[0]);
+    if (status != 200) {
+        m_socket.reset();
         return status;
     }
-    const wxFileOffset length = AnnouncedLength(m_http->GetHeader(wxT("Content-Length")));
+    m_raw.reset(new wxSocketInputStream(*m_socket));
+    const wxFileOffset length = AnnouncedLength(HeaderValue(lines, "Content-Length"));
     if (length >= -1) {
         m_length = length;
         m_body.reset(new ZVCheckedBody(*m_raw, length));

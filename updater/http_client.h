@@ -1,7 +1,8 @@
-// One HTTP GET, the only network access of the program, over the framework's URL and HTTP
-// classes. It works around what those classes get wrong for a download: the socket time-out they
-// ignore in blocking mode, the Host header they send to a proxy, a garbled status line they take
-// for a success, and a body cut off before its announced length, which they report as a normal end.
+// One HTTP GET, the only network access of the program, over the framework's URL and socket
+// classes. Its HTTP class is not used: it ignores the socket time-out in blocking mode, sends the
+// proxy's name as Host, takes a garbled status line for a success, reports a body cut off before
+// its announced length as a normal end, and spins for ever when the server closes the connection
+// in the middle of the response head.
 #pragma once
 
 #include <wx/filefn.h>
@@ -9,7 +10,7 @@
 
 #include <memory>
 
-class wxHTTP;
+class wxSocketClient;
 class wxInputStream;
 
 class ZVHttpClient {
@@ -38,7 +39,7 @@ public:
 
 private:
     // Declared in this order so the streams go before the connection they read from.
-    std::unique_ptr<wxHTTP> m_http;
+    std::unique_ptr<wxSocketClient> m_socket;
     std::unique_ptr<wxInputStream> m_raw;
     std::unique_ptr<wxInputStream> m_body;
     wxFileOffset m_length = -1;

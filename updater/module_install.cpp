@@ -140,22 +140,41 @@ int ZVGameUpdater::InstallGameModules(ZVConfiguredGame* game, ProgressCallback c
             work.Clear();
 
             const wxString kept = ZVHtmFilePath(path, record.letter, plan.kind, version);
-            if (isHost && wxFileExists(kept)) ZVFiles::ReplaceWithCopy(kept, ZVInstallText::kWorkHtm);
-            if (!wxFileExists(kept)) {
+            // A module missing on the servers is tolerated: another platform's simply is not
+            // kept, and the host's fails its conversion below.
+            const auto fetch = [&]() {
                 const int fetched = DownloadFile(&candidates, ZVInstallText::kWorkHtm, callback,
                                                  static_cast<int>(step), error);
-                // A module missing on the servers is tolerated: another platform's simply is
-                // not kept, and the host's fails its conversion below.
-                if (fetched != ZV_OK && fetched != ZV_FILE_MISSING) return fetched;
+                return fetched == ZV_FILE_MISSING ? ZV_OK : fetched;
+            };
+            const bool fromKept = isHost && wxFileExists(kept) &&
+                                  ZVFiles::ReplaceWithCopy(kept, ZVInstallText::kWorkHtm);
+            if (!wxFileExists(kept)) {
+                const int fetched = fetch();
+                if (fetched != ZV_OK) return fetched;
             }
 
             if (isHost) {
                 const wxString library = ZVLibraryFilePath(path, record.letter, plan.kind, version);
-                if (ConvertHtm(ZVInstallText::kWorkHtm, ZVInstallText::kWorkBin, error) != ZV_OK) {
+                bool converted =
+                    ConvertHtm(ZVInstallText::kWorkHtm, ZVInstallText::kWorkBin, error) == ZV_OK;
+                bool matching = converted && DigestsMatch(record, plan.kind);
+                if (!matching && fromKept) {
+                    // A kept copy that no longer gives the indexed module (damaged on disk, cut
+                    // short by a power loss) would fail every later run: drop it, fetch afresh.
+                    ZVFiles::RemoveIfPresent(kept);
+                    work.Clear();
+                    const int fetched = fetch();
+                    if (fetched != ZV_OK) return fetched;
+                    converted = ConvertHtm(ZVInstallText::kWorkHtm, ZVInstallText::kWorkBin,
+                                           error) == ZV_OK;
+                    matching = converted && DigestsMatch(record, plan.kind);
+                }
+                if (!converted) {
                     error = ZVInstallText::ConvertFailed(library, plan.hostOnly);
                     return plan.convertFailure;
                 }
-                if (!DigestsMatch(record, plan.kind)) return ZV_DIGEST_MISMATCH;
+                if (!matching) return ZV_DIGEST_MISMATCH;
                 for (int i = 0; i < plan.fixedCount; ++i) {
                     const FixedTarget& target = plan.fixed[i];
                     const wxString file = ZVModuleFilePath(path, ZVModuleFiles()[target.module]);

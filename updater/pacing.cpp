@@ -23,8 +23,10 @@ void PumpEvents() {
         g_pump();
         return;
     }
-    // Only when needed: a nested yield from inside another yield would be refused anyway.
-    if (wxTheApp) wxTheApp->Yield(true);
+    // Only when needed: a nested yield from inside another yield would be refused anyway. Through
+    // the console base class: the engine needs only wxBase, which has no type information for the
+    // GUI application class (the undefined-behaviour checks would want it).
+    if (wxAppConsole* app = wxAppConsole::GetInstance()) app->Yield(true);
 }
 
 void SetHooks(PauseHook pause, PumpHook pump) {

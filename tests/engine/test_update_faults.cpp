@@ -1,0 +1,189 @@
+// Faults in the middle of an update run, end to end: the windowless update driver runs as a child
+// against the published tree behind the in-process test server. Each row puts one fault in place
+// and names the run's result and text; the row then checks that the user list is intact and that
+// no module file differs from the index, lifts the fault, and expects the next run to repair all.
+#if !defined(_WIN32)
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "support/fault_release.h"
+#include "support/http_test_server.h"
+#include "support/publish_tool.h"
+#include "support/temp_dir.h"
+#include "support/update_child.h"
+#include "updater/install_texts.h"
+#include "updater/result_codes.h"
+#include "updater/transfer_texts.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The module every server fault hits: cod4's client, served plain by the first file server.
+const char* const kFaultPath = "/file1/downloads/cod4/wc001234.htm";
+const char* const kFaultFile = "downloads/cod4/wc001234.htm";
+
+struct FaultWorld {
+    FaultWorld() {
+        list = MakeFaultWorld(work, release);
+        ShowTreeAsSixServers(release.Tree(), served.path());
+        http.ServeDirectory(served.path());
+    }
+    std::string Game(const std::string& relative) const { return work + "games/cod4/" + relative; }
+    std::string Module() const { return ReadFile(release.Tree() + kFaultFile); }
+    bool Shell(const std::string& command) const { return std::system(command.c_str()) == 0; }
+
+    TempDir scratch;
+    const std::string work = scratch / "work/";
+    std::string list;
+    PublishedRelease release{NewRelease(), false};
+    TempDir served;
+    HttpTestServer http;
+};
+
+struct FaultCase {
+    const char* name;
+    // Puts the fault in place; false when this machine cannot make it (the row is then skipped).
+    std::function<bool(FaultWorld&)> apply;
+    int result;
+    std::function<wxString(const FaultWorld&)> text;
+    // Takes the fault away again; also run when the row fails, so the directories can go.
+    std::function<void(FaultWorld&)> lift;
+};
+
+std::string Quote(const std::string& path) { return "'" + path + "'"; }
+
+HttpResponse ModuleWithLength(const FaultWorld& world, size_t announced) {
+    return HttpResponse::Body(world.Module()).WithoutLength().Header("Content-Length",
+                                                                     std::to_string(announced));
+}
+
+wxString CannotConnect(const FaultWorld&) { return ZVTransferText::kCannotConnect; }
+
+void ClearResponses(FaultWorld& world) { world.http.ClearResponses(); }
+
+// The root user writes through permission bits, so read-only directories are made immutable.
+std::function<bool(FaultWorld&)> Immutable(std::vector<std::string> make, std::string frozen) {
+    return [make, frozen](FaultWorld& world) {
+        for (const std::string& dir : make) fs::create_directories(world.Game(dir));
+        const std::string path = frozen == "work" ? world.work : world.Game(frozen);
+        return world.Shell("chattr +i " + Quote(path) + " 2>/dev/null");
+    };
+}
+std::function<void(FaultWorld&)> Mutable(std::string frozen) {
+    return [frozen](FaultWorld& world) {
+        const std::string path = frozen == "work" ? world.work : world.Game(frozen);
+        world.Shell("chattr -i " + Quote(path) + " 2>/dev/null");
+    };
+}
+
+const FaultCase kFaults[] = {
+    {"ConnectionClosedMidBody",
+     [](FaultWorld& w) {
+         w.http.Respond(kFaultPath, HttpResponse::Body(w.Module()).DropAfter(w.Module().size() / 2));
+         return true;
+     },
+     ZV_CANNOT_CONNECT, CannotConnect, ClearResponses},
+    {"SilentPastTheTimeOut",
+     [](FaultWorld& w) {
+         w.http.Respond(kFaultPath,
+                        HttpResponse::Body(w.Module()).StallAfter(w.Module().size() / 2, 6000));
+         return true;
+     },
+     ZV_CANNOT_CONNECT, CannotConnect, ClearResponses},
+    {"ContentLengthLongerThanTheBody",
+     [](FaultWorld& w) {
+         w.http.Respond(kFaultPath, ModuleWithLength(w, w.Module().size() * 2));
+         return true;
+     },
+     ZV_CANNOT_CONNECT, CannotConnect, ClearResponses},
+    // The module comes cut short but whole by its length: it decodes, and its digests reject it
+    // (the window gives its own text for that result).
+    {"ContentLengthShorterThanTheBody",
+     [](FaultWorld& w) {
+         w.http.Respond(kFaultPath, ModuleWithLength(w, w.Module().size() / 2));
+         return true;
+     },
+     ZV_DIGEST_MISMATCH, [](const FaultWorld&) { return wxString(); }, ClearResponses},
+    {"GameDirectoryOnAFullDisk",
+     [](FaultWorld& w) {
+         return w.Shell("mount -t tmpfs -o size=8k zvfull " + Quote(w.Game("")) + " 2>/dev/null");
+     },
+     ZV_COPY_CLIENT_FAILED,
+     [](const FaultWorld& w) {
+         return ZVInstallText::CopyFailed(ZVInstallText::kWorkBin, w.Game("zv/zvcl.so"), true);
+     },
+     [](FaultWorld& w) {
+         // More room, the files written so far kept; the mount goes with the row.
+         w.Shell("mount -o remount,size=4m " + Quote(w.Game("")) + " 2>/dev/null");
+     }},
+    {"GameDirectoryReadOnly", Immutable({}, ""), ZV_ZV_DIR_FAILED,
+     [](const FaultWorld&) { return wxString(ZVInstallText::kZvDirFailed); }, Mutable("")},
+    {"ModuleDirectoryReadOnlyWithoutHtm", Immutable({"zv"}, "zv"), ZV_HTM_DIR_FAILED,
+     [](const FaultWorld&) { return wxString(ZVInstallText::kHtmDirFailed); }, Mutable("zv")},
+    {"ModuleDirectoryReadOnlyWithoutDll", Immutable({"zv/htm"}, "zv"), ZV_LIBRARY_DIR_FAILED,
+     [](const FaultWorld&) { return wxString(ZVInstallText::kLibraryDirFailed); }, Mutable("zv")},
+    {"WorkingDirectoryReadOnly", Immutable({}, "work"), ZV_CANNOT_WRITE,
+     [](const FaultWorld&) { return ZVTransferText::CannotWrite(wxT("zvgame.htm")); },
+     Mutable("work")},
+};
+
+void PrintTo(const FaultCase& row, std::ostream* out) { *out << row.name; }
+
+class UpdateFault : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(UpdateFault, FailsWithItsTextLosesNothingAndTheNextRunRepairs) {
+    const FaultCase& row = GetParam();
+    FaultWorld world;
+    if (!row.apply(world)) {
+        row.lift(world);
+        GTEST_SKIP() << "this machine cannot make the fault";
+    }
+    struct Lifted {
+        const FaultCase& row;
+        FaultWorld& world;
+        bool done = false;
+        void Lift() {
+            if (!done) row.lift(world);
+            done = true;
+        }
+        ~Lifted() {
+            Lift();
+            // A mount made for the row must go before its directory does.
+            world.Shell("umount " + Quote(world.Game("")) + " 2>/dev/null");
+        }
+    } lifted{row, world};
+
+    const std::string base = world.http.BaseUrl();
+    const ChildOutcome faulted = RunUpdateChild({world.work, base});
+    EXPECT_EQ(std::to_string(row.result) + " " + row.text(world).ToStdString() + "\n",
+              faulted.output);
+    EXPECT_EQ(world.list, ReadFile(world.work + "zvuser.htm"));
+    const InstallFindings after = CheckInstalled(world.work, world.release, nullptr, false);
+    EXPECT_TRUE(after.wrong.empty()) << ::testing::PrintToString(after.wrong);
+    EXPECT_EQ(0, after.leftovers);
+
+    lifted.Lift();
+    const ChildOutcome repair = RunUpdateChild({world.work, base});
+    EXPECT_EQ(0, repair.result) << repair.output;
+    const InstallFindings repaired = CheckInstalled(world.work, world.release, nullptr, true);
+    EXPECT_TRUE(repaired.wrong.empty()) << ::testing::PrintToString(repaired.wrong);
+    EXPECT_EQ(0, repaired.leftovers);
+    EXPECT_EQ(ZV_NOTHING_TO_UPDATE, RunUpdateChild({world.work, base}).result);
+    EXPECT_EQ(world.list, ReadFile(world.work + "zvuser.htm"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, UpdateFault, ::testing::ValuesIn(kFaults),
+                         [](const ::testing::TestParamInfo<FaultCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
+
+#endif

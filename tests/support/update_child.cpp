@@ -1,0 +1,72 @@
+#include "support/update_child.h"
+
+// Only the engine tests, which build the driver, run it.
+#if !defined(_WIN32) && defined(ZV_UPDATE_DRIVER)
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+ChildOutcome RunUpdateChild(const ChildRun& run) {
+    // Beside the working directory, which may be one the child cannot write to.
+    std::string outputFile = run.workDir;
+    while (!outputFile.empty() && outputFile.back() == '/') outputFile.pop_back();
+    outputFile += ".driver-output";
+    const std::string scale = std::to_string(run.paceScale);
+    const pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        // Only calls that are safe between fork and exec.
+        const int out = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out >= 0) dup2(out, 1);
+        if (run.fileSizeLimit > 0) {
+            rlimit limit{static_cast<rlim_t>(run.fileSizeLimit),
+                         static_cast<rlim_t>(run.fileSizeLimit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        if (run.userId >= 0 && (setgid(run.userId) != 0 || setuid(run.userId) != 0)) _exit(253);
+        if (chdir(run.workDir.c_str()) != 0) _exit(252);
+        execl(ZV_UPDATE_DRIVER, ZV_UPDATE_DRIVER, run.baseUrl.c_str(), scale.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(251);
+    }
+    ChildOutcome outcome;
+    if (run.killAfterMicroseconds >= 0) {
+        std::this_thread::sleep_for(std::chrono::microseconds(run.killAfterMicroseconds));
+        kill(pid, SIGKILL);
+    }
+    int status = 0;
+    // Bounded: a driver that hangs is killed after two minutes and counted as a failure.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            throw std::runtime_error("update driver did not end");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (WIFSIGNALED(status)) {
+        outcome.killed = WTERMSIG(status) == SIGKILL;
+    } else if (WIFEXITED(status)) {
+        outcome.result = WEXITSTATUS(status);
+    }
+    std::ifstream in(outputFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    outcome.output = text.str();
+    std::remove(outputFile.c_str());
+    return outcome;
+}
+
+#endif
