@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -183,6 +184,38 @@ INSTANTIATE_TEST_SUITE_P(Rows, UpdateFault, ::testing::ValuesIn(kFaults),
                          [](const ::testing::TestParamInfo<FaultCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// A kept encoded module damaged on disk after a complete run (a power loss can leave a file cut
+// short or empty): the next run that needs the module fetches it again instead of failing on the
+// kept copy for good.
+TEST(UpdateFaultRepair, AKeptEncodedModuleThatNoLongerDecodesIsFetchedAgain) {
+    struct Row {
+        const char* name;
+        size_t (*keptBytes)(size_t whole);  // the kept file is cut to this length
+    };
+    const Row rows[] = {
+        {"emptied", [](size_t) -> size_t { return 0; }},
+        {"cut in half", [](size_t whole) { return whole / 2; }},
+        {"cut at three quarters", [](size_t whole) { return whole * 3 / 4; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FaultWorld world;
+        const std::string base = world.http.BaseUrl();
+        ASSERT_EQ(0, RunUpdateChild({world.work, base}).result);
+        const std::string kept = world.Game("zv/htm/wc001234.htm");
+        const std::string whole = ReadFile(kept);
+        std::ofstream(kept, std::ios::binary | std::ios::trunc)
+            << whole.substr(0, row.keptBytes(whole.size()));
+        fs::remove(world.Game("zv/zvcl.so"));
+
+        const ChildOutcome repair = RunUpdateChild({world.work, base});
+        EXPECT_EQ(0, repair.result) << repair.output;
+        const InstallFindings repaired = CheckInstalled(world.work, world.release, nullptr, true);
+        EXPECT_TRUE(repaired.wrong.empty()) << ::testing::PrintToString(repaired.wrong);
+        EXPECT_EQ(ZV_NOTHING_TO_UPDATE, RunUpdateChild({world.work, base}).result);
+    }
+}
 
 }  // namespace
 
