@@ -1,5 +1,8 @@
 #include "support/fault_release.h"
 
+// Only the POSIX fault tests use it (they run the update driver as a killable child).
+#if !defined(_WIN32)
+
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -137,3 +140,5 @@ InstallFindings CheckInstalled(const std::string& work, const PublishedRelease& 
     }
     return found;
 }
+
+#endif
