@@ -4,7 +4,8 @@ find_package(wxWidgets 3.2 REQUIRED COMPONENTS net base)
 add_library(zv_wxbase INTERFACE)
 target_include_directories(zv_wxbase SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
 target_compile_definitions(zv_wxbase INTERFACE ${wxWidgets_DEFINITIONS})
-target_compile_options(zv_wxbase INTERFACE ${wxWidgets_CXX_FLAGS})
+# Compiler options only: the resource compiler (Windows) takes none of them.
+target_compile_options(zv_wxbase INTERFACE "$<$<COMPILE_LANGUAGE:C,CXX>:${wxWidgets_CXX_FLAGS}>")
 target_link_libraries(zv_wxbase INTERFACE ${wxWidgets_LIBRARIES})
 
 if(ZV_BUILD_GUI)
@@ -13,7 +14,7 @@ if(ZV_BUILD_GUI)
   add_library(zv_wxgui INTERFACE)
   target_include_directories(zv_wxgui SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
   target_compile_definitions(zv_wxgui INTERFACE ${wxWidgets_DEFINITIONS})
-  target_compile_options(zv_wxgui INTERFACE ${wxWidgets_CXX_FLAGS})
+  target_compile_options(zv_wxgui INTERFACE "$<$<COMPILE_LANGUAGE:C,CXX>:${wxWidgets_CXX_FLAGS}>")
   target_link_libraries(zv_wxgui INTERFACE ${wxWidgets_LIBRARIES})
 endif()
 

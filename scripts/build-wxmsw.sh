@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Builds a static wxMSW 3.2 for 32-bit Windows from Debian's own wxWidgets source package, with
+# the i686 mingw-w64 compilers, into a fixed prefix outside the repository. A stamp in the prefix
+# records the framework version, the configure line and the compiler version; when it matches,
+# the prefix is reused, otherwise it is built again from scratch.
+#   usage: build-wxmsw.sh [prefix]       (prints the prefix on its last line)
+set -euo pipefail
+host=i686-w64-mingw32
+source_package=wxwidgets3.2
+wx_version=$(apt-cache showsrc "$source_package" | sed -n 's/^Version: //p' | sort -V | tail -1)
+[ -n "$wx_version" ] || { echo "no source package $source_package (deb-src entry missing?)" >&2; exit 1; }
+upstream=${wx_version%%-*}; upstream=${upstream%%+*}; upstream=${upstream#*:}
+prefix=${1:-/opt/zv-wxmsw-$upstream-i686}
+
+configure_args=(
+  --host=$host --prefix="$prefix" --with-msw --disable-shared
+  --with-zlib=sys --with-regex=builtin
+  --without-libpng --without-libjpeg --without-libtiff --without-expat --without-liblzma
+  --without-opengl --disable-svg --disable-webview --disable-mediactrl --disable-stc
+  --disable-richtext --disable-xrc --disable-aui --disable-ribbon --disable-propgrid
+  --disable-html
+)
+compiler=$($host-g++-posix --version | head -1)
+stamp_text="wx $wx_version
+configure ${configure_args[*]}
+compiler $compiler"
+stamp=$prefix/zv-build-stamp.txt
+
+if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$stamp_text" ]; then
+  echo "wxMSW up to date in $prefix"
+  echo "$prefix"
+  exit 0
+fi
+
+work=$(mktemp -d /tmp/zv-wxmsw-build.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+echo "building wxMSW $wx_version into $prefix (work dir $work)"
+start=$(date +%s)
+(cd "$work" && apt-get source --download-only "$source_package=$wx_version" >/dev/null \
+   && dpkg-source --no-check -x ./*.dsc src >/dev/null)
+rm -rf "$prefix"
+mkdir -p "$work/build"
+cd "$work/build"
+# The posix-thread compilers: std::thread and the framework's threads share one model.
+step() {  # runs a step quietly; on failure shows the end of its log
+  local log=$1; shift
+  "$@" > "$log" 2>&1 || { tail -40 "$log" >&2; echo "wxMSW build failed: $*" >&2; exit 1; }
+}
+step configure.log env CC=$host-gcc-posix CXX=$host-g++-posix ../src/configure "${configure_args[@]}"
+step make.log make -j"$(nproc)"
+step install.log make install
+printf '%s\n' "$stamp_text" > "$stamp"
+echo "wxMSW built in $(( $(date +%s) - start )) s"
+echo "$prefix"

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs what the Windows cross build and its test run under Wine need: the 32-bit mingw-w64
+# compilers (posix threads), the mingw zlib, Wine with its 32-bit half, and the framework's source
+# package (for a static wxMSW). Safe to run again: nothing is fetched that is already there.
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
+
+need_update=0
+# Wine's 32-bit half comes from the i386 archive.
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  dpkg --add-architecture i386
+  need_update=1
+fi
+# `apt-get source` needs a deb-src entry for the same archive the binaries come from.
+if ! grep -rqs 'deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  cat > /etc/apt/sources.list.d/zv-debian-src.sources <<'SRC'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SRC
+  need_update=1
+fi
+
+packages=(
+  build-essential cmake pkg-config dpkg-dev
+  gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix binutils-mingw-w64-i686
+  libz-mingw-w64-dev
+  googletest
+  wine wine32:i386
+  xvfb xauth
+  nginx-light
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ] || [ $need_update = 1 ]; then
+  apt-get update
+fi
+if [ ${#missing[@]} -gt 0 ]; then
+  apt-get install -y --no-install-recommends "${missing[@]}"
+fi
