@@ -104,12 +104,12 @@ void ZVSetupFrame::CreateGUIControls() {
     m_listCtrl->InsertColumn(2, kColumnClient);
     m_listCtrl->InsertColumn(3, kColumnServer);
 
-    // Handed to the list without ownership; it lives as long as the process.
+    // Owned by the list, which frees it with itself (every window made leaked one before).
     m_imageList = new wxImageList(32, 32, true, 1);
     for (int index = 0; index < ZV_GAME_ICON_COUNT; ++index) {
         m_imageList->Add(wxBitmap(ZVGameIconXpm(index)));
     }
-    m_listCtrl->SetImageList(m_imageList, wxIMAGE_LIST_SMALL);
+    m_listCtrl->AssignImageList(m_imageList, wxIMAGE_LIST_SMALL);
 }
 
 void ZVSetupFrame::OnCloseWindow(wxCloseEvent&) { Destroy(); }
