@@ -2,8 +2,11 @@
 // decides when none does, progress, cancel, zipped candidates, and that a failed download never
 // leaves a partial file at the destination or a temporary file behind.
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/stat.h>
+#endif
 #include <wx/mstream.h>
+#include <wx/utils.h>
 #include <wx/zipstrm.h>
 #include <zlib.h>
 
@@ -144,15 +147,21 @@ protected:
         g_reports.clear();
         g_cancelAt = -1;
         // A temporary directory of this test's own, so that what is left in it is this test's.
-        if (const char* previous = std::getenv("TMPDIR")) m_previousTmp = previous;
-        ::setenv("TMPDIR", scratch.path().c_str(), 1);
+        wxString previous;
+        if (wxGetEnv(kTmpVariable, &previous)) m_previousTmp = previous.ToStdString();
+        wxSetEnv(kTmpVariable, wxString::FromUTF8(scratch.path()));
     }
     void TearDown() override {
         if (m_previousTmp.empty())
-            ::unsetenv("TMPDIR");
+            wxUnsetEnv(kTmpVariable);
         else
-            ::setenv("TMPDIR", m_previousTmp.c_str(), 1);
+            wxSetEnv(kTmpVariable, wxString::FromUTF8(m_previousTmp));
     }
+#if defined(_WIN32)
+    static constexpr const wxChar* kTmpVariable = wxT("TMP");  // GetTempPath asks TMP first
+#else
+    static constexpr const wxChar* kTmpVariable = wxT("TMPDIR");
+#endif
 
     // Files in a directory, by name.
     static std::vector<std::string> Listing(const std::string& dir) {
@@ -509,6 +518,7 @@ TEST_F(DownloadTest, ABrokenTransferOrAnUnwritableDestinationIsAFailureNeverASuc
     }
 }
 
+#if !defined(_WIN32)  // POSIX permission bits and umask
 TEST_F(DownloadTest, AReplacedFileKeepsItsPermissionsAndANewOneGetsTheUsualOnes) {
     const fs::perms own = fs::perms::owner_all | fs::perms::group_read;
     const fs::perms usual = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
@@ -525,5 +535,6 @@ TEST_F(DownloadTest, AReplacedFileKeepsItsPermissionsAndANewOneGetsTheUsualOnes)
     EXPECT_EQ(own, fs::status(work / "target.htm").permissions());
     EXPECT_EQ(usual, fs::status(work / "fresh.htm").permissions());
 }
+#endif
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 #include <zlib.h>
 
 #include "support/temp_dir.h"
@@ -247,6 +249,7 @@ TEST(HtmCodec, MissingOrUnopenableSource) {
     EXPECT_EQ(Convert(dir / "none.htm", dir / "m.bin", error), 105);
     EXPECT_EQ(error, "ERROR:  \"" + dir / "none.htm" + "\" does not exist.");
 
+#if !defined(_WIN32)  // Windows has no descriptor limit to lower
     // No descriptor left to open it with: the open fails even for a privileged user.
     dir.Write("m.htm", kHeader + Hex(Compress("module", false)));
     rlimit saved{};
@@ -261,6 +264,7 @@ TEST(HtmCodec, MissingOrUnopenableSource) {
     EXPECT_EQ(code, 106);
     EXPECT_EQ(error, "ERROR:  Cannot open \"" + dir / "m.htm" + "\".");
     EXPECT_EQ(dir.Read("m.bin"), "older module");
+#endif
 }
 
 // Damage in the body is left to the digest check: the conversion succeeds with what inflated.

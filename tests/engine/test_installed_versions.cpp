@@ -10,6 +10,8 @@
 
 #include "gamedata/global_config.h"
 #include "gamedata/module_files.h"
+#include "support/crypto_md5.h"
+#include "support/host_names.h"
 #include "support/scoped_config.h"
 #include "support/temp_dir.h"
 
@@ -20,7 +22,7 @@ namespace {
 const char* const kStems[] = {"zvcl", "zvcls", "zvag", "zvags", "zvsv"};
 
 std::string ModuleLibrary(const std::string& target) {
-    return std::string(ZV_TEST_MODULE_DIR) + "/" + target + ".so";
+    return std::string(ZV_TEST_MODULE_DIR) + "/" + target + "." ZV_LIB_EXT;
 }
 
 // Places test modules as a game's installed files: stem -> library target, or "junk:<text>"
@@ -28,17 +30,20 @@ std::string ModuleLibrary(const std::string& target) {
 void Install(const TempDir& dir, const std::map<std::string, std::string>& modules) {
     dir.MakeDir("zv");
     for (const auto& [stem, source] : modules) {
-        const std::string file = dir / ("zv/" + stem + ".so");
+        const std::string file = dir / ("zv/" + stem + "." ZV_LIB_EXT);
         if (source.rfind("junk:", 0) == 0) {
-            dir.Write("zv/" + stem + ".so", source.substr(5));
+            dir.Write("zv/" + stem + "." ZV_LIB_EXT, source.substr(5));
         } else {
             fs::copy_file(ModuleLibrary(source), file, fs::copy_options::overwrite_existing);
         }
     }
 }
 
-// Digest by the system's md5sum, whole file or from the second byte.
+// Digest by the system's md5sum (on Windows: its CryptoAPI), whole file or from the second byte.
 std::string SystemMd5(const std::string& file, bool from2) {
+#if defined(_WIN32)
+    return CryptoApiMd5(file, from2 ? 1 : 0);
+#endif
     const std::string command =
         (from2 ? "tail -c +2 '" + file + "' | md5sum" : "md5sum < '" + file + "'");
     FILE* pipe = popen(command.c_str(), "r");
@@ -120,7 +125,7 @@ TEST(InstalledVersionsTest, DigestsOfEachFileWholeAndFromSecondByte) {
         &ZVConfiguredGame::serverDigestFrom2};
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(kStems[i]);
-        const std::string file = dir / (std::string("zv/") + kStems[i] + ".so");
+        const std::string file = dir / (std::string("zv/") + kStems[i] + "." ZV_LIB_EXT);
         EXPECT_EQ(game.*whole[i], SystemMd5(file, false));
         EXPECT_EQ(game.*from2[i], SystemMd5(file, true));
         EXPECT_NE(game.*whole[i], game.*from2[i]);
@@ -140,8 +145,8 @@ TEST(ModuleFilesTest, NamesAndPaths) {
     EXPECT_EQ(ZVModuleName(wxT('L'), wxT('A'), 77), "la000077");
     EXPECT_EQ(ZVModuleName(wxT('K'), wxT('S'), 1234567), "ks1234567");
     EXPECT_EQ(ZVHtmFilePath("/g", wxT('W'), wxT('S'), 2005), "/g/zv/htm/ws002005.htm");
-    EXPECT_EQ(ZVLibraryFilePath("/g/", wxT('W'), wxT('C'), 1), "/g/zv/dll/wc000001.so");
-    EXPECT_EQ(ZVModuleFilePath("/g/", ZVModuleFiles()[ZV_MODULE_AGENT_COPY]), "/g/zv/zvags.so");
+    EXPECT_EQ(ZVLibraryFilePath("/g/", wxT('W'), wxT('C'), 1), "/g/zv/dll/wc000001." ZV_LIB_EXT);
+    EXPECT_EQ(ZVModuleFilePath("/g/", ZVModuleFiles()[ZV_MODULE_AGENT_COPY]), "/g/zv/zvags." ZV_LIB_EXT);
 }
 
 namespace {
@@ -217,7 +222,7 @@ TEST(InstalledVersionsTest, NeedsUpdateAnswers) {
          false, true, false, false, false},
         {"agent copy missing",
          [](UpToDateGame& s) {
-             fs::remove(s.dir / "zv/zvags.so");
+             fs::remove(s.dir / "zv/zvags." ZV_LIB_EXT);
              s.game->RefreshInstalledVersions();
          },
          false, false, false, true, false},

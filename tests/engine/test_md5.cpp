@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/crypto_md5.h"
 #include "support/temp_dir.h"
 #include "updater/md5.h"
 
@@ -20,8 +21,11 @@ std::string RandomBytes(size_t length, unsigned seed) {
     return bytes;
 }
 
-// The digest the system's md5sum gives for a file, upper-cased.
+// The digest the system's md5sum (on Windows: its CryptoAPI) gives for a file, upper-cased.
 std::string SystemMd5(const std::string& path) {
+#if defined(_WIN32)
+    return CryptoApiMd5(path);
+#endif
     std::string command = "md5sum '" + path + "'";
     std::FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return "md5sum did not start";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gamedata/global_config.h"
+#include "support/host_names.h"
 #include "support/http_test_server.h"
 #include "support/install_support.h"
 #include "support/scoped_config.h"
@@ -181,11 +182,11 @@ TEST_F(ModuleInstallTest, AFailedConversionNamesTheVersionedTargetAndInstallsNot
         const char* ending;
     };
     const Row rows[] = {
-        {"client file damaged", HostClient(), false, 123, "zv/dll/wc001234.so", "."},
-        {"agent file damaged", HostAgent(), false, 123, "zv/dll/wa000077.so", "."},
-        {"server file damaged", HostServer(), false, 125, "zv/dll/ws002005.so",
+        {"client file damaged", HostClient(), false, 123, "zv/dll/wc001234." ZV_LIB_EXT, "."},
+        {"agent file damaged", HostAgent(), false, 123, "zv/dll/wa000077." ZV_LIB_EXT, "."},
+        {"server file damaged", HostServer(), false, 125, "zv/dll/ws002005." ZV_LIB_EXT,
          " during HTM conversion."},
-        {"client missing on every server", HostClient(), true, 123, "zv/dll/wc001234.so", "."},
+        {"client missing on every server", HostClient(), true, 123, "zv/dll/wc001234." ZV_LIB_EXT, "."},
     };
     int i = 0;
     for (const Row& row : rows) {
@@ -235,7 +236,7 @@ TEST_F(ModuleInstallTest, ADigestThatDiffersFromTheIndexInstallsNothingOfThatMod
 
         EXPECT_EQ(130, Install(AddGame(dir)));
         EXPECT_EQ(kUntouched, error);
-        for (const char* file : {"zv/zvcl.so", "zv/zvcls.so", "zv/dll/wc001234.so",
+        for (const char* file : {"zv/zvcl." ZV_LIB_EXT, "zv/zvcls." ZV_LIB_EXT, "zv/dll/wc001234." ZV_LIB_EXT,
                                  "zv/htm/wc001234.htm"}) {
             EXPECT_FALSE(work.Exists(dir + file)) << file;
         }
@@ -254,14 +255,14 @@ TEST_F(ModuleInstallTest, AFailedCopyReturnsItsCodeAndNamesItsTarget) {
         bool twoSpaces;
     };
     const Row rows[] = {
-        {"client", "zv/zvcl.so", 112, "zvsetup.bin", true},
-        {"client copy", "zv/zvcls.so", 113, "zvsetup.bin", false},
-        {"agent", "zv/zvag.so", 115, "zvsetup.bin", false},
-        {"agent copy", "zv/zvags.so", 116, "zvsetup.bin", false},
-        {"server", "zv/zvsv.so", 118, "zvsetup.bin", false},
-        {"versioned client", "zv/dll/wc001234.so", 120, "zvsetup.bin", false},
-        {"versioned agent", "zv/dll/wa000077.so", 121, "zvsetup.bin", false},
-        {"versioned server", "zv/dll/ws002005.so", 122, "zvsetup.bin", false},
+        {"client", "zv/zvcl." ZV_LIB_EXT, 112, "zvsetup.bin", true},
+        {"client copy", "zv/zvcls." ZV_LIB_EXT, 113, "zvsetup.bin", false},
+        {"agent", "zv/zvag." ZV_LIB_EXT, 115, "zvsetup.bin", false},
+        {"agent copy", "zv/zvags." ZV_LIB_EXT, 116, "zvsetup.bin", false},
+        {"server", "zv/zvsv." ZV_LIB_EXT, 118, "zvsetup.bin", false},
+        {"versioned client", "zv/dll/wc001234." ZV_LIB_EXT, 120, "zvsetup.bin", false},
+        {"versioned agent", "zv/dll/wa000077." ZV_LIB_EXT, 121, "zvsetup.bin", false},
+        {"versioned server", "zv/dll/ws002005." ZV_LIB_EXT, 122, "zvsetup.bin", false},
         {"kept client", "zv/htm/wc001234.htm", 114, "zvsetup.htm", false},
         {"kept agent", "zv/htm/wa000077.htm", 117, "zvsetup.htm", false},
         {"kept client of another platform", "zv/htm/lc001100.htm", 114, "zvsetup.htm", false},
@@ -297,7 +298,7 @@ TEST_F(ModuleInstallTest, AWorkFileLeftFromEarlierIsNeverTakenForAMissingDownloa
     const Row rows[] = {
         // It would be kept under the other platform's name and trusted by every later run.
         {"another platform's client", OtherClient(), 0, "zv/htm/lc001100.htm"},
-        {"the host's client", HostClient(), 123, "zv/zvcl.so"},
+        {"the host's client", HostClient(), 123, "zv/zvcl." ZV_LIB_EXT},
     };
     int i = 0;
     for (const Row& row : rows) {
@@ -331,7 +332,7 @@ TEST_F(ModuleInstallTest, EachDownloadGetsTheShareDividedByRecordsTimesKindsNeed
     }
     ZVConfiguredGame* game = AddGame("game/");
     work.MakeDir("game/zv/dll");
-    fs::copy_file(HostServer().file, work / "game/zv/zvsv.so");
+    fs::copy_file(HostServer().file, work / "game/zv/zvsv." ZV_LIB_EXT);
     Keep("game/", HostServer());
     game->RefreshInstalledVersions();
     ASSERT_FALSE(game->ServerNeedsUpdate());
@@ -354,8 +355,8 @@ TEST_F(ModuleInstallTest, ATwinCopyBringsTheTargetUpToDateWithoutADownload) {
     EXPECT_EQ(kUntouched, error);
     EXPECT_FALSE(target->NeedsUpdate());
     EXPECT_EQ(1234, target->clientVersion);
-    for (const char* file : {"zv/zvcl.so", "zv/zvcls.so", "zv/zvag.so", "zv/zvags.so", "zv/zvsv.so",
-                             "zv/dll/wc001234.so", "zv/dll/wa000077.so", "zv/dll/ws002005.so",
+    for (const char* file : {"zv/zvcl." ZV_LIB_EXT, "zv/zvcls." ZV_LIB_EXT, "zv/zvag." ZV_LIB_EXT, "zv/zvags." ZV_LIB_EXT, "zv/zvsv." ZV_LIB_EXT,
+                             "zv/dll/wc001234." ZV_LIB_EXT, "zv/dll/wa000077." ZV_LIB_EXT, "zv/dll/ws002005." ZV_LIB_EXT,
                              "zv/htm/wc001234.htm", "zv/htm/wa000077.htm", "zv/htm/ws002005.htm",
                              "zv/htm/lc001100.htm", "zv/htm/la000066.htm"}) {
         EXPECT_EQ(ReadFile(work / (std::string("source/") + file)),

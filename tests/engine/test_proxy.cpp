@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include <wx/utils.h>
+
 #include "gamedata/registry_reader.h"
 #include "support/http_test_server.h"
 #include "support/scoped_config.h"
@@ -56,9 +58,9 @@ public:
     ~ProxyVariable() { Set(m_had ? m_previous.c_str() : nullptr); }
     static void Set(const char* value) {
         if (value)
-            ::setenv("http_proxy", value, 1);
+            wxSetEnv(wxT("http_proxy"), wxString::FromUTF8(value));
         else
-            ::unsetenv("http_proxy");
+            wxUnsetEnv(wxT("http_proxy"));
     }
 
 private:

@@ -7,9 +7,13 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/wait.h>
+#endif
 
+#include <wx/arrstr.h>
 #include <wx/regex.h>
+#include <wx/utils.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
@@ -20,7 +24,11 @@
 
 namespace {
 
+#if defined(_WIN32)
+const char* const kTool = ZV_TEST_TOOLS_DIR "/zvpublish/zvpublish.exe";
+#else
 const char* const kTool = ZV_TEST_TOOLS_DIR "/zvpublish/zvpublish";
+#endif
 // The security index's F-line, as the program matches it.
 const char* const kFLine =
     "<p> F ([a-zA-Z]) ([a-zA-Z]) ([0-9]+) ([0-9a-zA-Z]+) ([0-9a-fA-f]{32}) ([0-9a-fA-f]{32})";
@@ -41,11 +49,24 @@ std::string RandomBytes(size_t length, unsigned seed) {
 // Runs the tool on a manifest written into `dir`; the tree goes to dir/tree.
 int Publish(const TempDir& dir, const std::string& manifest, std::string* messages = nullptr) {
     dir.Write("manifest.txt", manifest);
+#if defined(_WIN32)
+    // No shell to redirect with: the framework collects the error output.
+    wxArrayString output, errors;
+    const long code = wxExecute(wxString::Format(wxT("\"%s\" \"%s\" \"%s\""), Wx(kTool),
+                                                 Wx(dir / "manifest.txt"), Wx(dir / "tree")),
+                                output, errors, wxEXEC_SYNC | wxEXEC_NODISABLE);
+    if (messages) {
+        messages->clear();
+        for (const wxString& line : errors) *messages += line.ToStdString() + "\n";
+    }
+    return static_cast<int>(code);
+#else
     const std::string command = std::string("'") + kTool + "' '" + dir / "manifest.txt" + "' '" +
                                 dir / "tree" + "' 2>'" + dir / "stderr.txt" + "'";
     const int status = std::system(command.c_str());
     if (messages) *messages = dir.Read("stderr.txt");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
 }
 
 struct FLine {

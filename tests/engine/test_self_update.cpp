@@ -2,8 +2,6 @@
 // starting programs without a shell or the search path.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -12,10 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include <wx/utils.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
 #include "gamedata/global_config.h"
+#include "support/host_names.h"
 #include "support/http_test_server.h"
 #include "support/install_support.h"
 #include "support/scoped_config.h"
@@ -71,8 +71,14 @@ void WriteZip(const std::string& archive, const std::string& entryName, const st
 }
 
 bool OwnerMayExecute(const std::string& file) {
-    struct stat info;
-    return stat(file.c_str(), &info) == 0 && (info.st_mode & S_IXUSR);
+    std::error_code error;
+    const fs::file_status status = fs::status(file, error);
+#if defined(_WIN32)
+    return fs::is_regular_file(status);  // no execute bit: an existing file may be started
+#else
+    return fs::is_regular_file(status) &&
+           (status.permissions() & fs::perms::owner_exec) != fs::perms::none;
+#endif
 }
 
 class SelfUpdateTest : public ::testing::Test {
@@ -87,7 +93,7 @@ protected:
         config->setupVersion = 32;
         config->setupDigests.Add(wxString(Digest(TestPayloadProgram())));
         config->catalogueFetched = true;
-        WriteZip(tree / "security1/downloads/W/gui/zvsetup_32.zip", "zvsetup.run",
+        WriteZip(tree / "security1/downloads/W/gui/zvsetup_32.zip", "zvsetup." ZV_EXE_EXT,
                  TestPayloadProgram());
     }
     void TearDown() override { ZVProcess::SetHooks(nullptr, nullptr); }
@@ -108,9 +114,9 @@ TEST_F(SelfUpdateTest, AnAcceptedDigestStartsTheDownloadedProgramAndEndsTheProce
     EXPECT_EQ(0, updater.SelfUpdate(&Record, error));
     EXPECT_EQ(std::vector<int>{0}, g_ended);
     ASSERT_TRUE(WaitForFile(work / kStartedFile));
-    EXPECT_EQ("./zvinstnew.run 1\n", ReadFile(work / kStartedFile));
-    EXPECT_EQ(ReadFile(TestPayloadProgram()), ReadFile(work / "zvinstnew.run"));
-    EXPECT_TRUE(OwnerMayExecute(work / "zvinstnew.run"));
+    EXPECT_EQ("." ZV_SEP "zvinstnew." ZV_EXE_EXT " 1\n", ReadFile(work / kStartedFile));
+    EXPECT_EQ(ReadFile(TestPayloadProgram()), ReadFile(work / "zvinstnew." ZV_EXE_EXT));
+    EXPECT_TRUE(OwnerMayExecute(work / "zvinstnew." ZV_EXE_EXT));
     EXPECT_FALSE(work.Exists("zvinstnew.zip"));
     EXPECT_EQ(kUntouched, error);
     // Fetched from the first security server only, as the archive itself (no zipped twin).
@@ -131,7 +137,7 @@ TEST_F(SelfUpdateTest, ARejectedDigestDeletesTheDownloadAndClearsTheCatalogueFla
     EXPECT_EQ(134, updater.SelfUpdate(&Record, error));
     EXPECT_EQ(kUntouched, error);
     EXPECT_FALSE(config->catalogueFetched);
-    EXPECT_FALSE(work.Exists("zvinstnew.run"));
+    EXPECT_FALSE(work.Exists("zvinstnew." ZV_EXE_EXT));
     EXPECT_FALSE(work.Exists("zvinstnew.zip"));
     EXPECT_TRUE(g_started.empty());
     EXPECT_TRUE(g_ended.empty());
@@ -179,7 +185,7 @@ TEST_F(SelfUpdateTest, OtherOutcomesLeaveTheProcessRunning) {
         EXPECT_EQ(row.text, error.ToStdString());
         EXPECT_TRUE(g_ended.empty());
         EXPECT_TRUE(config->catalogueFetched);
-        EXPECT_FALSE(work.Exists("zvinstnew.run"));
+        EXPECT_FALSE(work.Exists("zvinstnew." ZV_EXE_EXT));
         EXPECT_EQ(row.requests, http.RequestedPaths().size());
     }
 }
@@ -201,9 +207,14 @@ TEST_F(StartProgramTest, StartsTheFileInTheWorkingDirectoryByItsPathWithoutAShel
         std::string file;
     };
     const Row rows[] = {
-        {"a download without execute permission", "zvinstnew.run"},
+        {"a download without execute permission", "zvinstnew." ZV_EXE_EXT},
+#if defined(_WIN32)
+        // Unquoted, the command line would end the name at the space and start "zv".
+        {"a name with a space and command syntax", "zv new&x." ZV_EXE_EXT},
+#else
         // A shell would run the substitution first and then find no such program.
         {"a name with shell syntax", "$(touch injected)zvnew"},
+#endif
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -212,7 +223,7 @@ TEST_F(StartProgramTest, StartsTheFileInTheWorkingDirectoryByItsPathWithoutAShel
 
         EXPECT_TRUE(ZVProcess::StartProgram(wxString::FromUTF8(row.file)));
         ASSERT_TRUE(WaitForFile(work / kStartedFile));
-        EXPECT_EQ("./" + row.file + " 1\n", ReadFile(work / kStartedFile));
+        EXPECT_EQ("." ZV_SEP + row.file + " 1\n", ReadFile(work / kStartedFile));
         EXPECT_TRUE(OwnerMayExecute(work / row.file));
         EXPECT_FALSE(work.Exists("injected"));
     }
@@ -220,13 +231,13 @@ TEST_F(StartProgramTest, StartsTheFileInTheWorkingDirectoryByItsPathWithoutAShel
 
 TEST_F(StartProgramTest, NeverLooksTheNameUpOnTheSearchPath) {
     TempDir elsewhere;
-    fs::copy_file(TestPayloadProgram(), elsewhere / "zvpathonly");
-    const char* previous = std::getenv("PATH");
-    const std::string saved = previous ? previous : "";
-    setenv("PATH", elsewhere.path().c_str(), 1);
+    fs::copy_file(TestPayloadProgram(), elsewhere / "zvpathonly." ZV_EXE_EXT);
+    wxString saved;
+    wxGetEnv(wxT("PATH"), &saved);
+    wxSetEnv(wxT("PATH"), wxString::FromUTF8(elsewhere.path()));
 
-    const bool started = ZVProcess::StartProgram(wxT("zvpathonly"));
-    setenv("PATH", saved.c_str(), 1);
+    const bool started = ZVProcess::StartProgram(wxT("zvpathonly." ZV_EXE_EXT));
+    wxSetEnv(wxT("PATH"), saved);
     EXPECT_FALSE(started);
     EXPECT_FALSE(ZVProcess::StartProgram(wxT("")));
 }

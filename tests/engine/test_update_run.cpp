@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gamedata/global_config.h"
+#include "support/host_names.h"
 #include "support/http_test_server.h"
 #include "support/install_support.h"
 #include "support/nginx_fixture.h"
@@ -165,15 +166,15 @@ void ExpectInstalled(const TempDir& work, const std::string& dir, const std::str
     const TestModule& agent = host[1];
     const TestModule& server = host[2];
     std::map<std::string, std::string> expected = {
-        {"zvcl.so", client.file}, {"zvcls.so", client.file}, {"zvag.so", agent.file},
-        {"zvags.so", agent.file}, {"zvsv.so", server.file}};
+        {"zvcl." ZV_LIB_EXT, client.file}, {"zvcls." ZV_LIB_EXT, client.file}, {"zvag." ZV_LIB_EXT, agent.file},
+        {"zvags." ZV_LIB_EXT, agent.file}, {"zvsv." ZV_LIB_EXT, server.file}};
     std::set<std::string> names;
     for (const auto& file : expected) names.insert(file.first);
     EXPECT_EQ(names, FilesIn(zv));
     names.clear();
     for (const TestModule& m : host) {
-        expected["dll/" + ModuleName(m) + ".so"] = m.file;
-        names.insert(ModuleName(m) + ".so");
+        expected["dll/" + ModuleName(m) + "." ZV_LIB_EXT] = m.file;
+        names.insert(ModuleName(m) + "." ZV_LIB_EXT);
     }
     EXPECT_EQ(names, FilesIn(zv + "dll"));
     names.clear();
@@ -204,6 +205,7 @@ TEST(UpdateRunEndToEnd, OneRunInstallsEverythingTheNextFindsNothingAndALostModul
                              "zip downloads/bf2/la000066.htm\n"),
                 tree);
     NginxServer nginx(tree);
+    if (IsSkipped()) return;  // no nginx in the Windows build
     nginx.UseForEngine();
     ZVConfiguredGame* first = world.Configure("bf2", "first/");
     ZVConfiguredGame* twin = world.Configure("bf2", "twin/");
@@ -248,10 +250,10 @@ TEST(UpdateRunEndToEnd, OneRunInstallsEverythingTheNextFindsNothingAndALostModul
     const size_t requests = nginx.AccessLog().size();
     EXPECT_EQ(2, world.Run());
 
-    fs::remove(world.work / "first/zv/zvcl.so");
+    fs::remove(world.work / "first/zv/zvcl." ZV_LIB_EXT);
     first->RefreshInstalledVersions();
     EXPECT_EQ(0, world.Run()) << world.error;
-    EXPECT_EQ(Digest(HostClient().file), Digest(world.work / "first/zv/zvcl.so"));
+    EXPECT_EQ(Digest(HostClient().file), Digest(world.work / "first/zv/zvcl." ZV_LIB_EXT));
     EXPECT_EQ(requests, nginx.AccessLog().size());
 }
 
@@ -260,13 +262,14 @@ TEST(UpdateRunEndToEnd, ALowerCaseDigestInTheIndexGives130AndInstallsNothingOfTh
     const std::string tree = world.served / "tree/";
     PublishTree(Manifest({{"bf2/wa000077", "lowercase"}}), tree);
     NginxServer nginx(tree);
+    if (IsSkipped()) return;  // no nginx in the Windows build
     nginx.UseForEngine();
     world.Configure("bf2", "game/");
 
     EXPECT_EQ(130, world.Run());
     EXPECT_EQ(kUntouched, world.error);
-    EXPECT_TRUE(world.work.Exists("game/zv/zvcl.so"));
-    for (const char* file : {"zvag.so", "zvags.so", "dll/wa000077.so", "htm/wa000077.htm"}) {
+    EXPECT_TRUE(world.work.Exists("game/zv/zvcl." ZV_LIB_EXT));
+    for (const char* file : {"zvag." ZV_LIB_EXT, "zvags." ZV_LIB_EXT, "dll/wa000077." ZV_LIB_EXT, "htm/wa000077.htm"}) {
         EXPECT_FALSE(world.work.Exists(std::string("game/zv/") + file)) << file;
     }
 }
@@ -291,19 +294,19 @@ TEST(UpdateRun, AFailingStepEndsTheRunWithItsResultAndAnUnsupportedGameIsSkipped
          "zvsecsv.htm\" is missing on the update servers.  Please try again later.",
          {}, {"bf2/zv"}},
         {"the client cannot be converted", {{"bf2/wc001234", "not-supported"}}, {{"bf2", "bf2/"}},
-         123, "ERROR: Could not convert zvsetup.htm to {work}bf2/zv/dll/wc001234.so.", {},
-         {"bf2/zv/zvcl.so"}},
+         123, "ERROR: Could not convert zvsetup.htm to {work}bf2/zv/dll/wc001234." ZV_LIB_EXT ".", {},
+         {"bf2/zv/zvcl." ZV_LIB_EXT}},
         {"the server cannot be converted", {{"bf2/ws002005", "not-supported"}}, {{"bf2", "bf2/"}},
          125,
-         "ERROR: Could not convert zvsetup.htm to {work}bf2/zv/dll/ws002005.so during HTM "
+         "ERROR: Could not convert zvsetup.htm to {work}bf2/zv/dll/ws002005." ZV_LIB_EXT " during HTM "
          "conversion.",
-         {"bf2/zv/zvcl.so"}, {"bf2/zv/zvsv.so"}},
+         {"bf2/zv/zvcl." ZV_LIB_EXT}, {"bf2/zv/zvsv." ZV_LIB_EXT}},
         {"an install path that does not exist", {}, {{"bf2", "gone/"}}, 108,
          "ERROR:  The game path specified (\"{work}gone/\")does not exist.  Please chose a valid "
          "game path.",
          {}, {}},
         {"a game the catalogue lists without the host platform is skipped",
-         {}, {{"cod4", "cod4/"}, {"bf2", "bf2/"}}, 0, kUntouched, {"bf2/zv/zvcl.so"}, {"cod4/zv"}},
+         {}, {{"cod4", "cod4/"}, {"bf2", "bf2/"}}, 0, kUntouched, {"bf2/zv/zvcl." ZV_LIB_EXT}, {"cod4/zv"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -347,7 +350,7 @@ TEST(UpdateRun, CancellingADownloadEndsTheRunWithOne) {
         EXPECT_EQ(1, world.Run());
         EXPECT_EQ("Update canceled.", world.error);
         EXPECT_EQ(row.catalogueFetched, world.config->catalogueFetched);
-        EXPECT_FALSE(world.work.Exists("bf2/zv/zvag.so"));
+        EXPECT_FALSE(world.work.Exists("bf2/zv/zvag." ZV_LIB_EXT));
     }
 }
 
@@ -387,10 +390,10 @@ TEST(UpdateRun, SixtyPointsAreSharedEquallyByTheGamesThatNeedAnUpdate) {
             const std::string dir = std::string(names[i]) + "/";
             const std::string published = world.served / ("tree/downloads/" + std::string(names[i]) + "/");
             world.work.MakeDir(dir + "zv/htm");
-            for (const char* file : {"zvag.so", "zvags.so"}) {
+            for (const char* file : {"zvag." ZV_LIB_EXT, "zvags." ZV_LIB_EXT}) {
                 fs::copy_file(HostAgent().file, world.work / (dir + "zv/" + file));
             }
-            fs::copy_file(HostServer().file, world.work / (dir + "zv/zvsv.so"));
+            fs::copy_file(HostServer().file, world.work / (dir + "zv/zvsv." ZV_LIB_EXT));
             for (const TestModule& m : {HostAgent(), HostServer()}) {
                 fs::copy_file(published + ModuleName(m) + ".htm",
                               world.work / (dir + "zv/htm/" + ModuleName(m) + ".htm"));
@@ -435,7 +438,7 @@ TEST(UpdateRun, SelfUpdateEndsTheRunWhenAcceptedAndLetsItGoOnWhenRejected) {
         LocalWorld world(Manifest({}, "setup W 32 " + payload + "\n"));
         world.Configure("bf2", "bf2/");
         EXPECT_EQ(0, world.Run());
-        EXPECT_EQ(std::vector<std::string>{"zvinstnew.run"}, Hooks::started);
+        EXPECT_EQ(std::vector<std::string>{"zvinstnew." ZV_EXE_EXT}, Hooks::started);
         EXPECT_EQ(std::vector<int>{0}, Hooks::ended);
         EXPECT_EQ(std::make_pair(0, std::string("A new version of ZVSetup is available.  "
                                                 "Updating now...")),
@@ -451,9 +454,9 @@ TEST(UpdateRun, SelfUpdateEndsTheRunWhenAcceptedAndLetsItGoOnWhenRejected) {
                                       "setup_md5 W 0123456789ABCDEF0123456789ABCDEF\n"));
         world.Configure("bf2", "bf2/");
         EXPECT_EQ(0, world.Run()) << world.error;
-        EXPECT_TRUE(world.work.Exists("bf2/zv/zvcl.so"));
+        EXPECT_TRUE(world.work.Exists("bf2/zv/zvcl." ZV_LIB_EXT));
         EXPECT_FALSE(world.config->catalogueFetched);
-        EXPECT_FALSE(world.work.Exists("zvinstnew.run"));
+        EXPECT_FALSE(world.work.Exists("zvinstnew." ZV_EXE_EXT));
 
         world.http.ClearRequests();
         EXPECT_EQ(2, world.Run());

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <string>
 
+#if !defined(_WIN32)
 #include <sys/stat.h>
+#endif
 
 #include "gamedata/global_config.h"
 #include "support/temp_dir.h"
@@ -113,6 +115,9 @@ TEST(UserListTest, RoundTripKeepsGamesAndProxyAndDropsTheRest) {
 }
 
 TEST(UserListTest, WriteCreatesTheFileAndKeepsPermissions) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "POSIX permission bits; Windows files have none to keep";
+#endif
     TempDir dir;
     ZVGlobalConfig config;
     config.AddConfiguredGame(new ZVConfiguredGame("bf2", "/a/"));
@@ -126,6 +131,7 @@ TEST(UserListTest, WriteCreatesTheFileAndKeepsPermissions) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
+#if !defined(_WIN32)
 TEST(UserListTest, FailedWriteKeepsTheOldFile) {
     TempDir dir;
     dir.Write("lists/zvuser.htm", "<p> game bf2 /old/\n");
@@ -147,7 +153,9 @@ TEST(UserListTest, FailedWriteKeepsTheOldFile) {
     EXPECT_FALSE(written);
     EXPECT_EQ(dir.Read("lists/zvuser.htm"), "<p> game bf2 /old/\n");
 }
+#endif
 
+#if !defined(_WIN32)
 TEST(UserListTest, IsGameConfiguredComparesExactlyOffWindows) {
     struct Row {
         const char* name;
@@ -174,3 +182,31 @@ TEST(UserListTest, IsGameConfiguredComparesExactlyOffWindows) {
         EXPECT_EQ(config.IsGameConfigured(row.abbreviation, row.path), row.configured);
     }
 }
+#else
+TEST(UserListTest, IsGameConfiguredIgnoresLetterCaseOnWindows) {
+    struct Row {
+        const char* name;
+        const char* abbreviation;
+        const char* path;
+        bool configured;
+    };
+    const Row rows[] = {
+        {"same game and path", "bf2", "C:\\Games\\Some Game\\", true},
+        {"path without trailing separator", "bf2", "C:\\Games\\Some Game", true},
+        {"path in other letter case is the same directory", "bf2", "c:\\GAMES\\SOME GAME\\",
+         true},
+        {"abbreviation in other letter case", "BF2", "C:\\Games\\Some Game\\", true},
+        {"other game at the path", "cod4", "C:\\Games\\Some Game\\", false},
+        {"other directory", "bf2", "C:\\Games\\Some Other\\", false},
+        {"empty path", "bf2", "", false},
+        {"configured path stored without separator", "COD4", "D:\\C\\", true},
+    };
+    ZVGlobalConfig config;
+    config.AddConfiguredGame(new ZVConfiguredGame("bf2", "C:\\Games\\Some Game\\"));
+    config.AddConfiguredGame(new ZVConfiguredGame("cod4", "D:\\c"));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(config.IsGameConfigured(row.abbreviation, row.path), row.configured);
+    }
+}
+#endif

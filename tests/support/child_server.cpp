@@ -1,5 +1,8 @@
 #include "support/child_server.h"
 
+// Only the fixtures of Linux server programs start children this way.
+#if !defined(_WIN32)
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -81,3 +84,5 @@ void Stop(pid_t pid) {
 }
 
 }  // namespace ZVChildServer
+
+#endif

@@ -1,21 +1,18 @@
 #include "support/http_test_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/time.h>
-#include <unistd.h>
 #include <wx/arrstr.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include "support/loopback_socket.h"
 #include "updater/server_urls.h"
 
 namespace {
@@ -50,20 +47,20 @@ std::string Trim(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-void SendAll(int socket, const std::string& data) {
+void SendAll(ZVLoopback::Socket socket, const std::string& data) {
     size_t sent = 0;
     while (sent < data.size()) {
-        const ssize_t n = ::send(socket, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+        const long n = ZVLoopback::Send(socket, data.data() + sent, data.size() - sent);
         if (n <= 0) return;  // the client went away; nothing to tell it
         sent += static_cast<size_t>(n);
     }
 }
 
 // Reads the request head (up to the empty line); false when the client sent none.
-bool ReadHead(int socket, std::string& head) {
+bool ReadHead(ZVLoopback::Socket socket, std::string& head) {
     char buffer[1024];
     while (head.find("\r\n\r\n") == std::string::npos && head.find("\n\n") == std::string::npos) {
-        const ssize_t n = ::recv(socket, buffer, sizeof buffer, 0);
+        const long n = ZVLoopback::Receive(socket, buffer, sizeof buffer);
         if (n <= 0) return false;
         head.append(buffer, static_cast<size_t>(n));
         if (head.size() > 65536) return false;
@@ -100,9 +97,9 @@ HttpRequest ParseHead(const std::string& head) {
 }
 
 bool ReadFile(const std::string& name, std::string& content) {
-    struct stat info {};
-    if (::stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    std::ifstream in(name, std::ios::binary);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(std::filesystem::u8path(name), error)) return false;
+    std::ifstream in(std::filesystem::u8path(name), std::ios::binary);
     std::ostringstream buffer;
     buffer << in.rdbuf();
     content = buffer.str();
@@ -163,33 +160,22 @@ bool HttpRequest::HasHeader(const std::string& name) const {
 }
 
 HttpTestServer::HttpTestServer() {
-    m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (m_listener < 0) throw std::runtime_error("socket failed");
-    const int yes = 1;
-    ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(m_listener, 16) != 0)
-        throw std::runtime_error("bind/listen failed");
-    socklen_t length = sizeof address;
-    ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-    m_port = ntohs(address.sin_port);
-    if (::pipe(m_wake) != 0) throw std::runtime_error("pipe failed");
+    m_listener = ZVLoopback::Listen(0, m_port);
+    if (m_listener == ZVLoopback::kInvalid) throw std::runtime_error("cannot listen on loopback");
     m_thread = std::thread([this] { Run(); });
 }
 
 HttpTestServer::~HttpTestServer() {
-    const char stop = 'x';
-    if (::write(m_wake[1], &stop, 1) != 1) { /* the thread still ends when the pipe closes */
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
     }
+    m_stopped.notify_all();
+    // The listening thread waits in accept(); one connection of our own wakes it to see the flag.
+    ZVLoopback::Close(ZVLoopback::Connect(m_port));
     if (m_thread.joinable()) m_thread.join();
     for (std::thread& connection : m_connections) connection.join();
-    ::close(m_listener);
-    ::close(m_wake[0]);
-    ::close(m_wake[1]);
+    ZVLoopback::Close(m_listener);
 }
 
 std::string HttpTestServer::BaseUrl(const std::string& prefix) const {
@@ -232,39 +218,33 @@ int HttpTestServer::UnusedPort() {
     // Bound but never listening: the port stays ours, so nobody else can start listening there
     // during the test, and connections to it are refused.
     static const int port = [] {
-        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-        return static_cast<int>(ntohs(address.sin_port));
+        int bound = 0;
+        ZVLoopback::Bind(0, bound);
+        return bound;
     }();
     return port;
 }
 
 void HttpTestServer::Run() {
     for (;;) {
-        pollfd fds[2] = {{m_listener, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) continue;
-        if (fds[1].revents) return;
-        if (!(fds[0].revents & POLLIN)) continue;
-        const int connection = ::accept(m_listener, nullptr, nullptr);
-        if (connection < 0) continue;
+        const ZVLoopback::Socket connection = ZVLoopback::Accept(m_listener);
+        if (m_stopping) {
+            ZVLoopback::Close(connection);
+            return;
+        }
+        if (connection == ZVLoopback::kInvalid) continue;
         // A client that connects and sends nothing must not hold the server forever.
-        timeval timeout{5, 0};
-        ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        ZVLoopback::SetReceiveTimeout(connection, 5000);
         // Each connection on its own thread: a client may keep one open while it opens the next.
         std::lock_guard<std::mutex> lock(m_mutex);
         m_connections.emplace_back([this, connection] {
             Serve(connection);
-            ::close(connection);
+            ZVLoopback::Close(connection);
         });
     }
 }
 
-void HttpTestServer::Serve(int connection) {
+void HttpTestServer::Serve(Socket connection) {
     std::string head;
     if (!ReadHead(connection, head)) return;
     const HttpRequest request = ParseHead(head);
@@ -288,13 +268,15 @@ void HttpTestServer::Serve(int connection) {
         out += response.body;
     SendAll(connection, out);
     if (response.stallMilliseconds > 0) {
-        pollfd wake{m_wake[0], POLLIN, 0};
-        ::poll(&wake, 1, response.stallMilliseconds);  // cut short when the server stops
+        // Cut short when the server stops.
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_stopped.wait_for(lock, std::chrono::milliseconds(response.stallMilliseconds),
+                           [this] { return m_stopping.load(); });
     }
-    ::shutdown(connection, SHUT_WR);
+    ZVLoopback::ShutdownSending(connection);
     // Let the client read to the end before the socket closes, so it sees an orderly end.
     char drain[256];
-    while (::recv(connection, drain, sizeof drain, 0) > 0) {
+    while (ZVLoopback::Receive(connection, drain, sizeof drain) > 0) {
     }
 }
 
@@ -316,19 +298,20 @@ ServerOverride::ServerOverride(const HttpTestServer& server) {
         security.Add(wxString::FromUTF8(server.BaseUrl(SecurityPrefix(i))));
     }
     ZVServers::OverrideForTesting(files, security);
-    if (const char* proxy = std::getenv("http_proxy")) {
+    wxString proxy;
+    if (wxGetEnv(wxT("http_proxy"), &proxy)) {
         m_hadProxy = true;
-        m_proxy = proxy;
-        ::unsetenv("http_proxy");
+        m_proxy = proxy.ToStdString();
+        wxUnsetEnv(wxT("http_proxy"));
     }
 }
 
 ServerOverride::~ServerOverride() {
     ZVServers::OverrideForTesting({}, {});
     if (m_hadProxy)
-        ::setenv("http_proxy", m_proxy.c_str(), 1);
+        wxSetEnv(wxT("http_proxy"), wxString(m_proxy));
     else
-        ::unsetenv("http_proxy");
+        wxUnsetEnv(wxT("http_proxy"));
 }
 
 const char* ServerOverride::FilePrefix(int server) {

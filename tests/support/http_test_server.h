@@ -17,6 +17,8 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
@@ -81,13 +83,17 @@ public:
     static int UnusedPort();
 
 private:
+    // Sockets are ints on POSIX and pointer-sized handles on Windows.
+    using Socket = std::intptr_t;
+
     void Run();
-    void Serve(int connection);
+    void Serve(Socket connection);
     HttpResponse Answer(const HttpRequest& request) const;
 
-    int m_listener = -1;
-    int m_wake[2] = {-1, -1};
+    Socket m_listener = -1;
     int m_port = 0;
+    std::atomic<bool> m_stopping{false};
+    std::condition_variable m_stopped;  // wakes stalled connections when the server stops
     std::thread m_thread;
     std::vector<std::thread> m_connections;
     mutable std::mutex m_mutex;

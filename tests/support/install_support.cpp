@@ -7,17 +7,22 @@
 #include <stdexcept>
 
 #include "gamedata/game_records.h"
+#include "support/host_names.h"
 #include "updater/htm_codec.h"
 #include "updater/md5.h"
 
 namespace fs = std::filesystem;
 
 std::string TestLibrary(const std::string& target) {
-    return std::string(ZV_TEST_MODULE_DIR) + "/" + target + ".so";
+    return std::string(ZV_TEST_MODULE_DIR) + "/" + target + "." ZV_LIB_EXT;
 }
 
 std::string TestPayloadProgram() {
+#if defined(_WIN32)
+    return std::string(ZV_TEST_MODULE_DIR) + "/zvinst_selfupdate_payload.exe";
+#else
     return std::string(ZV_TEST_MODULE_DIR) + "/zvinst_selfupdate_payload";
+#endif
 }
 
 TestModule HostClient() { return {wxT('W'), wxT('C'), 1234, TestLibrary("zvinst_w_cb_1234")}; }

@@ -1,5 +1,7 @@
 #include "support/nginx_fixture.h"
 
+#if !defined(_WIN32)
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -187,3 +189,18 @@ size_t NginxServer::CountRequests(const std::string& pathPart) const {
     }
     return count;
 }
+
+#else
+
+#include "support/linux_program.h"
+
+NginxServer::NginxServer(const std::string&) { ZVLinuxProgram::SkipTest("nginx"); }
+NginxServer::~NginxServer() = default;
+std::string NginxServer::BaseUrl(const std::string& prefix) const {
+    return "http://127.0.0.1:" + std::to_string(m_port) + "/" + prefix;
+}
+void NginxServer::UseForEngine() {}
+std::vector<NginxLogEntry> NginxServer::AccessLog() const { return {}; }
+size_t NginxServer::CountRequests(const std::string&) const { return 0; }
+
+#endif

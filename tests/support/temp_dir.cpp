@@ -1,18 +1,39 @@
 #include "support/temp_dir.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
-#include <unistd.h>
-
 namespace fs = std::filesystem;
 
+namespace {
+
+// A new directory with a random name; create_directory is false when the name is taken, so two
+// processes never share one.
+std::string MakeUniqueDirectory() {
+    static std::mt19937_64 random(std::random_device{}());
+    const fs::path base = fs::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "zvtest-%012llx",
+                      static_cast<unsigned long long>(random() & 0xffffffffffffULL));
+        const fs::path candidate = base / name;
+        std::error_code error;
+        if (fs::create_directory(candidate, error)) {
+            fs::permissions(candidate, fs::perms::owner_all, fs::perm_options::replace, error);
+            return candidate.generic_string();
+        }
+    }
+    throw std::runtime_error("cannot make a temporary directory in " + base.string());
+}
+
+}  // namespace
+
 TempDir::TempDir(bool enter) {
-    std::string pattern = (fs::temp_directory_path() / "zvtest-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    m_path = pattern + "/";
+    m_path = MakeUniqueDirectory() + "/";
     if (enter) {
         m_previousCwd = fs::current_path().string();
         fs::current_path(m_path);

@@ -1,5 +1,7 @@
 #include "support/tinyproxy_fixture.h"
 
+#if !defined(_WIN32)
+
 #include <unistd.h>
 
 #include <sstream>
@@ -51,3 +53,14 @@ TinyproxyServer::~TinyproxyServer() { ZVChildServer::Stop(m_pid); }
 std::string TinyproxyServer::Address() const { return "127.0.0.1:" + std::to_string(m_port); }
 
 std::string TinyproxyServer::Log() const { return m_dir.Read("tinyproxy.log"); }
+
+#else
+
+#include "support/linux_program.h"
+
+TinyproxyServer::TinyproxyServer() { ZVLinuxProgram::SkipTest("tinyproxy"); }
+TinyproxyServer::~TinyproxyServer() = default;
+std::string TinyproxyServer::Address() const { return "127.0.0.1:" + std::to_string(m_port); }
+std::string TinyproxyServer::Log() const { return std::string(); }
+
+#endif
