@@ -1,40 +1,8 @@
-# Cross build for 32-bit Windows with Debian's mingw-w64 compilers (posix threads). The modules
-# the program loads are 32-bit DLLs, and a process loads only libraries of its own width.
+# Cross build of the program for 32-bit Windows: the modules it loads are 32-bit DLLs, and a
+# process loads only libraries of its own width.
 #   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-i686.cmake \
 #         -DZV_WXMSW_PREFIX=/opt/zv-wxmsw-3.2.2-i686 -DZV_GTEST_PREFIX=/opt/zv-gtest-1.12.1-i686
 # scripts/test-windows.sh does all of it.
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR i686)
-set(ZV_MINGW_TRIPLET i686-w64-mingw32)
-
-set(CMAKE_C_COMPILER ${ZV_MINGW_TRIPLET}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${ZV_MINGW_TRIPLET}-g++-posix)
-set(CMAKE_RC_COMPILER ${ZV_MINGW_TRIPLET}-windres)
-
-# The static framework built by scripts/build-wxmsw.sh; its wx-config answers for the cross build.
-set(ZV_WXMSW_PREFIX "/opt/zv-wxmsw-3.2.2-i686" CACHE PATH "Prefix of the static wxMSW build")
-set(wxWidgets_CONFIG_EXECUTABLE "${ZV_WXMSW_PREFIX}/bin/wx-config" CACHE FILEPATH "" FORCE)
-
-# GoogleTest for the test build, from scripts/build-gtest-mingw.sh.
-set(ZV_GTEST_PREFIX "/opt/zv-gtest-1.12.1-i686" CACHE PATH "Prefix of GoogleTest for Windows")
-
-set(CMAKE_FIND_ROOT_PATH /usr/${ZV_MINGW_TRIPLET} ${ZV_WXMSW_PREFIX} ${ZV_GTEST_PREFIX})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# zlib linked in, not as a DLL beside the program.
-set(ZLIB_LIBRARY /usr/${ZV_MINGW_TRIPLET}/lib/libz.a CACHE FILEPATH "")
-set(ZLIB_INCLUDE_DIR /usr/${ZV_MINGW_TRIPLET}/include CACHE PATH "")
-
-# One self-contained executable: no libgcc, libstdc++ or winpthread DLLs to ship beside it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc")
-set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static-libgcc")
-
-# Programs built here run on this machine under Wine.
-find_program(ZV_WINE wine)
-if(ZV_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${ZV_WINE})
-endif()
+set(ZV_MINGW_ARCH i686)
+set(ZV_DEFAULT_WXMSW_PREFIX /opt/zv-wxmsw-3.2.2-i686)
+include(${CMAKE_CURRENT_LIST_DIR}/toolchain-mingw-common.cmake)

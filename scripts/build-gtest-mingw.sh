@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Builds GoogleTest from Debian's googletest sources for 32-bit Windows into a fixed prefix
-# outside the repository, reused while its stamp (version, compiler) matches.
-#   usage: build-gtest-mingw.sh [prefix]       (prints the prefix on its last line)
+# Builds GoogleTest from Debian's googletest sources for Windows (i686 or x86_64) into a fixed
+# prefix outside the repository, reused while its stamp (version, compiler) matches.
+#   usage: build-gtest-mingw.sh [i686|x86_64]       (prints the prefix on its last line)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+arch=${1:-i686}
 version=$(dpkg-query -W -f='${Version}' googletest)
-prefix=${1:-/opt/zv-gtest-${version%%-*}-i686}
+prefix=/opt/zv-gtest-${version%%-*}-$arch
 stamp_text="googletest $version
-compiler $(i686-w64-mingw32-g++-posix --version | head -1)"
+compiler $($arch-w64-mingw32-g++-posix --version | head -1)"
 stamp=$prefix/zv-build-stamp.txt
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$stamp_text" ]; then
   echo "$prefix"
@@ -17,7 +18,7 @@ work=$(mktemp -d /tmp/zv-gtest-build.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 rm -rf "$prefix"
 cmake -S /usr/src/googletest -B "$work" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-$arch.cmake" \
   -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON > "$work.log"
 cmake --build "$work" -j"$(nproc)" >> "$work.log"
 cmake --install "$work" >> "$work.log"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what the Windows cross build and its test run under Wine need: the 32-bit mingw-w64
-# compilers (posix threads), the mingw zlib, Wine with its 32-bit half, and the framework's source
-# package (for a static wxMSW). Safe to run again: nothing is fetched that is already there.
+# Installs what the Windows cross build and its test run under Wine need: the mingw-w64 compilers
+# (posix threads; 32-bit for the program, 64-bit for the test build that Wine runs where the
+# kernel cannot execute 32-bit code), the mingw zlib, Wine with both halves, and the framework's
+# source package (for a static wxMSW). Safe to run again: nothing is fetched that is already there.
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 
@@ -26,11 +27,11 @@ fi
 packages=(
   build-essential cmake pkg-config dpkg-dev
   gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix binutils-mingw-w64-i686
+  gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   libz-mingw-w64-dev
   googletest
-  wine wine32:i386
+  wine wine32:i386 wine64
   xvfb xauth
-  nginx-light
 )
 missing=()
 for p in "${packages[@]}"; do
