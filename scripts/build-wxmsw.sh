@@ -30,6 +30,9 @@ compiler=$($host-g++-posix --version | head -1)
 stamp_text="wx $wx_version
 configure ${configure_args[*]}
 compiler $compiler"
+# Without the GUI, "make install" leaves out headers that the base headers still include.
+[ "$part" = base ] && stamp_text="$stamp_text
+headers wx/msw copied from the source"
 stamp=$prefix/zv-build-stamp.txt
 
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$stamp_text" ]; then
@@ -55,6 +58,9 @@ step() {  # runs a step quietly; on failure shows the end of its log
 step configure.log env CC=$host-gcc-posix CXX=$host-g++-posix ../src/configure "${configure_args[@]}"
 step make.log make -j"$(nproc)"
 step install.log make install
+if [ "$part" = base ]; then
+  cp -rn ../src/include/wx/msw/. "$prefix/include/wx-3.2/wx/msw/"
+fi
 printf '%s\n' "$stamp_text" > "$stamp"
 echo "wxMSW built in $(( $(date +%s) - start )) s"
 echo "$prefix"

@@ -186,7 +186,8 @@ TEST_F(ModuleInstallTest, AFailedConversionNamesTheVersionedTargetAndInstallsNot
         {"agent file damaged", HostAgent(), false, 123, "zv/dll/wa000077." ZV_LIB_EXT, "."},
         {"server file damaged", HostServer(), false, 125, "zv/dll/ws002005." ZV_LIB_EXT,
          " during HTM conversion."},
-        {"client missing on every server", HostClient(), true, 123, "zv/dll/wc001234." ZV_LIB_EXT, "."},
+        {"client missing on every server", HostClient(), true, 123, "zv/dll/wc001234." ZV_LIB_EXT,
+         "."},
     };
     int i = 0;
     for (const Row& row : rows) {
@@ -236,8 +237,8 @@ TEST_F(ModuleInstallTest, ADigestThatDiffersFromTheIndexInstallsNothingOfThatMod
 
         EXPECT_EQ(130, Install(AddGame(dir)));
         EXPECT_EQ(kUntouched, error);
-        for (const char* file : {"zv/zvcl." ZV_LIB_EXT, "zv/zvcls." ZV_LIB_EXT, "zv/dll/wc001234." ZV_LIB_EXT,
-                                 "zv/htm/wc001234.htm"}) {
+        for (const char* file : {"zv/zvcl." ZV_LIB_EXT, "zv/zvcls." ZV_LIB_EXT,
+                                 "zv/dll/wc001234." ZV_LIB_EXT, "zv/htm/wc001234.htm"}) {
             EXPECT_FALSE(work.Exists(dir + file)) << file;
         }
         EXPECT_TRUE(WorkFilesGone());
@@ -355,10 +356,12 @@ TEST_F(ModuleInstallTest, ATwinCopyBringsTheTargetUpToDateWithoutADownload) {
     EXPECT_EQ(kUntouched, error);
     EXPECT_FALSE(target->NeedsUpdate());
     EXPECT_EQ(1234, target->clientVersion);
-    for (const char* file : {"zv/zvcl." ZV_LIB_EXT, "zv/zvcls." ZV_LIB_EXT, "zv/zvag." ZV_LIB_EXT, "zv/zvags." ZV_LIB_EXT, "zv/zvsv." ZV_LIB_EXT,
-                             "zv/dll/wc001234." ZV_LIB_EXT, "zv/dll/wa000077." ZV_LIB_EXT, "zv/dll/ws002005." ZV_LIB_EXT,
-                             "zv/htm/wc001234.htm", "zv/htm/wa000077.htm", "zv/htm/ws002005.htm",
-                             "zv/htm/lc001100.htm", "zv/htm/la000066.htm"}) {
+    for (const char* file :
+         {"zv/zvcl." ZV_LIB_EXT, "zv/zvcls." ZV_LIB_EXT, "zv/zvag." ZV_LIB_EXT,
+          "zv/zvags." ZV_LIB_EXT, "zv/zvsv." ZV_LIB_EXT, "zv/dll/wc001234." ZV_LIB_EXT,
+          "zv/dll/wa000077." ZV_LIB_EXT, "zv/dll/ws002005." ZV_LIB_EXT, "zv/htm/wc001234.htm",
+          "zv/htm/wa000077.htm", "zv/htm/ws002005.htm", "zv/htm/lc001100.htm",
+          "zv/htm/la000066.htm"}) {
         EXPECT_EQ(ReadFile(work / (std::string("source/") + file)),
                   ReadFile(work / (std::string("target/") + file)))
             << file;

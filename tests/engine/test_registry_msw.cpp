@@ -112,7 +112,8 @@ TEST(HostRegistryTest, TheInternetSettingsProxyCarriesDownloadsWhileItIsEnabled)
     {
         SystemProxySetting setting(wxString::Format(wxT("127.0.0.1:%d"), proxy.Port()));
         ASSERT_TRUE(setting.ok()) << "reg.exe could not write the Internet Settings";
-        EXPECT_EQ(ZVSystemProxy::Read(*registry), wxString::Format(wxT("127.0.0.1:%d"), proxy.Port()));
+        EXPECT_EQ(ZVSystemProxy::Read(*registry),
+                  wxString::Format(wxT("127.0.0.1:%d"), proxy.Port()));
 
         proxy.Respond("/file1/downloads/zvgame.htm", HttpResponse::Body("catalogue"));
         const wxArrayString urls = ZVGameUpdater::FileServerUrls(wxT("downloads/zvgame.htm"));

@@ -1,6 +1,9 @@
 // The self-update against the in-process test server, with a real program as the download, and
 // starting programs without a shell or the search path.
 #include <gtest/gtest.h>
+#include <wx/utils.h>
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -9,10 +12,6 @@
 #include <thread>
 #include <utility>
 #include <vector>
-
-#include <wx/utils.h>
-#include <wx/wfstream.h>
-#include <wx/zipstrm.h>
 
 #include "gamedata/global_config.h"
 #include "support/host_names.h"

@@ -166,8 +166,9 @@ void ExpectInstalled(const TempDir& work, const std::string& dir, const std::str
     const TestModule& agent = host[1];
     const TestModule& server = host[2];
     std::map<std::string, std::string> expected = {
-        {"zvcl." ZV_LIB_EXT, client.file}, {"zvcls." ZV_LIB_EXT, client.file}, {"zvag." ZV_LIB_EXT, agent.file},
-        {"zvags." ZV_LIB_EXT, agent.file}, {"zvsv." ZV_LIB_EXT, server.file}};
+        {"zvcl." ZV_LIB_EXT, client.file},  {"zvcls." ZV_LIB_EXT, client.file},
+        {"zvag." ZV_LIB_EXT, agent.file},   {"zvags." ZV_LIB_EXT, agent.file},
+        {"zvsv." ZV_LIB_EXT, server.file}};
     std::set<std::string> names;
     for (const auto& file : expected) names.insert(file.first);
     EXPECT_EQ(names, FilesIn(zv));
@@ -269,7 +270,8 @@ TEST(UpdateRunEndToEnd, ALowerCaseDigestInTheIndexGives130AndInstallsNothingOfTh
     EXPECT_EQ(130, world.Run());
     EXPECT_EQ(kUntouched, world.error);
     EXPECT_TRUE(world.work.Exists("game/zv/zvcl." ZV_LIB_EXT));
-    for (const char* file : {"zvag." ZV_LIB_EXT, "zvags." ZV_LIB_EXT, "dll/wa000077." ZV_LIB_EXT, "htm/wa000077.htm"}) {
+    for (const char* file : {"zvag." ZV_LIB_EXT, "zvags." ZV_LIB_EXT, "dll/wa000077." ZV_LIB_EXT,
+                             "htm/wa000077.htm"}) {
         EXPECT_FALSE(world.work.Exists(std::string("game/zv/") + file)) << file;
     }
 }
@@ -294,11 +296,13 @@ TEST(UpdateRun, AFailingStepEndsTheRunWithItsResultAndAnUnsupportedGameIsSkipped
          "zvsecsv.htm\" is missing on the update servers.  Please try again later.",
          {}, {"bf2/zv"}},
         {"the client cannot be converted", {{"bf2/wc001234", "not-supported"}}, {{"bf2", "bf2/"}},
-         123, "ERROR: Could not convert zvsetup.htm to {work}bf2/zv/dll/wc001234." ZV_LIB_EXT ".", {},
+         123, "ERROR: Could not convert zvsetup.htm to {work}bf2/zv/dll/wc001234." ZV_LIB_EXT ".",
+         {},
          {"bf2/zv/zvcl." ZV_LIB_EXT}},
         {"the server cannot be converted", {{"bf2/ws002005", "not-supported"}}, {{"bf2", "bf2/"}},
          125,
-         "ERROR: Could not convert zvsetup.htm to {work}bf2/zv/dll/ws002005." ZV_LIB_EXT " during HTM "
+         "ERROR: Could not convert zvsetup.htm to {work}bf2/zv/dll/ws002005." ZV_LIB_EXT
+         " during HTM "
          "conversion.",
          {"bf2/zv/zvcl." ZV_LIB_EXT}, {"bf2/zv/zvsv." ZV_LIB_EXT}},
         {"an install path that does not exist", {}, {{"bf2", "gone/"}}, 108,
@@ -306,7 +310,8 @@ TEST(UpdateRun, AFailingStepEndsTheRunWithItsResultAndAnUnsupportedGameIsSkipped
          "game path.",
          {}, {}},
         {"a game the catalogue lists without the host platform is skipped",
-         {}, {{"cod4", "cod4/"}, {"bf2", "bf2/"}}, 0, kUntouched, {"bf2/zv/zvcl." ZV_LIB_EXT}, {"cod4/zv"}},
+         {}, {{"cod4", "cod4/"}, {"bf2", "bf2/"}}, 0, kUntouched, {"bf2/zv/zvcl." ZV_LIB_EXT},
+         {"cod4/zv"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

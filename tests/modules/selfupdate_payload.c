@@ -3,7 +3,8 @@
 #include <stdio.h>
 
 int main(int argc, char** argv) {
-    FILE* out = fopen("zvinstnew-started.txt", "w");
+    /* Binary mode: the same bytes on every host (no "\r\n" on Windows). */
+    FILE* out = fopen("zvinstnew-started.txt", "wb");
     if (!out) return 1;
     fprintf(out, "%s %d\n", argc > 0 ? argv[0] : "", argc);
     return fclose(out) == 0 ? 0 : 1;

@@ -1,11 +1,13 @@
-#include "support/crypto_md5.h"
-
+// windows.h first: wincrypt.h needs its types.
 #include <windows.h>
+
 #include <wincrypt.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "support/crypto_md5.h"
 
 std::string CryptoApiMd5(const std::string& file, size_t offset) {
     std::ifstream in(std::filesystem::u8path(file), std::ios::binary);

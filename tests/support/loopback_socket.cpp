@@ -94,7 +94,9 @@ Socket Connect(int port) {
     return FromNative(s);
 }
 
-Socket Accept(Socket listener) { return FromNative(::accept(ToNative(listener), nullptr, nullptr)); }
+Socket Accept(Socket listener) {
+    return FromNative(::accept(ToNative(listener), nullptr, nullptr));
+}
 
 void Close(Socket socket) {
     if (socket == kInvalid) return;
@@ -124,8 +126,8 @@ void ShutdownSending(Socket socket) {
 void SetReceiveTimeout(Socket socket, int milliseconds) {
 #if defined(_WIN32)
     const DWORD timeout = static_cast<DWORD>(milliseconds);
-    ::setsockopt(ToNative(socket), SOL_SOCKET, SO_RCVTIMEO,
-                 reinterpret_cast<const char*>(&timeout), sizeof timeout);
+    ::setsockopt(ToNative(socket), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout),
+                 sizeof timeout);
 #else
     timeval timeout{milliseconds / 1000, (milliseconds % 1000) * 1000};
     ::setsockopt(ToNative(socket), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);

@@ -34,8 +34,7 @@ bool IsRunnable(const std::string& file) {
 
 std::string PublishingTool() {
     const std::string dir = ZV_TEST_TOOLS_DIR;
-    for (const std::string& candidate :
-         {dir + "/zvpublish/" + kToolName, dir + "/" + kToolName}) {
+    for (const std::string& candidate : {dir + "/zvpublish/" + kToolName, dir + "/" + kToolName}) {
         if (IsRunnable(candidate)) return candidate;
     }
     throw std::runtime_error("the publishing tool was not built under " + dir);
@@ -45,9 +44,9 @@ std::string PublishingTool() {
 // Runs the tool and waits; its error output comes back in `errors`.
 bool RunTool(const std::string& tool, const std::string& manifest, const std::string& root,
              std::string& errors) {
-    const wxString command = wxString::Format(wxT("\"%s\" \"%s\" \"%s\""), wxString::FromUTF8(tool),
-                                              wxString::FromUTF8(manifest),
-                                              wxString::FromUTF8(root));
+    const wxString command =
+        wxString::Format(wxT("\"%s\" \"%s\" \"%s\""), wxString::FromUTF8(tool),
+                         wxString::FromUTF8(manifest), wxString::FromUTF8(root));
     wxArrayString output, errorLines;
     const long code = wxExecute(command, output, errorLines, wxEXEC_SYNC | wxEXEC_NODISABLE);
     for (const wxString& line : errorLines) errors += line.ToStdString() + "\n";

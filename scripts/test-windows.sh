@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# The Windows leg: installs the cross tools and Wine, builds (once per machine) static wxMSW and
+# GoogleTest prefixes, cross-builds the 32-bit program (zvsetup.exe) and the test modules, checks
+# the modules' exported entry points, and runs the engine's test suite as Windows executables
+# under Wine: one virtual display for every Wine command, a fresh Wine prefix per run, the
+# registry values of the hint tests written with `"$wine" reg add`.
+#
+# The suite runs as a 64-bit build of the same sources (wxBase only): the kernel of the machines
+# this runs on executes no 32-bit code, so a 32-bit Wine cannot start at all.
+# Arguments are passed to the test program (e.g. --gtest_filter=...).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+build32=${ZV_WINDOWS_BUILD_DIR:-build-windows}
+build64=${build32}64
+
+./scripts/install-windows-deps.sh
+start=$(date +%s)
+wx32=$(./scripts/build-wxmsw.sh i686 | tail -1)
+wx64=$(./scripts/build-wxmsw.sh x86_64 base | tail -1)
+echo "wxMSW prefixes ready in $(( $(date +%s) - start )) s"
+gtest32=$(./scripts/build-gtest-mingw.sh i686 | tail -1)
+gtest64=$(./scripts/build-gtest-mingw.sh x86_64 | tail -1)
+
+# The program: 32-bit, static, with its resources.
+cmake -S . -B "$build32" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" \
+  -DZV_WXMSW_PREFIX="$wx32" -DZV_GTEST_PREFIX="$gtest32" -DZV_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build32" -j"$(nproc)" --target zvsetup zvpublish zv_test_modules
+i686-w64-mingw32-strip -o "$build32/zvsetup-stripped.exe" "$build32/app/zvsetup.exe"
+echo "zvsetup.exe stripped: $(stat -c %s "$build32/zvsetup-stripped.exe") bytes"
+
+# Each 32-bit test module exports exactly its one cdecl entry point, undecorated: "cb" and "_cb"
+# are two different names.
+exports() {
+  i686-w64-mingw32-objdump -p "$build32/test-modules/$1.dll" |
+    sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | awk 'NR > 1 && NF { print $NF }' | tr '\n' ' '
+}
+for pair in zvmod_cb:cb zvmod_alt_cb:_cb zvmod_a:a zvmod_alt_a:_a zvmod_sb:sb zvmod_alt_sb:_sb; do
+  module=${pair%%:*} entry=${pair#*:}
+  got=$(exports "$module")
+  [ "$got" = "$entry " ] || { echo "$module.dll exports '$got', expected '$entry'" >&2; exit 1; }
+done
+echo "32-bit test modules export cb, _cb, a, _a, sb, _sb"
+
+# The engine's tests, 64-bit, for Wine.
+cmake -S . -B "$build64" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake" \
+  -DZV_WXMSW_PREFIX="$wx64" -DZV_GTEST_PREFIX="$gtest64" -DZV_BUILD_BENCH=OFF \
+  -DZV_BUILD_GUI=OFF >/dev/null
+cmake --build "$build64" -j"$(nproc)" --target zvpublish zv_engine_tests
+
+# Everything of this run lives in one temporary directory: the Wine prefix, the display's socket
+# number, the logs.
+run=$(mktemp -d /tmp/zv-wine-run.XXXXXX)
+xvfb_pid=
+wine=/usr/lib/wine/wine64
+export WINELOADER=$wine WINESERVER=/usr/lib/wine/wineserver64
+cleanup() {
+  WINEPREFIX=$run/prefix "$WINESERVER" -k >/dev/null 2>&1 || true
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$run"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$run/display" 2>"$run/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$run/display" ] && break; sleep 0.1; done
+[ -s "$run/display" ] || { echo "Xvfb did not start" >&2; cat "$run/xvfb.log" >&2; exit 1; }
+export DISPLAY=:$(cat "$run/display")
+export WINEPREFIX=$run/prefix WINEDEBUG=-all
+# No Mono or Gecko installer prompts in a fresh prefix.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+start=$(date +%s)
+"$wine" wineboot --init >"$run/wineboot.log" 2>&1 || { cat "$run/wineboot.log" >&2; exit 1; }
+"$WINESERVER" -w
+# The hint values the registry tests read.
+hints='HKCU\Software\ZVTest\Game'
+"$wine" reg add "$hints" /v Dir /t REG_SZ /d 'C:\ZV Test\Game' /f >/dev/null
+"$wine" reg add "$hints" /v Expanded /t REG_EXPAND_SZ /d '%ZVTEST_ROOT%\Game' /f >/dev/null
+"$wine" reg add "$hints" /v Number /t REG_DWORD /d 42 /f >/dev/null
+
+set +e
+"$wine" "$build64/tests/zv_engine_tests.exe" --gtest_color=no "$@" 2>&1 | tee "$run/tests.log"
+status=${PIPESTATUS[0]}
+set -e
+echo "Wine test run: $(( $(date +%s) - start )) s (prefix set-up included)"
+passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$run/tests.log" | tail -1)
+failed=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\?, listed below.*/\1/p' "$run/tests.log" | tail -1)
+skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\?, listed below.*/\1/p' "$run/tests.log" | tail -1)
+echo "windows: ${passed:-0} passed, ${failed:-0} failed, ${skipped:-0} skipped"
+exit "$status"
