@@ -20,9 +20,15 @@ ZVSupportedGame* AddGame(ZVGlobalConfig& config, const char* abbreviation, const
 TEST(GlobalConfigTest, HostFactsOfThisBuild) {
     ScopedConfig config;
     EXPECT_EQ(config->GetPlatformLetter(), wxT('W'));
+#if defined(_WIN32)
+    EXPECT_TRUE(config->IsWindowsHost());
+    EXPECT_EQ(config->GetLibraryExtension(), "dll");
+    EXPECT_EQ(config->GetExecutableExtension(), "exe");
+#else
     EXPECT_FALSE(config->IsWindowsHost());
     EXPECT_EQ(config->GetLibraryExtension(), "so");
     EXPECT_EQ(config->GetExecutableExtension(), "run");
+#endif
     // A catalogue that names no setup version for the host must not start a self-update.
     EXPECT_EQ(config->setupVersion, 31);
     EXPECT_FALSE(config->IsSetupOutdated());
@@ -232,5 +238,5 @@ TEST(GlobalConfigTest, ListingTexts) {
     EXPECT_EQ(config.ListConfiguredGames(),
               "Currently Configured Games\n" + rule + "\n" +
                   "#001:  bf2\t\"" + odd + "\"\tNot Installed  Not Installed\n" +
-                  "#002:  cod\t\"" + dir.path() + "cod/\"\tNot Installed  Not Installed\n");
+                  "#002:  cod\t\"" + dir / "cod/" + "\"\tNot Installed  Not Installed\n");
 }

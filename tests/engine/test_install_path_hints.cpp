@@ -32,8 +32,10 @@ private:
     std::map<std::string, std::string> m_values;
 };
 
-// "{T}" in fixture texts stands for the temporary directory without its trailing separator.
+// "{T}" in fixture texts stands for the temporary directory without its trailing separator; the
+// '/' of the texts are the host's separator (registry keys are written with backslashes).
 std::string Expand(std::string text, const TempDir& dir) {
+    text = NativePath(text);
     const std::string root = dir.path().substr(0, dir.path().size() - 1);
     for (size_t at; (at = text.find("{T}")) != std::string::npos;) text.replace(at, 3, root);
     return text;
@@ -147,7 +149,7 @@ TEST(InstallPathHintsTest, ResolvesTheFirstUsableHint) {
             config.AddConfiguredGame(new ZVConfiguredGame("bf2", Expand(path, dir)));
         }
         // The same directory configured for another game does not count.
-        config.AddConfiguredGame(new ZVConfiguredGame("cod4", dir.path() + "game/"));
+        config.AddConfiguredGame(new ZVConfiguredGame("cod4", dir / "game/"));
 
         EXPECT_EQ(config.ResolveInstallPath(game), Expand(row.expected, dir));
     }
@@ -157,15 +159,15 @@ TEST(InstallPathHintsTest, LooksUpGamesByAbbreviation) {
     TempDir dir;
     dir.MakeDir("first");
     dir.Write("zvgame.htm", "<p> game bf2 \"One\"\n<p> game bf2 \"Two\"\n<p> game cod \"Cod\"\n"
-                            "<p> game_hint W bf2 \"" + dir.path() + "first\"\n"
-                            "<p> game_hint L cod \"" + dir.path() + "first\"\n");
+                            "<p> game_hint W bf2 \"" + dir / "first" + "\"\n"
+                            "<p> game_hint L cod \"" + dir / "first" + "\"\n");
     ZVGlobalConfig config;
     ASSERT_TRUE(config.ReadCatalogue(dir / "zvgame.htm"));
     EXPECT_EQ(config.ResolveInstallPath(nullptr), "");
     EXPECT_EQ(config.ResolveInstallPathFor(""), "");
     EXPECT_EQ(config.ResolveInstallPathFor("q4"), "");
     EXPECT_EQ(config.ResolveInstallPathFor("cod"), "");
-    EXPECT_EQ(config.ResolveInstallPathFor("bf2"), dir.path() + "first/");
+    EXPECT_EQ(config.ResolveInstallPathFor("bf2"), dir / "first/");
 }
 
 TEST(InstallPathHintsTest, HostRegistryOffWindowsFindsNothing) {
@@ -173,7 +175,7 @@ TEST(InstallPathHintsTest, HostRegistryOffWindowsFindsNothing) {
     dir.MakeDir("game");
     ZVGlobalConfig config;
     config.SetRegistryReader(std::make_unique<FakeRegistry>(
-        std::map<std::string, std::string>{{"HKLM\\Zv\\Game|Dir", dir.path() + "game"}}));
+        std::map<std::string, std::string>{{"HKLM\\Zv\\Game|Dir", dir / "game"}}));
     config.SetRegistryReader(nullptr);  // back to the host's own
     auto* game = new ZVSupportedGame("bf2", "Battlefield 2", 2);
     game->AddPathHint(std::make_shared<ZVPathHint>(ZVPathHint{wxT('W'), "HKLM\\Zv[Game]@Dir"}));

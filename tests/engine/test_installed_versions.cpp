@@ -144,10 +144,12 @@ TEST(ModuleFilesTest, NamesAndPaths) {
     EXPECT_EQ(ZVModuleName(wxT('W'), wxT('C'), 1234), "wc001234");
     EXPECT_EQ(ZVModuleName(wxT('L'), wxT('A'), 77), "la000077");
     EXPECT_EQ(ZVModuleName(wxT('K'), wxT('S'), 1234567), "ks1234567");
-    EXPECT_EQ(ZVHtmFilePath("/g", wxT('W'), wxT('S'), 2005), "/g/zv/htm/ws002005.htm");
-    EXPECT_EQ(ZVLibraryFilePath("/g/", wxT('W'), wxT('C'), 1), "/g/zv/dll/wc000001." ZV_LIB_EXT);
-    EXPECT_EQ(ZVModuleFilePath("/g/", ZVModuleFiles()[ZV_MODULE_AGENT_COPY]),
-              "/g/zv/zvags." ZV_LIB_EXT);
+    EXPECT_EQ(ZVHtmFilePath(NativePath("/g"), wxT('W'), wxT('S'), 2005),
+              NativePath("/g/zv/htm/ws002005.htm"));
+    EXPECT_EQ(ZVLibraryFilePath(NativePath("/g/"), wxT('W'), wxT('C'), 1),
+              NativePath("/g/zv/dll/wc000001." ZV_LIB_EXT));
+    EXPECT_EQ(ZVModuleFilePath(NativePath("/g/"), ZVModuleFiles()[ZV_MODULE_AGENT_COPY]),
+              NativePath("/g/zv/zvags." ZV_LIB_EXT));
 }
 
 namespace {

@@ -296,18 +296,18 @@ TEST(UpdateRun, AFailingStepEndsTheRunWithItsResultAndAnUnsupportedGameIsSkipped
          "zvsecsv.htm\" is missing on the update servers.  Please try again later.",
          {}, {"bf2/zv"}},
         {"the client cannot be converted", {{"bf2/wc001234", "not-supported"}}, {{"bf2", "bf2/"}},
-         123, "ERROR: Could not convert zvsetup.htm to {work}bf2/zv/dll/wc001234." ZV_LIB_EXT ".",
+         123, "ERROR: Could not convert zvsetup.htm to {work}" +
+             NativePath("bf2/zv/dll/wc001234." ZV_LIB_EXT) + ".",
          {},
          {"bf2/zv/zvcl." ZV_LIB_EXT}},
         {"the server cannot be converted", {{"bf2/ws002005", "not-supported"}}, {{"bf2", "bf2/"}},
          125,
-         "ERROR: Could not convert zvsetup.htm to {work}bf2/zv/dll/ws002005." ZV_LIB_EXT
-         " during HTM "
-         "conversion.",
+         "ERROR: Could not convert zvsetup.htm to {work}" +
+             NativePath("bf2/zv/dll/ws002005." ZV_LIB_EXT) + " during HTM conversion.",
          {"bf2/zv/zvcl." ZV_LIB_EXT}, {"bf2/zv/zvsv." ZV_LIB_EXT}},
         {"an install path that does not exist", {}, {{"bf2", "gone/"}}, 108,
-         "ERROR:  The game path specified (\"{work}gone/\")does not exist.  Please chose a valid "
-         "game path.",
+         "ERROR:  The game path specified (\"{work}" + NativePath("gone/") +
+             "\")does not exist.  Please chose a valid game path.",
          {}, {}},
         {"a game the catalogue lists without the host platform is skipped",
          {}, {{"cod4", "cod4/"}, {"bf2", "bf2/"}}, 0, kUntouched, {"bf2/zv/zvcl." ZV_LIB_EXT},

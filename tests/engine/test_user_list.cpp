@@ -11,6 +11,7 @@
 #endif
 
 #include "gamedata/global_config.h"
+#include "support/host_names.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -69,15 +70,31 @@ TEST(UserListTest, ReadsGamesAndProxy) {
         {"every line end", "<p> game bf2 /a\r\n<p> game cod4 /b\r<p> proxy p:1\n<p> game bf2 /c",
          "0 bf2 [/a/]\n1 cod4 [/b/]\n2 bf2 [/c/]\nproxy [p:1]\n"},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
+    // Paths as the host writes them: the '/' of the rows are its separator.
+    auto read = [](const std::string& content) {
         TempDir dir;
         ZVGlobalConfig config;
         ReadTestCatalogue(config, dir);
-        dir.Write("zvuser.htm", row.content);
+        dir.Write("zvuser.htm", content);
         EXPECT_TRUE(config.ReadUserList(dir / "zvuser.htm"));
-        EXPECT_EQ(Describe(config), row.expected);
+        return Describe(config);
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(read(NativePath(row.content)), NativePath(row.expected));
     }
+#if defined(_WIN32)
+    // Only the backslash counts as the trailing separator; a forward slash gets one after it.
+    const Row windowsRows[] = {
+        {"drive path", "<p> game bf2 C:\\Games\\Some Game\n",
+         "0 bf2 [C:\\Games\\Some Game\\]\nproxy []\n"},
+        {"forward slashes", "<p> game bf2 C:/Games/X/\n", "0 bf2 [C:/Games/X/\\]\nproxy []\n"},
+    };
+    for (const Row& row : windowsRows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(read(row.content), row.expected);
+    }
+#endif
 }
 
 TEST(UserListTest, MissingFileChangesNothing) {
@@ -94,14 +111,15 @@ TEST(UserListTest, RoundTripKeepsGamesAndProxyAndDropsTheRest) {
     ZVGlobalConfig config;
     ReadTestCatalogue(config, dir);
     dir.Write("zvuser.htm",
-              "<html>\r\n<p> game bf2 /games/Some Game\r\n<p> game q4 /q4\r\n"
-              "<p> proxy host:8080\r\n<p> game cod4 /c/50%\r\n"
-              "<p> game bf2 /spiele/Gr\xc3\xb6\xc3\x9f" "e\r\n");
+              NativePath("<html>\r\n<p> game bf2 /games/Some Game\r\n<p> game q4 /q4\r\n"
+                         "<p> proxy host:8080\r\n<p> game cod4 /c/50%\r\n"
+                         "<p> game bf2 /spiele/Gr\xc3\xb6\xc3\x9f" "e\r\n"));
     ASSERT_TRUE(config.ReadUserList(dir / "zvuser.htm"));
     EXPECT_TRUE(config.WriteUserList(dir / "zvuser.htm"));
     EXPECT_EQ(dir.Read("zvuser.htm"),
-              "<p> game bf2 /games/Some Game/\n<p> game cod4 /c/50%/\n"
-              "<p> game bf2 /spiele/Gr\xc3\xb6\xc3\x9f" "e/\n<p> proxy host:8080\n");
+              NativePath("<p> game bf2 /games/Some Game/" ZV_EOL "<p> game cod4 /c/50%/" ZV_EOL
+                         "<p> game bf2 /spiele/Gr\xc3\xb6\xc3\x9f" "e/" ZV_EOL
+                         "<p> proxy host:8080" ZV_EOL));
 
     ZVGlobalConfig again;
     ReadTestCatalogue(again, dir);

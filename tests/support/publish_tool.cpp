@@ -44,9 +44,15 @@ std::string PublishingTool() {
 // Runs the tool and waits; its error output comes back in `errors`.
 bool RunTool(const std::string& tool, const std::string& manifest, const std::string& root,
              std::string& errors) {
+    // A backslash before the closing quote would escape it: the directory goes without its
+    // trailing separators.
+    std::string directory = root;
+    while (directory.size() > 1 && (directory.back() == '\\' || directory.back() == '/')) {
+        directory.pop_back();
+    }
     const wxString command =
         wxString::Format(wxT("\"%s\" \"%s\" \"%s\""), wxString::FromUTF8(tool),
-                         wxString::FromUTF8(manifest), wxString::FromUTF8(root));
+                         wxString::FromUTF8(manifest), wxString::FromUTF8(directory));
     wxArrayString output, errorLines;
     const long code = wxExecute(command, output, errorLines, wxEXEC_SYNC | wxEXEC_NODISABLE);
     for (const wxString& line : errorLines) errors += line.ToStdString() + "\n";

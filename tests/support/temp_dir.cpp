@@ -24,7 +24,7 @@ std::string MakeUniqueDirectory() {
         std::error_code error;
         if (fs::create_directory(candidate, error)) {
             fs::permissions(candidate, fs::perms::owner_all, fs::perm_options::replace, error);
-            return candidate.generic_string();
+            return candidate.string();
         }
     }
     throw std::runtime_error("cannot make a temporary directory in " + base.string());
@@ -33,7 +33,7 @@ std::string MakeUniqueDirectory() {
 }  // namespace
 
 TempDir::TempDir(bool enter) {
-    m_path = MakeUniqueDirectory() + "/";
+    m_path = MakeUniqueDirectory() + ZV_SEP;
     if (enter) {
         m_previousCwd = fs::current_path().string();
         fs::current_path(m_path);

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "support/host_names.h"
+
 class TempDir {
 public:
     explicit TempDir(bool enter = false);
@@ -12,9 +14,10 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    // The directory with a trailing '/'.
+    // The directory with a trailing separator, both in the host's form.
     const std::string& path() const { return m_path; }
-    std::string operator/(const std::string& name) const { return m_path + name; }
+    // A name below the directory, written with '/', in the host's form.
+    std::string operator/(const std::string& name) const { return m_path + NativePath(name); }
 
     // Helpers for fixtures.
     void Write(const std::string& name, const std::string& content) const;
