@@ -5,8 +5,10 @@
 # under Wine: one virtual display for every Wine command, a fresh Wine prefix per run, the
 # registry values of the hint tests written with `"$wine" reg add`.
 #
-# The suite runs as a 64-bit build of the same sources (wxBase only): the kernel of the machines
-# this runs on executes no 32-bit code, so a 32-bit Wine cannot start at all.
+# The suite runs as the 32-bit build, next to the program, under the 32-bit Wine when the kernel
+# executes 32-bit code. Where it does not (the machines this project runs on), a 32-bit Wine
+# cannot start at all, and the suite runs as a 64-bit build of the same sources (wxBase only)
+# under the 64-bit Wine.
 # Arguments are passed to the test program (e.g. --gtest_filter=...).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,10 +19,8 @@ build64=${build32}64
 ./scripts/install-windows-deps.sh
 start=$(date +%s)
 wx32=$(./scripts/build-wxmsw.sh i686 | tail -1)
-wx64=$(./scripts/build-wxmsw.sh x86_64 base | tail -1)
-echo "wxMSW prefixes ready in $(( $(date +%s) - start )) s"
+echo "wxMSW ready in $(( $(date +%s) - start )) s"
 gtest32=$(./scripts/build-gtest-mingw.sh i686 | tail -1)
-gtest64=$(./scripts/build-gtest-mingw.sh x86_64 | tail -1)
 
 # The program: 32-bit, static, with its resources.
 cmake -S . -B "$build32" -DCMAKE_BUILD_TYPE=Release \
@@ -43,25 +43,44 @@ for pair in zvmod_cb:cb zvmod_alt_cb:_cb zvmod_a:a zvmod_alt_a:_a zvmod_sb:sb zv
 done
 echo "32-bit test modules export cb, _cb, a, _a, sb, _sb"
 
-# The engine's tests, 64-bit, for Wine.
-cmake -S . -B "$build64" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake" \
-  -DZV_WXMSW_PREFIX="$wx64" -DZV_GTEST_PREFIX="$gtest64" -DZV_BUILD_BENCH=OFF \
-  -DZV_BUILD_GUI=OFF >/dev/null
-cmake --build "$build64" -j"$(nproc)" --target zvpublish zv_engine_tests
-
 # Everything of this run lives in one temporary directory: the Wine prefix, the display's socket
-# number, the logs.
+# number, the logs, the probe below.
 run=$(mktemp -d /tmp/zv-wine-run.XXXXXX)
 xvfb_pid=
-wine=/usr/lib/wine/wine64
-export WINELOADER=$wine WINESERVER=/usr/lib/wine/wineserver64
 cleanup() {
-  WINEPREFIX=$run/prefix "$WINESERVER" -k >/dev/null 2>&1 || true
+  if [ -n "${WINESERVER:-}" ]; then WINEPREFIX=$run/prefix "$WINESERVER" -k >/dev/null 2>&1 || true; fi
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$run"
 }
 trap cleanup EXIT
+
+# A 32-bit Linux program that only exits: if the kernel runs it, a 32-bit Wine can run too.
+kernel_runs_32bit() {
+  printf '.globl _start\n_start:\n movl $1, %%eax\n xorl %%ebx, %%ebx\n int $0x80\n' >"$run/probe.s"
+  as --32 "$run/probe.s" -o "$run/probe.o" && ld -m elf_i386 "$run/probe.o" -o "$run/probe" &&
+    "$run/probe" 2>/dev/null
+}
+
+# The engine's tests for Wine.
+if [ -x /usr/lib/wine/wine ] && kernel_runs_32bit; then
+  echo "the engine tests run 32-bit under the 32-bit Wine"
+  tests=$build32
+  wine=/usr/lib/wine/wine
+  export WINESERVER=/usr/lib/wine/wineserver32
+else
+  echo "this kernel runs no 32-bit programs: the engine tests run 64-bit under the 64-bit Wine"
+  wx64=$(./scripts/build-wxmsw.sh x86_64 base | tail -1)
+  gtest64=$(./scripts/build-gtest-mingw.sh x86_64 | tail -1)
+  cmake -S . -B "$build64" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake" \
+    -DZV_WXMSW_PREFIX="$wx64" -DZV_GTEST_PREFIX="$gtest64" -DZV_BUILD_BENCH=OFF \
+    -DZV_BUILD_GUI=OFF >/dev/null
+  tests=$build64
+  wine=/usr/lib/wine/wine64
+  export WINESERVER=/usr/lib/wine/wineserver64
+fi
+export WINELOADER=$wine
+cmake --build "$tests" -j"$(nproc)" --target zvpublish zv_engine_tests
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$run/display" 2>"$run/xvfb.log" &
 xvfb_pid=$!
@@ -82,7 +101,7 @@ hints='HKCU\Software\ZVTest\Game'
 "$wine" reg add "$hints" /v Number /t REG_DWORD /d 42 /f >/dev/null
 
 set +e
-"$wine" "$build64/tests/zv_engine_tests.exe" --gtest_color=no "$@" 2>&1 | tee "$run/tests.log"
+"$wine" "$tests/tests/zv_engine_tests.exe" --gtest_color=no "$@" 2>&1 | tee "$run/tests.log"
 status=${PIPESTATUS[0]}
 set -e
 echo "Wine test run: $(( $(date +%s) - start )) s (prefix set-up included)"
