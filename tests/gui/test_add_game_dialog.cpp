@@ -13,6 +13,7 @@
 #include "gamedata/global_config.h"
 #include "gui/add_game_dialog.h"
 #include "gui/setup_frame.h"
+#include "layout_checks.h"
 #include "window_fixture.h"
 
 namespace {
@@ -64,45 +65,17 @@ TEST_F(AddGameDialogTest, LayoutIsFixed) {
     Open();
     EXPECT_EQ(dialog->GetTitle(), "Add a Game");
     EXPECT_EQ(dialog->GetSize(), wxSize(420, 155));
-    const struct {
-        wxWindow* control;
-        int id;
-        const char* label;
-        wxPoint position;
-    } controls[] = {
-        {dialog->m_gameLabel, 1004, "Game:", {32, 16}},
-        {dialog->m_gameChoice, 1003, "", {96, 16}},
-        {dialog->m_gamePathLabel, 1005, "Game Path:", {16, 48}},
-        {dialog->m_gamePath, 1008, "", {96, 48}},
-        {dialog->m_browseButton, 1009, "&Browse", {330, 45}},
-        {dialog->m_cancelButton, 1006, "Cancel", {88, 88}},
-        {dialog->m_addGameButton, 1001, "Add Game", {240, 88}},
-    };
-    for (const auto& c : controls) {
-        SCOPED_TRACE(c.id);
-        ASSERT_NE(c.control, nullptr);
-        EXPECT_EQ(c.control->GetId(), c.id);
-        if (*c.label) {
-            EXPECT_EQ(c.control->GetLabel(), c.label);
-        }
-        EXPECT_EQ(c.control->GetPosition(), c.position);
-    }
-    // Creation order is the keyboard order.
-    const wxWindowList& children = dialog->GetChildren();
-    const wxWindow* order[] = {dialog->m_gamePath,   dialog->m_cancelButton,
-                               dialog->m_gamePathLabel, dialog->m_browseButton,
-                               dialog->m_gameLabel,  dialog->m_gameChoice,
-                               dialog->m_addGameButton};
-    ASSERT_EQ(children.size(), std::size(order));
-    size_t i = 0;
-    for (const wxWindow* child : children) EXPECT_EQ(child, order[i++]) << "position " << i;
-    // The fixed-size buttons keep their height and at least their width, and never cut off
-    // their label.
-    for (wxButton* button : {dialog->m_cancelButton, dialog->m_addGameButton}) {
-        SCOPED_TRACE(button->GetLabel());
-        EXPECT_EQ(button->GetSize().y, 25);
-        EXPECT_GE(button->GetSize().x, std::max(75, button->GetBestSize().x));
-    }
+    ExpectChildren(dialog,
+                   {
+                       {"path", dialog->m_gamePath, 1008, nullptr, {96, 48}},
+                       {"cancel", dialog->m_cancelButton, 1006, "Cancel", {88, 88}},
+                       {"path label", dialog->m_gamePathLabel, 1005, "Game Path:", {16, 48}},
+                       {"browse", dialog->m_browseButton, 1009, "&Browse", {330, 45}},
+                       {"game label", dialog->m_gameLabel, 1004, "Game:", {32, 16}},
+                       {"game", dialog->m_gameChoice, 1003, nullptr, {96, 16}},
+                       {"add", dialog->m_addGameButton, 1001, "Add Game", {240, 88}},
+                   });
+    ExpectFixedButtons({dialog->m_cancelButton, dialog->m_addGameButton});
     EXPECT_EQ(dialog->m_gameChoice->GetSize(), wxSize(200, 21));
     EXPECT_EQ(dialog->m_gamePath->GetSize().x, 233);
     EXPECT_EQ(dialog->m_gameChoice->GetToolTipText(), "Select the game you want to add");

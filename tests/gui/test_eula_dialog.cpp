@@ -10,24 +10,16 @@
 #include <wx/textctrl.h>
 
 #include "gui/eula_dialog.h"
+#include "layout_checks.h"
 #include "shell_fixture.h"
 #include "support/scoped_config.h"
 
 namespace {
 
-struct ExpectedControl {
-    const char* name;
-    int id;
-    const char* label;  // null: not checked (the memo)
-    wxPoint position;
-    wxSize size;  // wxDefaultSize: not checked
-    bool bold;
-};
-
 struct LayoutCase {
     const char* name;
     bool displayOnly;
-    std::vector<ExpectedControl> controls;  // in creation (= tab) order
+    std::vector<ExpectedChild> controls;  // in creation (= tab) order
 };
 
 // Test names and failure reports show the row by its name.
@@ -63,24 +55,15 @@ TEST_P(EulaDialogLayout, BuildsExactlyItsControls) {
     EXPECT_EQ(dialog->m_closeButton != nullptr, layout.displayOnly);
     ASSERT_NE(dialog->WxMemo1, nullptr);
 
-    const wxWindowList& children = dialog->GetChildren();
-    ASSERT_EQ(children.size(), layout.controls.size());
-    size_t i = 0;
-    for (wxWindow* child : children) {
-        const ExpectedControl& expected = layout.controls[i++];
-        SCOPED_TRACE(expected.name);
-        EXPECT_EQ(child->GetId(), expected.id);
-        if (expected.label) {
-            EXPECT_EQ(child->GetLabel(), expected.label);
-        }
-        EXPECT_EQ(child->GetPosition(), expected.position);
-        if (expected.size != wxDefaultSize) {
-            EXPECT_EQ(child->GetSize(), expected.size);
-        }
+    ExpectChildren(dialog, layout.controls);
+    // Tahoma 8 throughout; only the question is bold.
+    for (const wxWindow* child : dialog->GetChildren()) {
+        SCOPED_TRACE(child->GetId());
         const wxFont font = child->GetFont();
         EXPECT_EQ(font.GetPointSize(), 8);
         EXPECT_EQ(font.GetFaceName(), "Tahoma");
-        EXPECT_EQ(font.GetWeight(), expected.bold ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
+        EXPECT_EQ(font.GetWeight(),
+                  child == dialog->WxStaticText1 ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
     }
     // Nothing is pre-selected to be pressed by Enter.
     EXPECT_EQ(dialog->GetDefaultItem(), nullptr);
@@ -100,15 +83,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LayoutCase{"consent",
                    false,
-                   {{"question", 1004, "Do you agree to the Zelvane End User License Agreement?",
-                     wxPoint(8, 376), wxDefaultSize, true},
-                    {"agree", 1002, "I Agree", wxPoint(224, 400), kButton, false},
-                    {"disagree", 1003, "I Disagree", wxPoint(64, 400), kButton, false},
-                    {"memo", 1001, nullptr, wxPoint(16, 16), wxSize(337, 345), false}}},
+                   {{"question", nullptr, 1004,
+                     "Do you agree to the Zelvane End User License Agreement?", wxPoint(8, 376)},
+                    {"agree", nullptr, 1002, "I Agree", wxPoint(224, 400), kButton},
+                    {"disagree", nullptr, 1003, "I Disagree", wxPoint(64, 400), kButton},
+                    {"memo", nullptr, 1001, nullptr, wxPoint(16, 16), wxSize(337, 345)}}},
         LayoutCase{"display_only",
                    true,
-                   {{"close", 1005, "Close", wxPoint(150, 400), kButton, false},
-                    {"memo", 1001, nullptr, wxPoint(16, 16), wxSize(337, 345), false}}}),
+                   {{"close", nullptr, 1005, "Close", wxPoint(150, 400), kButton},
+                    {"memo", nullptr, 1001, nullptr, wxPoint(16, 16), wxSize(337, 345)}}}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
 
 // The dialog really runs modally here (the main window, as at start-up, exists but is hidden):

@@ -1,6 +1,5 @@
 // The Remove Game dialog: its layout, removing the selected game from the list, the
 // configuration and the user list, and leaving without a change.
-#include <algorithm>
 #include <filesystem>
 
 #include <wx/stattext.h>
@@ -9,6 +8,7 @@
 #include "gamedata/global_config.h"
 #include "gui/remove_game_dialog.h"
 #include "gui/setup_frame.h"
+#include "layout_checks.h"
 #include "window_fixture.h"
 
 namespace {
@@ -45,34 +45,14 @@ TEST_F(RemoveGameTest, LayoutIsFixed) {
     auto* dialog = new ZVRemoveGameDialog(frame, 1, wxT("anything"));
     EXPECT_EQ(dialog->GetTitle(), "Remove a Game");
     EXPECT_EQ(dialog->GetSize(), wxSize(391, 155));
-    const struct {
-        wxWindow* control;
-        int id;
-        const char* label;
-        wxPoint position;
-    } controls[] = {
-        {dialog->WxStaticText1, 1004, "Are you sure you want to remove this game from the list?",
-         {16, 28}},
-        {dialog->WxButton1, 1001, "Remove Game", {240, 88}},
-        {dialog->m_cancelButton, 1006, "Cancel", {88, 88}},
-    };
-    const wxWindowList& children = dialog->GetChildren();
-    ASSERT_EQ(children.size(), std::size(controls));
-    auto child = children.begin();
-    for (const auto& c : controls) {
-        SCOPED_TRACE(c.id);
-        EXPECT_EQ(*child++, c.control) << "creation order is the keyboard order";
-        EXPECT_EQ(c.control->GetId(), c.id);
-        EXPECT_EQ(c.control->GetLabel(), c.label);
-        EXPECT_EQ(c.control->GetPosition(), c.position);
-    }
-    // The fixed-size buttons keep their height and at least their width, and never cut off
-    // their label.
-    for (wxButton* button : {dialog->WxButton1, dialog->m_cancelButton}) {
-        SCOPED_TRACE(button->GetLabel());
-        EXPECT_EQ(button->GetSize().y, 25);
-        EXPECT_GE(button->GetSize().x, std::max(75, button->GetBestSize().x));
-    }
+    ExpectChildren(dialog,
+                   {
+                       {"question", dialog->WxStaticText1, 1004,
+                        "Are you sure you want to remove this game from the list?", {16, 28}},
+                       {"remove", dialog->WxButton1, 1001, "Remove Game", {240, 88}},
+                       {"cancel", dialog->m_cancelButton, 1006, "Cancel", {88, 88}},
+                   });
+    ExpectFixedButtons({dialog->WxButton1, dialog->m_cancelButton});
     delete dialog;
 }
 
