@@ -54,8 +54,5 @@ inline constexpr const char* kRemoved = "Game removed from the list.\n";
 inline constexpr const char* kCatalogueFile = "zvgame.htm";
 inline constexpr const char* kUserListFile = "zvuser.htm";
 inline constexpr const char* kCataloguePath = "downloads/zvgame.htm";
-inline constexpr const char* kNewProgramStem = "zvinstnew.";
-inline constexpr const char* kLeftoverArchive = "zvinstnew.zip";
-inline constexpr const char* kProgramStem = "zvsetup.";
 
 }  // namespace ZVAppText

@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include <wx/filefn.h>
 #include <wx/icon.h>
 
 #include "app/app_messages.h"
@@ -10,8 +9,8 @@
 #include "gui/message_box.h"
 #include "gui/setup_frame.h"
 #include "resources/game_icons.h"
-#include "updater/pacing.h"
 #include "updater/process_control.h"
+#include "updater/program_swap.h"
 
 namespace {
 
@@ -19,21 +18,8 @@ namespace {
 constexpr long kFrameStyle =
     wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxCLOSE_BOX | wxRESIZE_BORDER;
 
-// The old program waits this long before it has surely ended and its file can be overwritten.
-constexpr unsigned long kSwapWaitMs = 8000;
-
 void ShowStartupMessage(const wxString& text) {
     ZVShowMessage(text, ZVAppText::kStartupCaption, wxOK | wxCENTRE, nullptr);
-}
-
-// This process is the freshly downloaded program: put it in place of the installed one and hand
-// over to that. Nothing else of start-up runs.
-void CompleteSelfUpdate(const wxString& programPath, const wxString& extension) {
-    ZVPacing::Pause(kSwapWaitMs);
-    const wxString installed = ZVAppText::kProgramStem + extension;
-    wxCopyFile(programPath, installed, true);
-    ZVProcess::StartProgram(installed);
-    ZVProcess::EndProcess(0);
 }
 
 }  // namespace
@@ -41,8 +27,10 @@ void CompleteSelfUpdate(const wxString& programPath, const wxString& extension) 
 bool ZVSetupApp::OnInit() {
     const wxString programPath = argc > 0 ? argv[0] : wxString();
     const wxString extension = ZVGlobalConfig().GetExecutableExtension();
-    if (programPath.Contains(ZVAppText::kNewProgramStem + extension)) {
-        CompleteSelfUpdate(programPath, extension);
+    // The freshly downloaded program puts itself in place of the installed one and hands over;
+    // nothing else of start-up runs.
+    if (ZVProgramSwap::IsDownloadedProgram(programPath, extension)) {
+        ZVProgramSwap::CompleteSwap(programPath, extension);
         return false;
     }
 

@@ -12,21 +12,12 @@
 #include "gui/setup_frame.h"
 #include "updater/game_updater.h"
 #include "updater/process_control.h"
+#include "updater/program_swap.h"
 
 namespace {
 
 void ShowStartupMessage(const wxString& text) {
     ZVShowMessage(text, ZVAppText::kStartupCaption, wxOK | wxCENTRE, nullptr);
-}
-
-void RemoveIfPresent(const wxString& file) {
-    if (wxFileExists(file)) wxRemoveFile(file);
-}
-
-// A self-update that handed over leaves its download behind.
-void RemoveSelfUpdateLeftovers() {
-    RemoveIfPresent(ZVAppText::kNewProgramStem + g_config->GetExecutableExtension());
-    RemoveIfPresent(ZVAppText::kLeftoverArchive);
 }
 
 // No catalogue yet: agreement, then fetch the catalogue before anything can be configured.
@@ -78,7 +69,8 @@ void ZVSetupFrame::OnIdle(wxIdleEvent& event) {
     wxChar** argv = app.argv;
     ZVSetupFrame* frame = app.m_frame ? app.m_frame : this;
 
-    RemoveSelfUpdateLeftovers();
+    // A self-update that handed over leaves its download behind.
+    ZVProgramSwap::RemoveLeftovers(g_config->GetExecutableExtension());
 
     if (!wxFileExists(ZVAppText::kCatalogueFile)) {
         if (!RunFirstStart(frame)) return;

@@ -10,11 +10,10 @@
 #include "updater/md5.h"
 #include "updater/pacing.h"
 #include "updater/process_control.h"
+#include "updater/program_swap.h"
 
 namespace {
 
-// A leftover name that older releases could leave; removed so it never lingers.
-const char* const kLeftoverArchive = "zvinstnew.zip";
 const int kDownloadShare = 5;
 const int kStatusPercent = 90;
 
@@ -32,10 +31,11 @@ int ZVGameUpdater::SelfUpdate(ProgressCallback callback, wxString& error) {
                          wxT("gui"), g_config->setupVersion) +
         wxT(".zip");
     const wxArrayString candidates = SecurityServerUrls(serverPath);
-    const wxString program = wxT("zvinstnew.") + g_config->GetExecutableExtension();
+    const wxString program =
+        ZVProgramSwap::DownloadedProgramFile(g_config->GetExecutableExtension());
 
     const int downloaded = DownloadFile(&candidates, program, callback, kDownloadShare, error);
-    ZVFiles::RemoveIfPresent(kLeftoverArchive);
+    ZVFiles::RemoveIfPresent(ZVProgramSwap::kLeftoverArchive);
     if (downloaded != ZV_OK) return downloaded;
 
     Report(callback, ZVInstallText::kCheckingSetupDigest);
@@ -58,7 +58,7 @@ int ZVGameUpdater::SelfUpdate(ProgressCallback callback, wxString& error) {
     Report(callback, ZVInstallText::kSetupDigestRejected);
     // The catalogue that named these digests may be stale; the next run fetches it again.
     g_config->catalogueFetched = false;
-    ZVFiles::RemoveIfPresent(kLeftoverArchive);
+    ZVFiles::RemoveIfPresent(ZVProgramSwap::kLeftoverArchive);
     ZVFiles::RemoveIfPresent(program);
     ZVPacing::Pause(6000);
     return ZV_SETUP_DIGEST_REJECTED;
