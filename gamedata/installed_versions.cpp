@@ -58,7 +58,6 @@ void ZVConfiguredGame::RefreshInstalledVersions() {
     ZVMd5 md5;
     for (const ZVModuleFile& module : modules) {
         const wxString file = ZVModuleFilePath(path, module);
-        this->*module.digest = md5.FileDigest(file);
-        this->*module.digestFrom2 = md5.FileDigest(file, 1);
+        md5.FileDigests(file, this->*module.digest, this->*module.digestFrom2);
     }
 }

@@ -186,35 +186,68 @@ wxString FormatDigest(const unsigned char digest[16]) {
 
 }  // namespace
 
+namespace {
+
+// Feeds the file from `offset` to `whole` and, when given, from one byte further to `fromNext`,
+// in one read. False when the file cannot be digested from `offset` (missing, a directory,
+// unreadable, or `offset` at or past its end); `fromNext` is then left unfed too.
+bool ReadFile(const wxString& path, std::uint32_t offset, Md5Context& whole,
+              Md5Context* fromNext) {
+    if (!wxFileExists(path)) return false;  // also false for a directory
+
+    wxFile file;  // closes itself on every way out
+    if (!file.Open(path, wxFile::read)) return false;
+    const wxFileOffset length = file.Length();
+    if (length == wxInvalidOffset || wxFileOffset(offset) >= length) return false;
+    if (offset != 0 && file.Seek(wxFileOffset(offset)) == wxInvalidOffset) return false;
+
+    std::unique_ptr<unsigned char[]> buffer(new unsigned char[kReadBuffer]);
+    bool first = true;
+    for (;;) {
+        const ssize_t got = file.Read(buffer.get(), kReadBuffer);
+        // A failed read must not pass for the digest of a shorter file.
+        if (got == wxInvalidOffset) return false;
+        if (got == 0) return true;
+        for (size_t fed = 0; fed < size_t(got); fed += kFeedChunk) {
+            const size_t left = size_t(got) - fed;
+            const size_t size = left < kFeedChunk ? left : kFeedChunk;
+            Update(whole, buffer.get() + fed, size);
+            if (!fromNext) continue;
+            // The first byte of the file goes to the whole digest only.
+            const size_t skip = first ? 1 : 0;
+            Update(*fromNext, buffer.get() + fed + skip, size - skip);
+            first = false;
+        }
+    }
+}
+
+// The digest's text, or the empty text when the file was not read; the context is wiped either
+// way.
+wxString Finish(Md5Context& ctx, bool read) {
+    unsigned char digest[16];
+    Final(ctx, digest);
+    return read ? FormatDigest(digest) : wxString();
+}
+
+}  // namespace
+
 wxString ZVMd5::FileDigest(const wxString& path) { return FileDigest(path, 0); }
 
 wxString ZVMd5::FileDigest(const wxString& path, std::uint32_t offset) {
-    if (!wxFileExists(path)) return wxString();  // also false for a directory
-
-    wxFile file;  // closes itself on every way out
-    if (!file.Open(path, wxFile::read)) return wxString();
-    const wxFileOffset length = file.Length();
-    if (length == wxInvalidOffset || wxFileOffset(offset) >= length) return wxString();
-    if (offset != 0 && file.Seek(wxFileOffset(offset)) == wxInvalidOffset) return wxString();
-
     Md5Context ctx;
     Init(ctx);
-    std::unique_ptr<unsigned char[]> buffer(new unsigned char[kReadBuffer]);
-    for (;;) {
-        const ssize_t got = file.Read(buffer.get(), kReadBuffer);
-        if (got == wxInvalidOffset) {
-            // A failed read must not pass for the digest of a shorter file.
-            unsigned char discard[16];
-            Final(ctx, discard);
-            return wxString();
-        }
-        if (got == 0) break;
-        for (size_t fed = 0; fed < size_t(got); fed += kFeedChunk) {
-            const size_t left = size_t(got) - fed;
-            Update(ctx, buffer.get() + fed, left < kFeedChunk ? left : kFeedChunk);
-        }
-    }
-    unsigned char digest[16];
-    Final(ctx, digest);
-    return FormatDigest(digest);
+    const bool read = ReadFile(path, offset, ctx, nullptr);
+    return Finish(ctx, read);
+}
+
+void ZVMd5::FileDigests(const wxString& path, wxString& whole, wxString& fromSecondByte) {
+    Md5Context wholeCtx;
+    Md5Context nextCtx;
+    Init(wholeCtx);
+    Init(nextCtx);
+    const bool read = ReadFile(path, 0, wholeCtx, &nextCtx);
+    // A one-byte file has a whole digest but nothing from its second byte.
+    const bool secondByteRead = (nextCtx.count[0] | nextCtx.count[1]) != 0;
+    whole = Finish(wholeCtx, read);
+    fromSecondByte = Finish(nextCtx, read && secondByteRead);
 }

@@ -11,4 +11,7 @@ public:
     // (missing, a directory, unreadable, empty, or the offset at or past its end).
     wxString FileDigest(const wxString& path);
     wxString FileDigest(const wxString& path, std::uint32_t offset);
+    // FileDigest(path) and FileDigest(path, 1) from one read of the file: the pair the installed
+    // modules are checked with.
+    void FileDigests(const wxString& path, wxString& whole, wxString& fromSecondByte);
 };

@@ -70,9 +70,9 @@ public:
 };
 
 bool DigestsMatch(const ZVPlatformVersions& record, wxChar kind) {
-    ZVMd5 md5;
-    return md5.FileDigest(ZVInstallText::kWorkBin) == ZVKindDigest(record, kind) &&
-           md5.FileDigest(ZVInstallText::kWorkBin, 1) == ZVKindDigestFrom2(record, kind);
+    wxString whole, fromSecondByte;
+    ZVMd5().FileDigests(ZVInstallText::kWorkBin, whole, fromSecondByte);
+    return whole == ZVKindDigest(record, kind) && fromSecondByte == ZVKindDigestFrom2(record, kind);
 }
 
 bool EnsureDirectory(const wxString& directory) {

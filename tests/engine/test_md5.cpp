@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,28 @@ TEST(Md5, NoDigestGivesEmptyText) {
     };
     for (const Row& row : rows) EXPECT_EQ(Digest(row.path, row.offset), "") << row.name;
     EXPECT_EQ(Digest(dir / "one"), "9DD4E461268C8034F5C8564E155C67A6") << "one byte whole";
+}
+
+// The pair from one read is exactly the two digests read separately, including where either is
+// empty.
+TEST(Md5, BothDigestsFromOneReadAgreeWithSeparateReads) {
+    TempDir dir;
+    dir.MakeDir("folder");
+    std::vector<std::string> paths = {dir / "missing", dir / "folder"};
+    for (size_t length : {size_t(0), size_t(1), size_t(2), size_t(64), size_t(1025),
+                          size_t(1026), size_t(64 * 1025 - 1), size_t(64 * 1025),
+                          size_t(64 * 1025 + 1), size_t(200000)}) {
+        const std::string name = "f" + std::to_string(length);
+        dir.Write(name, RandomBytes(length, unsigned(length) + 7));
+        paths.push_back(dir / name);
+    }
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        wxString whole = "stale", fromSecondByte = "stale";
+        ZVMd5().FileDigests(wxString::FromUTF8(path.c_str()), whole, fromSecondByte);
+        EXPECT_EQ(whole.ToStdString(), Digest(path));
+        EXPECT_EQ(fromSecondByte.ToStdString(), Digest(path, 1));
+    }
 }
 
 }  // namespace
