@@ -3,11 +3,8 @@
 // Only the fixtures of Linux server programs start children this way.
 #if !defined(_WIN32)
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,42 +12,25 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/loopback_socket.h"
+
 extern char** environ;
-
-namespace {
-
-sockaddr_in Loopback(int port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    return address;
-}
-
-}  // namespace
 
 namespace ZVChildServer {
 
 int FreeLoopbackPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = Loopback(0);
-    socklen_t length = sizeof address;
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        if (fd >= 0) close(fd);
-        throw std::runtime_error("no free loopback port");
-    }
-    close(fd);
-    return ntohs(address.sin_port);
+    int bound = 0;
+    const ZVLoopback::Socket socket = ZVLoopback::Bind(0, bound);
+    if (socket == ZVLoopback::kInvalid) throw std::runtime_error("no free loopback port");
+    ZVLoopback::Close(socket);
+    return bound;
 }
 
 bool AcceptsConnections(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    const sockaddr_in address = Loopback(port);
-    const bool connected =
-        fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    if (fd >= 0) close(fd);
-    return connected;
+    const ZVLoopback::Socket socket = ZVLoopback::Connect(port);
+    if (socket == ZVLoopback::kInvalid) return false;
+    ZVLoopback::Close(socket);
+    return true;
 }
 
 pid_t Start(const std::vector<std::string>& arguments, const std::function<bool()>& ready,

@@ -2,26 +2,18 @@
 
 #if !defined(_WIN32)
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 #include <wx/arrstr.h>
 
+#include "support/child_server.h"
+#include "support/loopback_socket.h"
 #include "updater/server_urls.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -36,40 +28,20 @@ std::string FindNginx() {
     throw std::runtime_error("nginx is not installed (scripts/install-deps.sh installs it)");
 }
 
-int FreeLoopbackPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        if (fd >= 0) close(fd);
-        throw std::runtime_error("no free loopback port");
-    }
-    close(fd);
-    return ntohs(address.sin_port);
-}
-
 // A request answered after every earlier one was logged: nginx logs a request in the same step
 // that sends its last bytes, and this one process handles one step at a time.
 const char* const kSyncPath = "/zv-log-sync";
 
 void RoundTrip(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        const std::string request = std::string("GET ") + kSyncPath + " HTTP/1.0\r\n\r\n";
-        if (write(fd, request.data(), request.size()) == static_cast<ssize_t>(request.size())) {
-            char buffer[512];
-            while (read(fd, buffer, sizeof buffer) > 0) {
-            }
+    const ZVLoopback::Socket socket = ZVLoopback::Connect(port);
+    if (socket == ZVLoopback::kInvalid) return;
+    const std::string request = std::string("GET ") + kSyncPath + " HTTP/1.0\r\n\r\n";
+    if (ZVLoopback::Send(socket, request.data(), request.size()) == long(request.size())) {
+        char buffer[512];
+        while (ZVLoopback::Receive(socket, buffer, sizeof buffer) > 0) {
         }
     }
-    close(fd);
+    ZVLoopback::Close(socket);
 }
 
 std::string Configuration(const std::string& dir, int port) {
@@ -117,46 +89,25 @@ NginxServer::NginxServer(const std::string& tree) {
     // The port is free when chosen; should another process take it first, nginx fails to bind
     // and the next port is tried.
     for (int attempt = 0; attempt < 5 && m_pid < 0; ++attempt) {
-        m_port = FreeLoopbackPort();
+        m_port = ZVChildServer::FreeLoopbackPort();
         m_dir.Write("nginx.conf", Configuration(dir, m_port));
-        const std::string conf = m_dir / "nginx.conf";
-        const std::string errors = m_dir / "error.log";
-        std::vector<std::string> args = {nginx, "-p", dir, "-c", conf, "-e", errors};
-        std::vector<char*> argv;
-        for (std::string& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        pid_t pid = -1;
-        if (posix_spawn(&pid, nginx.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-            throw std::runtime_error("cannot start nginx");
-        }
-        // Bounded wait for the pid file, which nginx writes only after it has bound and is
-        // listening (a port taken meanwhile by someone else shows as an exited child instead).
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        for (;;) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) break;
-            if (ReadAll(m_dir / "nginx.pid") == std::to_string(pid) + "\n") {
-                m_pid = pid;
-                break;
-            }
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        // nginx writes its pid file only after it has bound and is listening; a port taken
+        // meanwhile by someone else shows as an exited child instead.
+        const std::string pidFile = m_dir / "nginx.pid";
+        fs::remove(pidFile);
+        m_pid = ZVChildServer::Start(
+            {nginx, "-p", dir, "-c", m_dir / "nginx.conf", "-e", m_dir / "error.log"},
+            [&pidFile] {
+                const std::string text = ReadAll(pidFile);
+                return !text.empty() && text.back() == '\n';
+            });
     }
     if (m_pid < 0) throw std::runtime_error("nginx did not start:\n" + ReadAll(m_dir / "error.log"));
 }
 
 NginxServer::~NginxServer() {
     if (m_overriding) ZVServers::OverrideForTesting(wxArrayString(), wxArrayString());
-    if (m_pid > 0) {
-        kill(m_pid, SIGTERM);
-        int status = 0;
-        waitpid(m_pid, &status, 0);
-    }
+    ZVChildServer::Stop(m_pid);
 }
 
 std::string NginxServer::BaseUrl(const std::string& prefix) const {
