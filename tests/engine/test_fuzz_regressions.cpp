@@ -9,14 +9,8 @@
 #include <string>
 #include <thread>
 
-#if !defined(_WIN32)
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-#endif
-
 #include "gamedata/global_config.h"
+#include "support/canned_answer.h"
 #include "support/install_support.h"
 #include "support/scoped_config.h"
 #include "support/temp_dir.h"
@@ -27,51 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kRegressions = ZV_SOURCE_DIR "/tests/fuzz/regressions/";
-
-#if !defined(_WIN32)
-// Answers one request with the given raw bytes and closes: a server that says anything at all.
-class RawServer {
-public:
-    explicit RawServer(std::string response) : m_response(std::move(response)) {
-        m_listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        bind(m_listener, reinterpret_cast<sockaddr*>(&address), length);
-        listen(m_listener, 1);
-        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this] { Serve(); });
-    }
-    ~RawServer() {
-        shutdown(m_listener, SHUT_RDWR);
-        m_thread.join();
-        close(m_listener);
-    }
-    int Port() const { return m_port; }
-
-private:
-    void Serve() {
-        const int connection = accept(m_listener, nullptr, nullptr);
-        if (connection < 0) return;
-        std::string request;
-        char buffer[1024];
-        while (request.find("\r\n\r\n") == std::string::npos) {
-            const ssize_t got = recv(connection, buffer, sizeof buffer, 0);
-            if (got <= 0) break;
-            request.append(buffer, static_cast<size_t>(got));
-        }
-        send(connection, m_response.data(), m_response.size(), MSG_NOSIGNAL);
-        shutdown(connection, SHUT_WR);
-        close(connection);
-    }
-    std::string m_response;
-    int m_listener = -1;
-    int m_port = 0;
-    std::thread m_thread;
-};
-#endif
 
 std::set<std::string> Inputs(const std::string& parser) {
     std::set<std::string> files;
@@ -106,19 +55,22 @@ TEST(FuzzRegressions, EveryRecordedInputIsHandledByItsParser) {
         const int result = ZVGameUpdater().ConvertHtm(wxString::FromUTF8(input), wxT("out.bin"), error);
         EXPECT_TRUE(result == ZV_OK || !error.empty());
     }
-#if !defined(_WIN32)
     // The first byte picks a plain or a zipped candidate; the rest is the server's whole answer.
+    int port = 0;
+    const ZVLoopback::Socket listener = ZVLoopback::Listen(0, port);
+    ASSERT_NE(listener, ZVLoopback::kInvalid);
     for (const std::string& input : Inputs("http")) {
         SCOPED_TRACE(input);
         const std::string bytes = ReadFile(input);
         ASSERT_FALSE(bytes.empty());
-        RawServer server(bytes.substr(1));
+        std::thread server(ZVCannedAnswer::AnswerOnce, listener, bytes.substr(1));
         wxArrayString candidates;
-        candidates.Add(wxString::Format(wxT("http://127.0.0.1:%d/downloads/zvgame.htm%s"),
-                                        server.Port(), (bytes[0] & 1) ? wxT(".zip") : wxT("")));
+        candidates.Add(wxString::Format(wxT("http://127.0.0.1:%d/downloads/zvgame.htm%s"), port,
+                                        (bytes[0] & 1) ? wxT(".zip") : wxT("")));
         wxString error;
         const auto start = std::chrono::steady_clock::now();
         const int result = ZVGameUpdater().DownloadFile(&candidates, wxT("zvgame.htm"), nullptr, 5, error);
+        server.join();
         EXPECT_LT(std::chrono::steady_clock::now() - start, tooSlow);
         const std::set<int> outcomes = {ZV_OK, ZV_FILE_MISSING, ZV_TOO_MANY_UPDATES, ZV_CANNOT_CONNECT,
                                         ZV_ARCHIVE_UNREADABLE};
@@ -129,7 +81,7 @@ TEST(FuzzRegressions, EveryRecordedInputIsHandledByItsParser) {
         }
         fs::remove("zvgame.htm");
     }
-#endif
+    ZVLoopback::Close(listener);
 }
 
 }  // namespace

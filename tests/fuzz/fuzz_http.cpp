@@ -3,67 +3,24 @@
 // which decides whether the body is unpacked as an archive.
 #include "fuzz_support.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <string>
 #include <thread>
 
 #include <wx/arrstr.h>
 
+#include "support/canned_answer.h"
 #include "updater/game_updater.h"
-
-namespace {
-
-int Listen(int& port) {
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        listen(listener, 4) != 0 ||
-        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        std::abort();
-    }
-    port = ntohs(address.sin_port);
-    return listener;
-}
-
-// Reads the request up to its blank line, sends the canned answer, closes.
-void Answer(int listener, const std::string& response) {
-    const int connection = accept(listener, nullptr, nullptr);
-    if (connection < 0) return;
-    std::string request;
-    char buffer[1024];
-    while (request.find("\r\n\r\n") == std::string::npos) {
-        const ssize_t got = recv(connection, buffer, sizeof buffer, 0);
-        if (got <= 0) break;
-        request.append(buffer, static_cast<size_t>(got));
-    }
-    for (size_t sent = 0; sent < response.size();) {
-        const ssize_t put = send(connection, response.data() + sent, response.size() - sent,
-                                 MSG_NOSIGNAL);
-        if (put <= 0) break;
-        sent += static_cast<size_t>(put);
-    }
-    shutdown(connection, SHUT_WR);
-    close(connection);
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ZVFuzz::Initialise();
     if (size == 0) return 0;
     static int port = 0;
-    static const int listener = Listen(port);
+    static const ZVLoopback::Socket listener = ZVLoopback::Listen(0, port);
+    if (listener == ZVLoopback::kInvalid) std::abort();
     const bool zipped = data[0] & 1;
     const std::string response(reinterpret_cast<const char*>(data + 1), size - 1);
-    std::thread server(Answer, listener, response);
+    std::thread server(ZVCannedAnswer::AnswerOnce, listener, response);
 
     wxArrayString candidates;
     candidates.Add(wxString::Format(wxT("http://127.0.0.1:%d/downloads/zvgame.htm%s"), port,
