@@ -16,6 +16,13 @@ inline constexpr const char* kMainTitle = "ZVSetup";
 inline constexpr const char* kEulaTitle = "EULA";
 inline constexpr const char* kVersionFormat = "ZVSetup v%d.%d";
 
+// A second ZVSetup in the same working folder.
+inline constexpr const char* kLockFile = "zvsetup.lock";
+inline constexpr const char* kAlreadyRunningCaption = "ZVSetup is Already Running";
+inline constexpr const char* kAlreadyRunning =
+    "Another ZVSetup is running in this folder.  Please wait until it has finished, then try "
+    "again.";
+
 // Command line.
 inline constexpr const char* kBadCommandLineCaption = "Bad Command-line";
 inline constexpr const char* kBadCommandLine =

@@ -9,6 +9,7 @@
 #include "gamedata/global_config.h"
 #include "gui/message_box.h"
 #include "gui/setup_frame.h"
+#include "gui/user_list_save.h"
 #include "updater/process_control.h"
 
 namespace {
@@ -88,8 +89,7 @@ AddOutcome AddGame(const wxCmdLineParser& parser, const wxString& abbreviation,
     g_config->AddConfiguredGame(new ZVConfiguredGame(game->abbreviation, path));
     // The new game's index has not been fetched yet.
     g_config->indexesFetched = false;
-    g_config->WriteUserList(ZVAppText::kUserListFile);
-    Inform(ZVAppText::kAdded, ZVAppText::kAddedCaption, parent);
+    if (ZVSaveUserList(parent)) Inform(ZVAppText::kAdded, ZVAppText::kAddedCaption, parent);
     Inform(g_config->ListConfiguredGames(), ZVAppText::kNowConfiguredCaption, parent);
     return AddOutcome::End;
 }
@@ -107,8 +107,7 @@ bool RemoveGame(long n, wxWindow* parent) {
     }
     const ZVConfiguredGame* game = games[n - 1].get();
     g_config->RemoveConfiguredGame(game ? game->id : static_cast<int>(n - 1));
-    Inform(ZVAppText::kRemoved, ZVAppText::kRemovedCaption, parent);
-    g_config->WriteUserList(ZVAppText::kUserListFile);
+    if (ZVSaveUserList(parent)) Inform(ZVAppText::kRemoved, ZVAppText::kRemovedCaption, parent);
     return true;
 }
 

@@ -33,6 +33,14 @@ bool ZVSetupApp::OnInit() {
         ZVProgramSwap::CompleteSwap(programPath, extension);
         return false;
     }
+    // Taken after the swap: the hand-over's old process has ended by then. A folder where the
+    // lock cannot be taken at all (read-only) runs unguarded, as it always did.
+    if (m_folderLock.Acquire(ZVAppText::kLockFile) == ZVFolderLock::Outcome::HeldByAnother) {
+        ZVShowMessage(ZVAppText::kAlreadyRunning, ZVAppText::kAlreadyRunningCaption,
+                      wxOK | wxICON_INFORMATION, nullptr);
+        ZVProcess::EndProcess(0);
+        return false;
+    }
 
     g_config = new (std::nothrow) ZVGlobalConfig;
     if (!g_config) {

@@ -3,6 +3,8 @@
 
 #include <wx/app.h>
 
+#include "base/folder_lock.h"
+
 class ZVSetupFrame;
 
 class ZVSetupApp : public wxApp {
@@ -11,6 +13,10 @@ public:
     int OnExit() override;
 
     ZVSetupFrame* m_frame = nullptr;
+
+private:
+    // Held from start-up until the process ends: one ZVSetup per working folder.
+    ZVFolderLock m_folderLock;
 };
 
 wxDECLARE_APP(ZVSetupApp);

@@ -27,6 +27,9 @@ public:
     wxString proxy;
     std::vector<std::unique_ptr<ZVSupportedGame>> supportedGames;
     std::vector<std::unique_ptr<ZVConfiguredGame>> configuredGames;
+    // Game lines of the user list whose game the catalogue does not offer for this host, as
+    // read; not loaded, but written back by every save so that no game is lost to a bad catalogue.
+    wxArrayString unlistedGameLines;
     int lastGameId = -1;
     bool catalogueFetched = false;
     bool indexesFetched = false;
@@ -61,8 +64,8 @@ public:
     // The two data files.
     bool ReadCatalogue(const wxString& file);
     bool ReadUserList(const wxString& file);
-    // Replaces the file through a temporary one beside it; false when that failed (the old file
-    // is then left as it was).
+    // Replaces the file whole; false when that failed (the old file is then left as it was and
+    // the caller tells the user that the change was not saved).
     bool WriteUserList(const wxString& file);
     bool IsGameConfigured(const wxString& abbreviation, const wxString& path) const;
 

@@ -6,6 +6,7 @@
 #include <wx/regex.h>
 #include <wx/textfile.h>
 
+#include "base/file_replacement.h"
 #include "gamedata/global_config.h"
 #include "gamedata/host_platform.h"
 
@@ -24,34 +25,6 @@ wxString AsciiUpper(const wxString& text) {
     return result;
 }
 
-// Writes the whole text into a new file beside the target, then moves it over the target, so a
-// failed write leaves the old list intact. The new file keeps the old one's permissions.
-bool ReplaceFile(const wxString& target, const wxString& content) {
-    wxLogNull quiet;  // the list's callers report nothing; a failure must not pop up a box
-    if (!wxFileExists(target)) {
-        wxFile created;
-        if (!created.Create(target)) return false;
-    }
-    wxFileName name(target);
-    name.MakeAbsolute();
-    wxFile temp;
-    const wxString tempName =
-        wxFileName::CreateTempFileName(name.GetPathWithSep() + name.GetName(), &temp);
-    if (tempName.empty()) return false;
-    const wxCharBuffer bytes = content.utf8_str();
-    const bool written = temp.Write(bytes.data(), bytes.length()) == bytes.length() &&
-                         temp.Flush() && temp.Close();
-    wxStructStat old;
-    if (written && wxStat(target, &old) == 0) {
-        wxFileName(tempName).SetPermissions(old.st_mode & 07777);
-    }
-    if (!written || !wxRenameFile(tempName, target, true)) {
-        wxRemoveFile(tempName);
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool ZVGlobalConfig::ReadUserList(const wxString& file) {
@@ -61,6 +34,7 @@ bool ZVGlobalConfig::ReadUserList(const wxString& file) {
     if (!text.Open(file)) return true;
     wxRegEx game(kGamePattern, wxRE_EXTENDED | wxRE_ICASE);
     wxRegEx proxyLine(kProxyPattern, wxRE_EXTENDED | wxRE_ICASE);
+    unlistedGameLines.clear();
 
     for (size_t n = 0; n < text.GetLineCount(); ++n) {
         const wxString& line = text.GetLine(n);
@@ -74,6 +48,10 @@ bool ZVGlobalConfig::ReadUserList(const wxString& file) {
             const ZVSupportedGame* supported = FindSupportedGame(abbreviation);
             if (supported && supported->SupportsPlatform(GetPlatformLetter())) {
                 AddConfiguredGame(new ZVConfiguredGame(abbreviation, path));
+            } else {
+                // Not loaded, but the user's own: a catalogue that is missing, cut off or not
+                // ours at all (a captive portal's page) must not erase it at the next save.
+                unlistedGameLines.Add(line);
             }
         } else if (proxyLine.Matches(line)) {
             proxy = proxyLine.GetMatch(line, 1);
@@ -90,9 +68,11 @@ bool ZVGlobalConfig::WriteUserList(const wxString& file) {
         if (!game) continue;
         content << wxT("<p> game ") << game->abbreviation << wxT(" ") << game->path << eol;
     }
+    for (const wxString& line : unlistedGameLines) content << line << eol;
     // The user's proxy setting is theirs; saving the game list must not drop it.
     if (!proxy.empty()) content << wxT("<p> proxy ") << proxy << eol;
-    return ReplaceFile(file, content);
+    const wxCharBuffer bytes = content.utf8_str();
+    return ZVReplaceFileWith(file, bytes.data(), bytes.length());
 }
 
 bool ZVGlobalConfig::IsGameConfigured(const wxString& abbreviation, const wxString& path) const {

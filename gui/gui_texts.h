@@ -34,6 +34,11 @@ constexpr const char* kDigestMismatchCaption = "MD5 Mismatch";
 constexpr const char* kUnhandledError = "Unhandled Error: ";
 constexpr const char* kErrorCaption = "Error";
 
+// Saving the game list, after an add or a removal (the window and the command line).
+constexpr const char* kListNotSavedCaption = "Game List not Saved";
+constexpr const char* kListNotSaved =
+    "ERROR:  Could not write the file zvuser.htm.  The change to the game list was not saved.";
+
 // Add Game dialog.
 constexpr const char* kAddGameTitle = "Add a Game";
 constexpr const char* kGameLabel = "Game:";

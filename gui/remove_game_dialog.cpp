@@ -52,10 +52,8 @@ void ZVRemoveGameDialog::OnRemoveGame(wxCommandEvent&) {
     // Only the main window knows which row is selected; any other parent removes nothing.
     if (auto* frame = dynamic_cast<ZVSetupFrame*>(GetParent()); frame && g_config) {
         const int id = frame->RemoveSelectedRow();
-        if (id != -1) {
-            g_config->RemoveConfiguredGame(id);
-            g_config->WriteUserList(ZVGuiText::kUserListFile);
-        }
+        // The main window saves the list once the dialog has closed.
+        if (id != -1) g_config->RemoveConfiguredGame(id);
     }
     CloseDialog();
 }

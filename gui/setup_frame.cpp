@@ -16,6 +16,7 @@
 #include "gui/gui_texts.h"
 #include "gui/message_box.h"
 #include "gui/remove_game_dialog.h"
+#include "gui/user_list_save.h"
 
 namespace {
 
@@ -120,11 +121,18 @@ void ZVSetupFrame::OnAddGame(wxCommandEvent&) {
     std::unique_ptr<ZVAddGameDialog> dialog(new (std::nothrow) ZVAddGameDialog(
         this, 1, ZVGuiText::kAddGameTitle, wxDefaultPosition, wxDefaultSize, kDialogStyle));
     if (!dialog) return;
+    const size_t gamesBefore = g_config ? g_config->configuredGames.size() : 0;
     dialog->ShowModal();
     // The dialog asked for its own deferred destruction; deleting it now takes it off that list.
     dialog.reset();
     FillGameList();
-    if (g_config) g_config->WriteUserList(ZVGuiText::kUserListFile);
+    if (!g_config) return;
+    // Saved after a cancel too; only a lost addition is worth a word to the user.
+    if (g_config->configuredGames.size() != gamesBefore) {
+        ZVSaveUserList(this);
+    } else {
+        g_config->WriteUserList(ZVGuiText::kUserListFile);
+    }
 }
 
 void ZVSetupFrame::OnRemoveGame(wxCommandEvent&) {
@@ -137,5 +145,7 @@ void ZVSetupFrame::OnRemoveGame(wxCommandEvent&) {
     auto* dialog = new (std::nothrow) ZVRemoveGameDialog(
         this, 1, ZVGuiText::kRemoveGameTitle, wxDefaultPosition, wxDefaultSize, kDialogStyle);
     if (!dialog) return;
+    const size_t gamesBefore = g_config ? g_config->configuredGames.size() : 0;
     dialog->ShowModal();
+    if (g_config && g_config->configuredGames.size() != gamesBefore) ZVSaveUserList(this);
 }

@@ -1,6 +1,7 @@
 // Fetching one file: the candidate URLs are tried in their order, one attempt each, until one
-// answers 200; its body is read in blocks into a temporary file, with progress, a cancel check and
-// a pause after each block, and then put in place (unpacked first when it came zipped).
+// answers 200; its body is read in blocks, with progress, a cancel check and a pause after each
+// block, into a new file beside the destination that replaces it once whole (or, when it came
+// zipped, into a temporary archive whose first entry then replaces the destination).
 #include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/file_replacement.h"
 #include "gamedata/global_config.h"
 #include "updater/download_store.h"
 #include "updater/game_updater.h"
@@ -36,8 +38,8 @@ wxString FileNameOf(const wxString& url) {
 // Zipped candidates are known by their URL alone; the content is not inspected.
 bool IsZipped(const wxString& url) { return url.Right(4).Upper() == wxT(".ZIP"); }
 
-// The download's temporary file in the system's temporary directory, gone with the object
-// whatever the outcome.
+// A zipped download's archive in the system's temporary directory, gone with the object
+// whatever the outcome. A plain download needs none: it is written beside its destination.
 class ZVTemporaryDownload {
 public:
     ~ZVTemporaryDownload() {
@@ -66,8 +68,36 @@ private:
     wxFile m_file;
 };
 
+// Where the body goes: straight into the replacement of the destination, or, when it came
+// zipped, into a temporary archive that is unpacked into the destination afterwards.
+class ZVBodySink {
+public:
+    ZVBodySink(const wxString& destination, bool zipped)
+        : m_destination(destination), m_zipped(zipped), m_replacement(destination) {}
+
+    bool Open() { return m_zipped ? m_archive.Create() : m_replacement.Open(); }
+    bool Write(const char* data, size_t size) {
+        return m_zipped ? m_archive.Write(data, size) : m_replacement.Write(data, size);
+    }
+    // ZV_OK, or the result of the failed step.
+    int Finish() {
+        if (!m_zipped) return m_replacement.Commit() ? ZV_OK : ZV_CANNOT_WRITE;
+        if (!m_archive.Finish()) return ZV_CANNOT_WRITE;
+        return ZVDownloadStore::Unzip(m_archive.Path(), m_destination);
+    }
+
+private:
+    wxString m_destination;
+    bool m_zipped;
+    ZVFileReplacement m_replacement;
+    ZVTemporaryDownload m_archive;
+};
+
 // The outcome when no candidate answered 200: only the last attempt's status counts.
-int NoFileResult(int lastStatus, const wxString& lastUrl, wxString& error) {
+int NoFileResult(int lastStatus, const wxString& lastUrl, bool anyAnswered, wxString& error) {
+    // Not one server answered (every connection refused, broken or silent): the servers are out
+    // of reach, whatever the last URL was.
+    if (!anyAnswered) lastStatus = -1;
     switch (lastStatus) {
         case 0:
         case 302:
@@ -98,26 +128,34 @@ int ZVGameUpdater::DownloadFile(const wxArrayString* candidates, const wxString&
     std::unique_ptr<ZVHttpClient> client;
     int status = 0;
     wxString url;
+    bool anyAnswered = false;
     for (const wxString& candidate : *candidates) {
         client.reset(new ZVHttpClient);
         url = candidate;
         status = client->Open(candidate, proxy, userAgent, kTimeoutSeconds);
+        anyAnswered = anyAnswered || client->Answered();
         if (status == 200) break;
         client.reset();
     }
-    if (status != 200) return NoFileResult(status, url, error);
+    // An empty list tried nothing: the file counts as missing, as it always did.
+    if (status != 200) return NoFileResult(status, url, anyAnswered || candidates->empty(), error);
 
     wxInputStream* body = client->GetBody();
     if (!body || (!body->IsOk() && !body->Eof())) {
         error = ZVTransferText::kCannotConnect;
         return ZV_CANNOT_CONNECT;
     }
+    // Refused before its first byte when the server announces more than may be kept.
+    if (client->GetLength() > kMaxServerFileBytes) {
+        error = ZVTransferText::TooLarge(url);
+        return ZV_TOO_LARGE;
+    }
 
     if (callback)
         callback(static_cast<int>(GetProgress()), ZVTransferText::Downloading(FileNameOf(url)));
 
-    ZVTemporaryDownload temporary;
-    if (!temporary.Create()) {
+    ZVBodySink sink(destination, IsZipped(url));
+    if (!sink.Open()) {
         error = ZVTransferText::CannotWrite(destination);
         return ZV_CANNOT_WRITE;
     }
@@ -130,6 +168,7 @@ int ZVGameUpdater::DownloadFile(const wxArrayString* candidates, const wxString&
     const float blocks = std::ceil(length / kBlockSize);
     const float step = blocks > 0 ? static_cast<float>(share) / blocks : 0.0f;
     std::vector<char> block(kBlockSize);
+    wxFileOffset received = 0;
     while (!body->Eof()) {
         if (callback && !callback(AddProgress(step), wxString())) {
             error = ZVTransferText::kCanceled;
@@ -137,7 +176,12 @@ int ZVGameUpdater::DownloadFile(const wxArrayString* candidates, const wxString&
         }
         body->Read(block.data(), block.size());
         const size_t got = body->LastRead();
-        if (got > 0 && !temporary.Write(block.data(), got)) {
+        received += static_cast<wxFileOffset>(got);
+        if (received > kMaxServerFileBytes) {
+            error = ZVTransferText::TooLarge(url);
+            return ZV_TOO_LARGE;
+        }
+        if (got > 0 && !sink.Write(block.data(), got)) {
             error = ZVTransferText::CannotWrite(destination);
             return ZV_CANNOT_WRITE;
         }
@@ -150,12 +194,10 @@ int ZVGameUpdater::DownloadFile(const wxArrayString* candidates, const wxString&
         ZVPacing::Pause(kBlockPauseMilliseconds);
         ZVPacing::PumpEvents();
     }
-    if (!temporary.Finish()) {
-        error = ZVTransferText::CannotWrite(destination);
-        return ZV_CANNOT_WRITE;
-    }
 
-    const int stored = ZVDownloadStore::Store(temporary.Path(), IsZipped(url), destination);
+    const int stored = sink.Finish();
     if (stored == ZV_CANNOT_WRITE) error = ZVTransferText::CannotWrite(destination);
+    if (stored == ZV_ARCHIVE_UNREADABLE) error = ZVTransferText::ArchiveUnreadable(url);
+    if (stored == ZV_TOO_LARGE) error = ZVTransferText::TooLarge(url);
     return stored;
 }

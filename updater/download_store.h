@@ -1,15 +1,15 @@
-// Puts a finished download in its place: the first entry of a zipped download, or the file as it
-// came. The destination is replaced only when its new content was written whole, by renaming a
-// temporary file beside it over it (which keeps its permissions); any failure leaves it as it was.
+// Unpacks a zipped download: its first entry replaces the destination, only once it was read and
+// written whole (its length and checksum are checked); any failure leaves the destination as it
+// was.
 #pragma once
 
 #include <wx/string.h>
 
 namespace ZVDownloadStore {
 
-// Returns ZV_OK; ZV_ARCHIVE_UNREADABLE when a zipped download is no readable archive, has no
-// entry, its first entry has no name or does not read whole (length and checksum are checked);
-// ZV_CANNOT_WRITE when the destination cannot be written.
-int Store(const wxString& downloaded, bool zipped, const wxString& destination);
+// Returns ZV_OK; ZV_ARCHIVE_UNREADABLE when the archive is no readable zip, has no entry, its
+// first entry has no name or does not read whole; ZV_TOO_LARGE when the entry holds more than
+// kMaxServerFileBytes; ZV_CANNOT_WRITE when the destination cannot be written.
+int Unzip(const wxString& archive, const wxString& destination);
 
 }  // namespace ZVDownloadStore

@@ -8,7 +8,9 @@
 #include <wx/regex.h>
 #include <zlib.h>
 
+#include "base/file_replacement.h"
 #include "updater/game_updater.h"
+#include "updater/transfer_texts.h"
 
 namespace ZVHtmCodec {
 const char* const kNotSupportedMarker = "Not Yet Supported";
@@ -72,12 +74,15 @@ int CheckHeader(const unsigned char* start, size_t length, size_t& headerLength)
     return ZV_OK;
 }
 
-// Inflates the decoded body as it arrives and writes the module into the temporary file. A
+// Inflates the decoded body as it arrives and writes the module into the replacement file. A
 // damaged stream is not an error here: what came out before the damage is kept, and the digest
-// check of the installer rejects the short module.
+// check of the installer rejects the short module. A module that would grow past the size
+// limit is not: a few kilobytes of text must not fill the disk.
 class BodyInflater {
 public:
-    explicit BodyInflater(wxTempFile& out) : m_out(out), m_buffer(new unsigned char[kInflateBlock]) {
+    enum Outcome { kWritten, kCannotWrite, kTooLarge };
+
+    explicit BodyInflater(ZVFileReplacement& out) : m_out(out), m_buffer(new unsigned char[kInflateBlock]) {
         m_stream.zalloc = Z_NULL;
         m_stream.zfree = Z_NULL;
         m_stream.opaque = Z_NULL;
@@ -90,9 +95,8 @@ public:
     BodyInflater(const BodyInflater&) = delete;
     BodyInflater& operator=(const BodyInflater&) = delete;
 
-    // False once the output could not be written.
-    bool Feed(const unsigned char* data, size_t length) {
-        if (!m_active) return true;
+    Outcome Feed(const unsigned char* data, size_t length) {
+        if (!m_active) return kWritten;
         m_stream.next_in = const_cast<unsigned char*>(data);
         m_stream.avail_in = static_cast<uInt>(length);
         while (m_active && m_stream.avail_in > 0) {
@@ -100,31 +104,40 @@ public:
             m_stream.avail_out = static_cast<uInt>(kInflateBlock);
             const int status = inflate(&m_stream, Z_NO_FLUSH);
             const size_t produced = kInflateBlock - m_stream.avail_out;
-            if (produced > 0 && !m_out.Write(m_buffer.get(), produced)) return false;
+            const Outcome put = Put(produced);
+            if (put != kWritten) return put;
             if (status == Z_BUF_ERROR && produced == 0) break;
             if (status != Z_OK && status != Z_BUF_ERROR) m_active = false;  // end or damage
         }
-        return true;
+        return kWritten;
     }
     // Writes what the stream still holds (its output window can be full when input runs out).
-    bool Finish() { return Drain(); }
+    Outcome Finish() { return Drain(); }
     // Whether decoding can stop: the stream ended or broke, so later body bytes change nothing.
     bool Done() const { return !m_active; }
 
 private:
-    bool Drain() {
+    Outcome Put(size_t produced) {
+        if (produced == 0) return kWritten;
+        if (m_out.Size() + static_cast<wxFileOffset>(produced) > kMaxServerFileBytes)
+            return kTooLarge;
+        return m_out.Write(m_buffer.get(), produced) ? kWritten : kCannotWrite;
+    }
+
+    Outcome Drain() {
         while (m_active) {
             m_stream.next_out = m_buffer.get();
             m_stream.avail_out = static_cast<uInt>(kInflateBlock);
             const int status = inflate(&m_stream, Z_NO_FLUSH);
             const size_t produced = kInflateBlock - m_stream.avail_out;
-            if (produced > 0 && !m_out.Write(m_buffer.get(), produced)) return false;
+            const Outcome put = Put(produced);
+            if (put != kWritten) return put;
             if (produced == 0 || status != Z_OK) break;
         }
-        return true;
+        return kWritten;
     }
 
-    wxTempFile& m_out;
+    ZVFileReplacement& m_out;
     std::unique_ptr<unsigned char[]> m_buffer;
     z_stream m_stream;
     bool m_active = false;
@@ -215,8 +228,8 @@ int ZVGameUpdater::ConvertHtm(const wxString& source, const wxString& destinatio
 
     // The module goes to a temporary file beside the destination and replaces it only when
     // complete, so an older module is never lost to a half-written one.
-    wxTempFile out;
-    if (!out.Open(destination)) {
+    ZVFileReplacement out(destination);
+    if (!out.Open()) {
         error = CannotWriteText(destination);
         return ZV_CANNOT_WRITE;
     }
@@ -225,8 +238,8 @@ int ZVGameUpdater::ConvertHtm(const wxString& source, const wxString& destinatio
     std::unique_ptr<unsigned char[]> decoded(
         new unsigned char[ZVHtmCodec::HexTagDecoder::MaxOutput(kReadBlock)]);
     size_t offset = headerLength;
-    bool written = true;
-    while (got > 0 && written && !inflater.Done()) {
+    BodyInflater::Outcome written = BodyInflater::kWritten;
+    while (got > 0 && written == BodyInflater::kWritten && !inflater.Done()) {
         const size_t bytes = decoder.Decode(block.get() + offset, size_t(got) - offset,
                                             decoded.get());
         written = inflater.Feed(decoded.get(), bytes);
@@ -237,7 +250,12 @@ int ZVGameUpdater::ConvertHtm(const wxString& source, const wxString& destinatio
         error = CannotOpenText(source);  // out discards itself
         return ZV_HTM_CANNOT_OPEN;
     }
-    if (!written || !inflater.Finish() || !out.Commit()) {
+    if (written == BodyInflater::kWritten) written = inflater.Finish();
+    if (written == BodyInflater::kTooLarge) {
+        error = ZVTransferText::TooLarge(destination);
+        return ZV_TOO_LARGE;
+    }
+    if (written != BodyInflater::kWritten || !out.Commit()) {
         error = CannotWriteText(destination);
         return ZV_CANNOT_WRITE;
     }

@@ -6,6 +6,7 @@
 #include <wx/file.h>
 #include <zlib.h>
 
+#include "base/file_replacement.h"
 #include "updater/htm_codec.h"
 
 namespace {
@@ -45,7 +46,7 @@ bool LineEndIsNeutral(const std::string& lineEnd) {
 // Writes bytes as upper-case hex digit pairs, a line end after every `lineDigits` digits.
 class HexLineWriter {
 public:
-    HexLineWriter(wxTempFile& out, size_t lineDigits, const std::string& lineEnd)
+    HexLineWriter(ZVFileReplacement& out, size_t lineDigits, const std::string& lineEnd)
         : m_out(out), m_pairsPerLine(lineDigits / 2), m_lineEnd(lineEnd) {
         m_text.reserve(kBlock * 3);
     }
@@ -76,7 +77,7 @@ private:
         return ok;
     }
 
-    wxTempFile& m_out;
+    ZVFileReplacement& m_out;
     const size_t m_pairsPerLine;
     const std::string m_lineEnd;
     size_t m_pairsInLine = 0;
@@ -151,8 +152,8 @@ bool EncodeModuleFile(const wxString& module, const wxString& destination,
         error = wxString::Format(kCannotRead, module);
         return false;
     }
-    wxTempFile out;
-    if (!out.Open(destination) || !out.Write(header.data(), header.length())) {
+    ZVFileReplacement out(destination);
+    if (!out.Open() || !out.Write(header.data(), header.length())) {
         error = wxString::Format(kCannotWrite, destination);
         return false;
     }

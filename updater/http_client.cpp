@@ -236,6 +236,7 @@ int ZVHttpClient::Open(const wxString& url, const wxString& proxy, const wxStrin
     m_raw.reset();
     m_socket.reset();
     m_length = -1;
+    m_answered = false;
 
     ZVEndpoint server, proxyServer;
     wxString path;
@@ -269,6 +270,7 @@ int ZVHttpClient::Open(const wxString& url, const wxString& proxy, const wxStrin
         m_socket.reset();
         return 0;
     }
+    m_answered = true;
     const std::vector<std::string> lines = HeadLines(head);
     const int status = StatusOf(lines[0]);
     if (status != 200) {

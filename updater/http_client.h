@@ -37,10 +37,15 @@ public:
     // The length the server announced (Content-Length), or -1 when it announced none.
     wxFileOffset GetLength() const { return m_length; }
 
+    // Whether the last Open got any response head back: false when the connection failed, or
+    // broke or stalled before the head ended (and when the URL or proxy was not usable).
+    bool Answered() const { return m_answered; }
+
 private:
     // Declared in this order so the streams go before the connection they read from.
     std::unique_ptr<wxSocketClient> m_socket;
     std::unique_ptr<wxInputStream> m_raw;
     std::unique_ptr<wxInputStream> m_body;
     wxFileOffset m_length = -1;
+    bool m_answered = false;
 };

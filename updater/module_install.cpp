@@ -7,7 +7,7 @@
 #include "gamedata/global_config.h"
 #include "gamedata/host_platform.h"
 #include "gamedata/module_files.h"
-#include "updater/file_replace.h"
+#include "base/file_replacement.h"
 #include "updater/game_updater.h"
 #include "updater/install_texts.h"
 #include "updater/md5.h"
@@ -64,8 +64,8 @@ public:
     WorkFiles(const WorkFiles&) = delete;
     WorkFiles& operator=(const WorkFiles&) = delete;
     void Clear() {
-        ZVFiles::RemoveIfPresent(ZVInstallText::kWorkHtm);
-        ZVFiles::RemoveIfPresent(ZVInstallText::kWorkBin);
+        ZVRemoveFileIfPresent(ZVInstallText::kWorkHtm);
+        ZVRemoveFileIfPresent(ZVInstallText::kWorkBin);
     }
 };
 
@@ -148,7 +148,7 @@ int ZVGameUpdater::InstallGameModules(ZVConfiguredGame* game, ProgressCallback c
                 return fetched == ZV_FILE_MISSING ? ZV_OK : fetched;
             };
             const bool fromKept = isHost && wxFileExists(kept) &&
-                                  ZVFiles::ReplaceWithCopy(kept, ZVInstallText::kWorkHtm);
+                                  ZVReplaceFileWithCopy(kept, ZVInstallText::kWorkHtm);
             if (!wxFileExists(kept)) {
                 const int fetched = fetch();
                 if (fetched != ZV_OK) return fetched;
@@ -161,11 +161,15 @@ int ZVGameUpdater::InstallGameModules(ZVConfiguredGame* game, ProgressCallback c
                 bool matching = converted && DigestsMatch(record, plan.kind);
                 if (!matching && fromKept) {
                     // A kept copy that no longer gives the indexed module (damaged on disk, cut
-                    // short by a power loss) would fail every later run: drop it, fetch afresh.
-                    ZVFiles::RemoveIfPresent(kept);
+                    // short by a power loss) is fetched afresh. It stays until a fresh copy
+                    // came whole and verified: the keeping step below then replaces it.
                     work.Clear();
-                    const int fetched = fetch();
-                    if (fetched != ZV_OK) return fetched;
+                    const wxString keptError = error;
+                    if (DownloadFile(&candidates, ZVInstallText::kWorkHtm, callback,
+                                     static_cast<int>(step), error) != ZV_OK) {
+                        error = keptError;
+                        return ZV_DIGEST_MISMATCH;
+                    }
                     converted = ConvertHtm(ZVInstallText::kWorkHtm, ZVInstallText::kWorkBin,
                                            error) == ZV_OK;
                     matching = converted && DigestsMatch(record, plan.kind);
@@ -178,25 +182,25 @@ int ZVGameUpdater::InstallGameModules(ZVConfiguredGame* game, ProgressCallback c
                 for (int i = 0; i < plan.fixedCount; ++i) {
                     const FixedTarget& target = plan.fixed[i];
                     const wxString file = ZVModuleFilePath(path, ZVModuleFiles()[target.module]);
-                    if (!ZVFiles::ReplaceWithCopy(ZVInstallText::kWorkBin, file)) {
+                    if (!ZVReplaceFileWithCopy(ZVInstallText::kWorkBin, file)) {
                         error = ZVInstallText::CopyFailed(ZVInstallText::kWorkBin, file,
                                                           target.module == ZV_MODULE_CLIENT);
                         return target.failure;
                     }
                 }
-                if (!ZVFiles::ReplaceWithCopy(ZVInstallText::kWorkBin, library)) {
+                if (!ZVReplaceFileWithCopy(ZVInstallText::kWorkBin, library)) {
                     error = ZVInstallText::CopyFailed(ZVInstallText::kWorkBin, library);
                     return plan.libraryFailure;
                 }
-                ZVFiles::RemoveIfPresent(ZVInstallText::kWorkBin);
+                ZVRemoveFileIfPresent(ZVInstallText::kWorkBin);
             }
 
             if (wxFileExists(ZVInstallText::kWorkHtm) &&
-                !ZVFiles::ReplaceWithCopy(ZVInstallText::kWorkHtm, kept) && plan.keepFailure) {
+                !ZVReplaceFileWithCopy(ZVInstallText::kWorkHtm, kept) && plan.keepFailure) {
                 error = ZVInstallText::CopyFailed(ZVInstallText::kWorkHtm, kept);
                 return plan.keepFailure;
             }
-            ZVFiles::RemoveIfPresent(ZVInstallText::kWorkHtm);
+            ZVRemoveFileIfPresent(ZVInstallText::kWorkHtm);
         }
         // The next record's tests must see what this one installed.
         game->RefreshInstalledVersions();
@@ -218,7 +222,7 @@ int ZVGameUpdater::CopyModulesFromTwin(ZVConfiguredGame* target, ZVConfiguredGam
     const wxString& to = target->path;
     const auto copyModule = [&](ZVModuleIndex index) {
         const ZVModuleFile& module = ZVModuleFiles()[index];
-        ZVFiles::ReplaceWithCopy(ZVModuleFilePath(from, module), ZVModuleFilePath(to, module));
+        ZVReplaceFileWithCopy(ZVModuleFilePath(from, module), ZVModuleFilePath(to, module));
     };
     // Decided before any copy, on the state the caller last refreshed.
     const bool client = target->ClientNeedsUpdate();
@@ -242,14 +246,14 @@ int ZVGameUpdater::CopyModulesFromTwin(ZVConfiguredGame* target, ZVConfiguredGam
             if (record.letter == host) kinds += wxT('S');
             for (const wxChar kind : kinds) {
                 const int version = ZVKindVersion(record, kind);
-                ZVFiles::ReplaceWithCopy(ZVHtmFilePath(from, record.letter, kind, version),
+                ZVReplaceFileWithCopy(ZVHtmFilePath(from, record.letter, kind, version),
                                          ZVHtmFilePath(to, record.letter, kind, version));
             }
             if (record.letter != host) continue;
             const ZVModuleIndex installed[] = {ZV_MODULE_CLIENT, ZV_MODULE_AGENT, ZV_MODULE_SERVER};
             for (const ZVModuleIndex index : installed) {
                 const ZVModuleFile& module = ZVModuleFiles()[index];
-                ZVFiles::ReplaceWithCopy(
+                ZVReplaceFileWithCopy(
                     ZVModuleFilePath(from, module),
                     ZVLibraryFilePath(to, record.letter, module.kind,
                                       ZVKindVersion(record, module.kind)));

@@ -1,9 +1,8 @@
 #include "updater/program_swap.h"
 
 #include <wx/filefn.h>
-#include <wx/log.h>
 
-#include "updater/file_replace.h"
+#include "base/file_replacement.h"
 #include "updater/pacing.h"
 #include "updater/process_control.h"
 
@@ -13,6 +12,19 @@ namespace {
 
 // The old program waits this long before it has surely ended and its file can be overwritten.
 constexpr unsigned long kSwapWaitMs = 8000;
+// An old program that is slow to end still holds its file (on Windows it cannot be replaced
+// then): the replace is tried again every kRetryPauseMs for up to kRetryForMs.
+constexpr unsigned long kRetryPauseMs = 250;
+constexpr unsigned long kRetryForMs = 10000;
+
+// The installed program is replaced whole or not at all, never cut short.
+bool ReplaceInstalledProgram(const wxString& programPath, const wxString& installed) {
+    for (unsigned long waited = 0;; waited += kRetryPauseMs) {
+        if (ZVReplaceFileWithCopy(programPath, installed)) return true;
+        if (waited >= kRetryForMs) return false;
+        ZVPacing::Pause(kRetryPauseMs);
+    }
+}
 
 }  // namespace
 
@@ -27,8 +39,8 @@ wxString InstalledProgramFile(const wxString& executableExtension) {
 }
 
 void RemoveLeftovers(const wxString& executableExtension) {
-    ZVFiles::RemoveIfPresent(DownloadedProgramFile(executableExtension));
-    ZVFiles::RemoveIfPresent(kLeftoverArchive);
+    ZVRemoveFileIfPresent(DownloadedProgramFile(executableExtension));
+    ZVRemoveFileIfPresent(kLeftoverArchive);
 }
 
 bool IsDownloadedProgram(const wxString& programPath, const wxString& executableExtension) {
@@ -38,10 +50,9 @@ bool IsDownloadedProgram(const wxString& programPath, const wxString& executable
 void CompleteSwap(const wxString& programPath, const wxString& executableExtension) {
     ZVPacing::Pause(kSwapWaitMs);
     const wxString installed = InstalledProgramFile(executableExtension);
-    {
-        wxLogNull quiet;  // a failed copy is not reported: the installed program still starts
-        wxCopyFile(programPath, installed, true);
-    }
+    // A failed replace is not reported: the installed program, still whole, starts and its next
+    // update run fetches the new version again.
+    ReplaceInstalledProgram(programPath, installed);
     ZVProcess::StartProgram(installed);
     ZVProcess::EndProcess(0);
 }

@@ -21,9 +21,10 @@ void RemoveLeftovers(const wxString& executableExtension);
 // (case-sensitive, anywhere).
 bool IsDownloadedProgram(const wxString& programPath, const wxString& executableExtension);
 
-// Waits until the old program has surely ended, copies this program over the installed one,
-// starts that and ends the process. A failed copy still starts the installed program, which
-// then runs the version it has and can update itself again.
+// Waits until the old program has surely ended, replaces the installed one whole with a copy of
+// this program (tried again for a while when the old one still holds its file), starts it and
+// ends the process. A failed replace leaves the installed program whole and still starts it,
+// which then runs the version it has and can update itself again.
 void CompleteSwap(const wxString& programPath, const wxString& executableExtension);
 
 }  // namespace ZVProgramSwap

@@ -36,4 +36,11 @@ enum ZVResult {
     ZV_CANNOT_WRITE = 136,
     // The downloaded new program could not be started; the running one carries on.
     ZV_CANNOT_START = 137,
+    // A file from the servers (a body, an unzipped entry, a decoded module) passed
+    // kMaxServerFileBytes; nothing of it was kept.
+    ZV_TOO_LARGE = 138,
 };
+
+// No file the servers send may fill the disk: larger bodies, archive entries and decoded modules
+// are refused. Published modules are a few megabytes.
+constexpr long long kMaxServerFileBytes = 256LL * 1024 * 1024;

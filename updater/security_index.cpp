@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "gamedata/global_config.h"
-#include "updater/file_replace.h"
+#include "base/file_replacement.h"
 #include "updater/game_updater.h"
 #include "updater/pacing.h"
 
@@ -53,11 +53,11 @@ int ZVGameUpdater::FetchSecurityIndexes(ProgressCallback callback, wxString& err
         const int result = DownloadFile(&candidates, kWorkFile, callback, 0, error);
         if (result != ZV_OK) {
             // A work file from an earlier run must not be taken for this one's index.
-            ZVFiles::RemoveIfPresent(kWorkFile);
+            ZVRemoveFileIfPresent(kWorkFile);
             return result;
         }
         ParseSecurityIndex(abbreviation, kWorkFile);
-        ZVFiles::RemoveIfPresent(kWorkFile);
+        ZVRemoveFileIfPresent(kWorkFile);
         if (callback) {
             // Every slot of the list counts, duplicates included, so the share is never reached
             // exactly when games share an abbreviation.

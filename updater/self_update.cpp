@@ -4,7 +4,7 @@
 #include <wx/filefn.h>
 
 #include "gamedata/global_config.h"
-#include "updater/file_replace.h"
+#include "base/file_replacement.h"
 #include "updater/game_updater.h"
 #include "updater/install_texts.h"
 #include "updater/md5.h"
@@ -35,7 +35,7 @@ int ZVGameUpdater::SelfUpdate(ProgressCallback callback, wxString& error) {
         ZVProgramSwap::DownloadedProgramFile(g_config->GetExecutableExtension());
 
     const int downloaded = DownloadFile(&candidates, program, callback, kDownloadShare, error);
-    ZVFiles::RemoveIfPresent(ZVProgramSwap::kLeftoverArchive);
+    ZVRemoveFileIfPresent(ZVProgramSwap::kLeftoverArchive);
     if (downloaded != ZV_OK) return downloaded;
 
     Report(callback, ZVInstallText::kCheckingSetupDigest);
@@ -47,7 +47,7 @@ int ZVGameUpdater::SelfUpdate(ProgressCallback callback, wxString& error) {
         ZVPacing::Pause(4000);
         // Ending without a running successor would leave the user with no program at all.
         if (!ZVProcess::StartProgram(program)) {
-            ZVFiles::RemoveIfPresent(program);
+            ZVRemoveFileIfPresent(program);
             error = ZVInstallText::kSetupStartFailed;
             return ZV_CANNOT_START;
         }
@@ -58,8 +58,8 @@ int ZVGameUpdater::SelfUpdate(ProgressCallback callback, wxString& error) {
     Report(callback, ZVInstallText::kSetupDigestRejected);
     // The catalogue that named these digests may be stale; the next run fetches it again.
     g_config->catalogueFetched = false;
-    ZVFiles::RemoveIfPresent(ZVProgramSwap::kLeftoverArchive);
-    ZVFiles::RemoveIfPresent(program);
+    ZVRemoveFileIfPresent(ZVProgramSwap::kLeftoverArchive);
+    ZVRemoveFileIfPresent(program);
     ZVPacing::Pause(6000);
     return ZV_SETUP_DIGEST_REJECTED;
 }

@@ -24,6 +24,16 @@ const char* const kCannotConnect =
     "Internet.  If you have a security application that might be blocking ZVSetup, please allow "
     "ZVSetup in the security policy or temporarily disable your security program.";
 
+wxString ArchiveUnreadable(const wxString& url) {
+    return wxT("ERROR:  The downloaded archive \"") + url +
+           wxT("\" could not be read.  Please try again later.");
+}
+
+wxString TooLarge(const wxString& urlOrPath) {
+    return wxT("ERROR:  The file \"") + urlOrPath +
+           wxT("\" is larger than 256 MiB and was not kept.");
+}
+
 wxString CannotWrite(const wxString& destination) {
     return wxT("ERROR:  Could not write the file \"") + destination +
            wxT("\".  Please make sure you have write access to it and enough disk space.");

@@ -15,6 +15,8 @@ wxString FileMissing(const wxString& url);          // 100: the last URL tried, 
 extern const char* const kTooManyUpdates;           // 101: the server answered 505
 extern const char* const kBadUrl;                   // 103: no candidate list
 extern const char* const kCannotConnect;            // 104
+wxString ArchiveUnreadable(const wxString& url);    // 135
 wxString CannotWrite(const wxString& destination);  // 136
+wxString TooLarge(const wxString& urlOrPath);       // 138
 
 }  // namespace ZVTransferText

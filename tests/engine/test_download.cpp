@@ -476,7 +476,10 @@ TEST_F(DownloadTest, AZippedCandidateIsUnpackedAndOnlyAWholeFirstEntryReplacesTh
 
         EXPECT_EQ(row.code, Download(&urls));
         EXPECT_EQ(row.stored, work.Read("target.htm"));
-        EXPECT_EQ(kUntouched, error);
+        EXPECT_EQ(row.code == 0 ? std::string(kUntouched)
+                                : "ERROR:  The downloaded archive \"" + urls[0].ToStdString() +
+                                      "\" could not be read.  Please try again later.",
+                  error.ToStdString());
         ASSERT_FALSE(g_reports.empty());
         EXPECT_EQ("Downloading " + row.path.substr(2), g_reports[0].message);
         EXPECT_EQ(std::vector<std::string>{"target.htm"}, Listing(work.path()));

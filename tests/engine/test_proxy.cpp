@@ -201,12 +201,14 @@ TEST_F(ProxyDownloadTest, WithoutAProxyLineTheSystemsProxyIsUsed) {
 }
 #endif
 
+// Every attempt goes to the proxy, so no server is reached at all: could not connect.
 TEST_F(ProxyDownloadTest, AProxyThatCannotBeReachedIsNoAnswer) {
     http.Respond("/file1/downloads/zvgame.htm", HttpResponse::Body("catalogue"));
     config->proxy = wxString::Format(wxT("127.0.0.1:%d"), HttpTestServer::UnusedPort());
     const wxArrayString urls = ZVGameUpdater::FileServerUrls(wxT("downloads/zvgame.htm"));
 
-    EXPECT_EQ(100, updater.DownloadFile(&urls, wxT("zvgame.htm"), nullptr, 5, error));
+    EXPECT_EQ(104, updater.DownloadFile(&urls, wxT("zvgame.htm"), nullptr, 5, error));
+    EXPECT_EQ(0u, error.find(wxT("ERROR: Could not connect to the update server.")));
     EXPECT_TRUE(http.Requests().empty());
     EXPECT_FALSE(work.Exists("zvgame.htm"));
 }

@@ -106,7 +106,7 @@ TEST(UserListTest, MissingFileChangesNothing) {
     EXPECT_EQ(Describe(config), "proxy [kept:1]\n");
 }
 
-TEST(UserListTest, RoundTripKeepsGamesAndProxyAndDropsTheRest) {
+TEST(UserListTest, RoundTripKeepsGamesUnlistedGameLinesAndProxyAndDropsTheRest) {
     TempDir dir;
     ZVGlobalConfig config;
     ReadTestCatalogue(config, dir);
@@ -119,7 +119,7 @@ TEST(UserListTest, RoundTripKeepsGamesAndProxyAndDropsTheRest) {
     EXPECT_EQ(dir.Read("zvuser.htm"),
               NativePath("<p> game bf2 /games/Some Game/" ZV_EOL "<p> game cod4 /c/50%/" ZV_EOL
                          "<p> game bf2 /spiele/Gr\xc3\xb6\xc3\x9f" "e/" ZV_EOL
-                         "<p> proxy host:8080" ZV_EOL));
+                         "<p> game q4 /q4" ZV_EOL "<p> proxy host:8080" ZV_EOL));
 
     ZVGlobalConfig again;
     ReadTestCatalogue(again, dir);
@@ -130,6 +130,52 @@ TEST(UserListTest, RoundTripKeepsGamesAndProxyAndDropsTheRest) {
     ZVGlobalConfig empty;
     EXPECT_TRUE(empty.WriteUserList(dir / "zvuser.htm"));
     EXPECT_EQ(dir.Read("zvuser.htm"), "");
+}
+
+// A catalogue that is missing, cut off or someone else's page must not cost the user a game: the
+// lines it does not match survive every save, in their order and spelling, and load again once
+// a good catalogue lists their games.
+TEST(UserListTest, GameLinesTheCatalogueDoesNotOfferSurviveSavesAndLoadLater) {
+    TempDir dir;
+    const std::string lines = NativePath(
+        "<p> game bf2 /games/Some Game/" ZV_EOL "<p> game BF2 /upper/" ZV_EOL
+        "x <P> GAME lnx /linux/ y" ZV_EOL "<p> game cod4 /c/" ZV_EOL);
+    dir.Write("zvuser.htm", lines + "<p> game bf2    " ZV_EOL "<html>" ZV_EOL
+                                    "<p> proxy host:1" ZV_EOL);
+    struct Row {
+        const char* name;
+        const char* catalogue;
+        const char* loaded;
+    };
+    const Row rows[] = {
+        {"no catalogue", nullptr, ""},
+        {"a captive portal's page", "<html><body>Please sign in</body></html>\n", ""},
+        {"a catalogue cut off after bf2", "<p> game bf2 \"Harbor Siege\"\n<p> game_os bf2 W L\n",
+         "bf2 "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ZVGlobalConfig config;
+        if (row.catalogue) {
+            dir.Write("zvgame.htm", row.catalogue);
+            config.ReadCatalogue(dir / "zvgame.htm");
+        }
+        ASSERT_TRUE(config.ReadUserList(dir / "zvuser.htm"));
+        wxString loaded;
+        for (const auto& game : config.configuredGames) loaded << game->abbreviation << " ";
+        EXPECT_EQ(loaded.ToStdString(), row.loaded);
+        ASSERT_TRUE(config.WriteUserList(dir / "zvuser.htm"));
+        // Loaded games first, then the rest as read; blank paths and noise go, the proxy stays.
+        EXPECT_EQ(dir.Read("zvuser.htm"), lines + "<p> proxy host:1" ZV_EOL);
+    }
+
+    // The whole catalogue again: every game it offers for the host loads; lnx stays kept.
+    ZVGlobalConfig config;
+    ReadTestCatalogue(config, dir);
+    ASSERT_TRUE(config.ReadUserList(dir / "zvuser.htm"));
+    EXPECT_EQ(Describe(config), NativePath("0 bf2 [/games/Some Game/]\n1 cod4 [/c/]\n") +
+                                    "proxy [host:1]\n");
+    EXPECT_EQ(config.unlistedGameLines.GetCount(), 2u);
 }
 
 TEST(UserListTest, WriteCreatesTheFileAndKeepsPermissions) {

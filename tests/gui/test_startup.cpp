@@ -238,7 +238,10 @@ TEST_P(SelfUpdateSwap, CopiesStartsAndEnds) {
     EXPECT_FALSE(started);
     EXPECT_EQ(g_config, nullptr) << "nothing else of start-up runs";
     EXPECT_EQ(app.m_frame, nullptr);
-    EXPECT_EQ(process.Pauses(), std::vector<unsigned long>{8000});
+    // A replace that keeps failing is tried again every quarter second for ten seconds.
+    std::vector<unsigned long> pauses{8000};
+    if (!c.fileExists) pauses.insert(pauses.end(), 40, 250);
+    EXPECT_EQ(process.Pauses(), pauses);
     EXPECT_EQ(process.Starts(), std::vector<wxString>{"zvsetup.run"});
     EXPECT_EQ(process.Ends(), std::vector<int>{0});
     EXPECT_EQ(dir.Read("zvsetup.run"), c.fileExists ? bytes : "old program");

@@ -3,6 +3,7 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
+#include "base/file_replacement.h"
 #include "tools/zvpublish/zip_twin.h"
 #include "updater/htm_codec.h"
 #include "updater/md5.h"
@@ -46,9 +47,8 @@ private:
     bool WriteText(const wxString& relative, const wxString& text, wxString& error) {
         const wxString path = m_root + relative;
         wxFileName::Mkdir(wxFileName(path).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-        wxTempFile out;
         const wxScopedCharBuffer bytes = text.utf8_str();
-        if (!out.Open(path) || !out.Write(bytes.data(), bytes.length()) || !out.Commit()) {
+        if (!ZVReplaceFileWith(path, bytes.data(), bytes.length())) {
             error = wxString::Format(kCannotWrite, path);
             return false;
         }

@@ -1,0 +1,21 @@
+// What the operating system must do for a replacement to survive a kill or a power cut: the data
+// on disk before the name moves, and a move that replaces an existing file in one step (the C
+// runtime's rename does not on Windows, and the framework then copies into the target).
+#pragma once
+
+#include <wx/string.h>
+
+namespace ZVDurable {
+
+// Pushes the open file's data to the disk.
+bool FlushToDisk(int fileDescriptor);
+
+// Gives the permissions of the existing file `like` to the open file; true when `like` is absent
+// or the host keeps no such bits.
+bool CopyPermissions(const wxString& like, int fileDescriptor);
+
+// Moves from over to, replacing it in one step, and makes the move itself durable. False when
+// to is held open in a way that forbids it, or any other failure; to is then as it was.
+bool MoveOver(const wxString& from, const wxString& to);
+
+}  // namespace ZVDurable

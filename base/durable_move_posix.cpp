@@ -1,0 +1,42 @@
+#include "base/durable_move.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include <wx/filename.h>
+
+namespace {
+
+// The directory entry of a rename lives in the directory: it reaches the disk with the
+// directory's own sync. File systems that cannot sync a directory have nothing more to do.
+void SyncDirectoryOf(const wxString& file) {
+    wxString directory = wxFileName(file).GetPath();
+    if (directory.empty()) directory = wxT(".");
+    const int fd = open(directory.fn_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+}  // namespace
+
+namespace ZVDurable {
+
+bool FlushToDisk(int fileDescriptor) { return fsync(fileDescriptor) == 0; }
+
+bool CopyPermissions(const wxString& like, int fileDescriptor) {
+    struct stat info;
+    if (stat(like.fn_str(), &info) != 0) return true;
+    return fchmod(fileDescriptor, info.st_mode & 07777) == 0;
+}
+
+bool MoveOver(const wxString& from, const wxString& to) {
+    if (std::rename(from.fn_str(), to.fn_str()) != 0) return false;
+    SyncDirectoryOf(to);
+    return true;
+}
+
+}  // namespace ZVDurable

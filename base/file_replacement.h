@@ -1,0 +1,54 @@
+// The one way the program writes a file users rely on (the user list, modules, kept encoded
+// files, downloads, the program itself, a published tree): the new content goes into a uniquely
+// named file beside the target, and Commit puts it in the target's place in one step, after it
+// has reached the disk. Until then, and whenever anything fails, the target stays as it was and
+// the temporary file is removed. Nothing is logged: callers report failures with their own texts.
+#pragma once
+
+#include <wx/file.h>
+#include <wx/string.h>
+
+#include <cstddef>
+#include <vector>
+
+class ZVFileReplacement {
+public:
+    explicit ZVFileReplacement(const wxString& target);
+    ~ZVFileReplacement();
+    ZVFileReplacement(const ZVFileReplacement&) = delete;
+    ZVFileReplacement& operator=(const ZVFileReplacement&) = delete;
+
+    // Creates the temporary file; an existing target's permissions carry over to it.
+    bool Open();
+    bool Write(const void* data, size_t size);
+    // Position in the new content, for writers that go back to patch a header.
+    bool Seek(wxFileOffset offset);
+    wxFileOffset Tell() const;
+    // Data flushed to disk, then one move over the target. False leaves the target untouched.
+    bool Commit();
+    // Drops what was written; the target stays as it was.
+    void Discard();
+
+    const wxString& Target() const { return m_target; }
+    // The bytes written so far.
+    wxFileOffset Size() const { return m_size; }
+
+private:
+    bool FlushBuffer();
+
+    wxString m_target;
+    wxString m_temporary;
+    wxFile m_file;
+    std::vector<char> m_buffer;
+    wxFileOffset m_position = 0;
+    wxFileOffset m_size = 0;
+    bool m_failed = false;
+};
+
+// Writes the bytes as the whole new content of target.
+bool ZVReplaceFileWith(const wxString& target, const void* data, size_t size);
+// Copies source's content over target whole; false (target untouched) when source cannot be read.
+bool ZVReplaceFileWithCopy(const wxString& source, const wxString& target);
+
+// Deletes the file if it is there; quiet when it is not or cannot be deleted.
+void ZVRemoveFileIfPresent(const wxString& file);

@@ -1,0 +1,28 @@
+// One ZVSetup per working folder: all runs there share the fixed work files, so a second one must
+// not start while the first is busy. The operating system holds the lock on a file in the folder
+// for the process, whoever runs it and in whatever session, and lets it go when the process ends
+// however it ends; the lock file itself is left in place (a stale file holds nothing).
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstdint>
+
+class ZVFolderLock {
+public:
+    enum class Outcome { Acquired, HeldByAnother, Failed };
+
+    ZVFolderLock() = default;
+    ~ZVFolderLock();
+    ZVFolderLock(const ZVFolderLock&) = delete;
+    ZVFolderLock& operator=(const ZVFolderLock&) = delete;
+
+    // Takes the lock on the file (created when missing) without waiting. Failed: the file cannot
+    // be created or locked at all (a read-only folder); callers then run unguarded, as before.
+    Outcome Acquire(const wxString& lockFile);
+    void Release();
+
+private:
+    // A file descriptor off Windows, a HANDLE on Windows; -1 / null when not held.
+    std::intptr_t m_handle = -1;
+};
