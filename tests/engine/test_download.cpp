@@ -173,13 +173,16 @@ protected:
     }
 
     // A candidate of the given kind at position index: a status code ("200" serves
-    // "content <index>"), "refused", "garbled" (no valid status line) or "not a URL".
+    // "content <index>"), "refused", "hung up" (closed without an answer), "garbled" (no valid
+    // status line) or "not a URL".
     std::string Candidate(const std::string& kind, int index) {
         const std::string path = "c" + std::to_string(index) + "/file.htm";
         if (kind == "refused")
             return "http://127.0.0.1:" + std::to_string(HttpTestServer::UnusedPort()) + "/" + path;
         if (kind == "not a URL") return "no-scheme/" + path;
-        if (kind == "garbled")
+        if (kind == "hung up")
+            http.Respond("/" + path, HttpResponse::Body("content").HangUp());
+        else if (kind == "garbled")
             http.Respond("/" + path, HttpResponse::Body("content").StatusLine("GARBLED"));
         else if (kind == "200")
             http.Respond("/" + path, HttpResponse::Body("content " + std::to_string(index)));
@@ -293,6 +296,10 @@ TEST_F(DownloadTest, WhenNoCandidateAnswers200TheLastAttemptDecides) {
         {"last 505", {"404", "505"}, 101, kTooMany},
         {"last server error", {"505", "500"}, 104, kCannotConnect},
         {"last another status", {"404", "403"}, 104, kCannotConnect},
+        // Not one server answered: out of reach, not missing.
+        {"every candidate refused", {"refused", "refused", "refused"}, 104, kCannotConnect},
+        {"refused or hung up without an answer", {"hung up", "refused"}, 104, kCannotConnect},
+        {"one garbled answer is an answer", {"garbled", "refused"}, 100, nullptr},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -517,6 +524,52 @@ TEST_F(DownloadTest, ABrokenTransferOrAnUnwritableDestinationIsAFailureNeverASuc
         EXPECT_EQ(kEarlier, work.Read("target.htm"));
         EXPECT_TRUE(fs::is_directory(work / "in-the-way"));
         EXPECT_EQ((std::vector<std::string>{"in-the-way", "target.htm"}), Listing(work.path()));
+        EXPECT_TRUE(Listing(scratch.path()).empty());
+    }
+}
+
+// Nothing from a server may fill the disk: a body announced larger than the limit is refused
+// before its first byte, an archive entry that inflates past it while it is unpacked.
+TEST_F(DownloadTest, AFileLargerThanTheLimitIsRefusedAndNothingKept) {
+    const std::string pastTheLimit = std::to_string(kMaxServerFileBytes + 1);
+    // An entry of zeros one byte longer than the limit, deflated to a few hundred kilobytes.
+    wxMemoryOutputStream memory;
+    {
+        wxZipOutputStream zip(memory, 1);
+        zip.PutNextEntry(wxT("zvgame.htm"));
+        const std::string zeros(1 << 20, '\0');
+        for (long long left = kMaxServerFileBytes + 1; left > 0;) {
+            const size_t part = static_cast<size_t>(std::min<long long>(zeros.size(), left));
+            zip.Write(zeros.data(), part);
+            left -= static_cast<long long>(part);
+        }
+        zip.Close();
+    }
+    std::string bomb(memory.GetSize(), '\0');
+    memory.CopyTo(&bomb[0], bomb.size());
+    struct Row {
+        const char* name;
+        std::string path;
+        HttpResponse response;
+    };
+    const Row rows[] = {
+        {"an announced length past the limit", "a/zvgame.htm",
+         HttpResponse::Body("small").WithoutLength().Header("Content-Length", pastTheLimit)},
+        {"an archive entry inflating past the limit", "a/zvgame.htm.zip",
+         HttpResponse::Body(bomb)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        error = kUntouched;
+        work.Write("target.htm", kEarlier);
+        const wxArrayString urls = Serving(row.path, row.response);
+
+        EXPECT_EQ(138, Download(&urls));
+        EXPECT_EQ("ERROR:  The file \"" + urls[0].ToStdString() +
+                      "\" is larger than 256 MiB and was not kept.",
+                  error.ToStdString());
+        EXPECT_EQ(kEarlier, work.Read("target.htm"));
+        EXPECT_EQ(std::vector<std::string>{"target.htm"}, Listing(work.path()));
         EXPECT_TRUE(Listing(scratch.path()).empty());
     }
 }

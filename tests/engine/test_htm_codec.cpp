@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -307,6 +308,38 @@ TEST(HtmCodec, DamagedBodyGivesShortModule) {
             break;
         }
     }
+}
+
+// A few hundred kilobytes of text that would inflate past the size limit must not fill the disk.
+TEST(HtmCodec, AModuleLargerThanTheLimitIsRefusedAndNothingKept) {
+    TempDir dir;
+    z_stream stream{};
+    ASSERT_EQ(deflateInit(&stream, 1), Z_OK);
+    const std::string zeros(1 << 20, '\0');
+    std::string compressed, chunk(1 << 16, '\0');
+    const long long total = kMaxServerFileBytes + 1;
+    for (long long fed = 0; fed < total;) {
+        const size_t part = static_cast<size_t>(std::min<long long>(zeros.size(), total - fed));
+        fed += static_cast<long long>(part);
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+        stream.avail_in = static_cast<uInt>(part);
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(&chunk[0]);
+            stream.avail_out = static_cast<uInt>(chunk.size());
+            deflate(&stream, fed == total ? Z_FINISH : Z_NO_FLUSH);
+            compressed.append(chunk, 0, chunk.size() - stream.avail_out);
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    dir.Write("m.htm", kHeader + Hex(compressed));
+    dir.Write("m.bin", "older module");
+
+    wxString error;
+    EXPECT_EQ(Convert(dir / "m.htm", dir / "m.bin", error), ZV_TOO_LARGE);
+    EXPECT_EQ(error, "ERROR:  The file \"" + dir / "m.bin" +
+                         "\" is larger than 256 MiB and was not kept.");
+    EXPECT_EQ(dir.Read("m.bin"), "older module");
+    EXPECT_FALSE(dir.Exists("m.bin.zvnew0"));
 }
 
 TEST(HtmCodec, UnwritableDestinationIsReported) {

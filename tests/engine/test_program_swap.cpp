@@ -2,8 +2,13 @@
 // download, the copy over the installed program, the hand-over, and the leftovers' removal.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 #include "support/host_names.h"
 #include "support/temp_dir.h"
@@ -85,6 +90,87 @@ TEST_F(ProgramSwapTest, AFailedCopyStillHandsOverToTheInstalledProgram) {
     EXPECT_EQ(work.Read("zvsetup." ZV_EXE_EXT), "old program");
     EXPECT_EQ(g_started, std::vector<std::string>{"zvsetup." ZV_EXE_EXT});
     EXPECT_EQ(g_ended, std::vector<int>{0});
+}
+
+// Keeps a file from being replaced, as a program still running from it does on Windows: there
+// by holding it open without shared delete, elsewhere by making it immutable.
+class ReplaceBlocker {
+public:
+    explicit ReplaceBlocker(std::string file) : m_file(std::move(file)) {
+#if defined(_WIN32)
+        m_handle = CreateFileA(m_file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        m_blocking = m_handle != INVALID_HANDLE_VALUE;
+#else
+        m_blocking = std::system(("chattr +i '" + m_file + "' 2>/dev/null").c_str()) == 0;
+#endif
+    }
+    ~ReplaceBlocker() { Lift(); }
+    bool Blocking() const { return m_blocking; }
+    void Lift() {
+        if (!m_blocking) return;
+        m_blocking = false;
+#if defined(_WIN32)
+        CloseHandle(m_handle);
+#else
+        static_cast<void>(std::system(("chattr -i '" + m_file + "'").c_str()));
+#endif
+    }
+
+private:
+    std::string m_file;
+    bool m_blocking = false;
+#if defined(_WIN32)
+    HANDLE m_handle = INVALID_HANDLE_VALUE;
+#endif
+};
+
+ReplaceBlocker* g_blocker = nullptr;
+size_t g_liftAfterPauses = 0;
+
+// The old program still holds its file for a while (or for good): the swap tries again, and the
+// installed program is never left cut short, whether the replace comes through or not.
+TEST_F(ProgramSwapTest, AHeldProgramIsReplacedOnceReleasedOrLeftWhole) {
+    const std::string fresh = "new program \x7f\x01\x02";
+    const std::string old = "old program, longer than the new one";
+    struct Row {
+        const char* name;
+        size_t liftAfterPauses;  // 0: held for good
+        bool replaced;
+        size_t pauses;
+    };
+    const Row rows[] = {
+        {"released after two attempts", 3, true, 3},
+        {"released just in time", 41, true, 41},
+        {"held for good", 0, false, 41},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        g_pauses.clear();
+        g_started.clear();
+        work.Write("zvinstnew." ZV_EXE_EXT, fresh);
+        work.Write("zvsetup." ZV_EXE_EXT, old);
+        ReplaceBlocker blocker(work / "zvsetup." ZV_EXE_EXT);
+        if (!blocker.Blocking()) GTEST_SKIP() << "cannot keep a file from being replaced here";
+        g_blocker = &blocker;
+        g_liftAfterPauses = row.liftAfterPauses;
+        ZVPacing::SetHooks(
+            [](unsigned long ms) {
+                g_pauses.push_back(ms);
+                if (g_pauses.size() == g_liftAfterPauses) g_blocker->Lift();
+            },
+            [] {});
+
+        ZVProgramSwap::CompleteSwap(wxString::FromUTF8(work / "zvinstnew." ZV_EXE_EXT), kExtension);
+        blocker.Lift();
+        g_blocker = nullptr;
+
+        EXPECT_EQ(work.Read("zvsetup." ZV_EXE_EXT), row.replaced ? fresh : old);
+        ASSERT_EQ(g_pauses.size(), row.pauses);
+        EXPECT_EQ(g_pauses[0], 8000u);
+        for (size_t i = 1; i < g_pauses.size(); ++i) EXPECT_EQ(g_pauses[i], 250u);
+        EXPECT_EQ(g_started, std::vector<std::string>{"zvsetup." ZV_EXE_EXT});
+    }
 }
 
 TEST_F(ProgramSwapTest, LeftoversAreRemovedAndTheirAbsenceIsQuiet) {

@@ -217,6 +217,39 @@ TEST(UpdateFaultRepair, AKeptEncodedModuleThatNoLongerDecodesIsFetchedAgain) {
     }
 }
 
+// The same damage while the servers cannot deliver the module: the run says the digests do not
+// match (the kept copy is what failed them), and the kept file stays as it was until a fresh copy
+// comes whole; the run after the servers recover repairs everything.
+TEST(UpdateFaultRepair, AKeptEncodedModuleIsOnlyReplacedByAWholeFreshCopy) {
+    FaultWorld world;
+    const std::string base = world.http.BaseUrl();
+    ASSERT_EQ(0, RunUpdateChild({world.work, base}).result);
+    const std::string kept = world.Game("zv/htm/wc001234.htm");
+    const std::string damaged = ReadFile(kept).substr(0, 100);
+    std::ofstream(kept, std::ios::binary | std::ios::trunc) << damaged;
+    fs::remove(world.Game("zv/zvcl.so"));
+    for (const char* server : {"file1", "file2", "file3"}) {
+        for (const char* suffix : {"", ".zip"}) {
+            const std::string path = std::string("/") + server + "/" + kFaultFile + suffix;
+            // One server breaks off mid-body, the others answer nothing at all.
+            world.http.Respond(path, std::string(server) == "file1"
+                                         ? ModuleWithLength(world, world.Module().size() + 10)
+                                         : HttpResponse::Body("").HangUp());
+        }
+    }
+
+    const ChildOutcome failed = RunUpdateChild({world.work, base});
+    EXPECT_EQ(ZV_DIGEST_MISMATCH, failed.result) << failed.output;
+    EXPECT_EQ(damaged, ReadFile(kept));
+
+    world.http.ClearResponses();
+    const ChildOutcome repair = RunUpdateChild({world.work, base});
+    EXPECT_EQ(0, repair.result) << repair.output;
+    const InstallFindings repaired = CheckInstalled(world.work, world.release, nullptr, true);
+    EXPECT_TRUE(repaired.wrong.empty()) << ::testing::PrintToString(repaired.wrong);
+    EXPECT_EQ(world.Module(), ReadFile(kept));
+}
+
 }  // namespace
 
 #endif

@@ -304,6 +304,26 @@ TEST_F(AddGameCommandTest, AnAddedGameIsListedAndSaved) {
     EXPECT_EQ(dir.Read("zvuser.htm"), "<p> game et " + dir / "games/et/" + "\n");
 }
 
+TEST_F(AddGameCommandTest, AnAdditionTheListCannotKeepIsTold) {
+    dir.Write("zvuser.htm", "");
+    FrozenFile list(dir / "zvuser.htm");
+    if (!list.Frozen()) GTEST_SKIP() << "cannot make a file immutable here";
+    OpenFrame();
+    RunCommand([&](ZVAddGameDialog* dialog) {
+        dialog->m_gameChoice->SetSelection(IndexOf(dialog->m_gameChoice, "Enemy Territory"));
+        dialog->m_gamePath->SetValue(wxString(dir / "games/et"));
+        Click(dialog->m_addGameButton);
+    });
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    const ShownMessage& shown = messages.Messages()[0];
+    EXPECT_EQ(shown.caption, kListNotSavedCaption);
+    EXPECT_EQ(shown.text, kListNotSavedText);
+    EXPECT_EQ(shown.style, wxOK | wxICON_ERROR);
+    EXPECT_EQ(shown.parent, frame);
+    EXPECT_EQ(Rows().size(), 1u) << "the window still shows the game for this session";
+    EXPECT_EQ(dir.Read("zvuser.htm"), "");
+}
+
 TEST_F(AddGameCommandTest, LeavingWithoutAddingStillRebuildsAndSaves) {
     Configure("et", "games/et");
     const struct {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/folder_lock.h"
 #include "support/http_test_server.h"
 #include "support/publish_tool.h"
 #include "support/temp_dir.h"
@@ -187,6 +189,40 @@ TEST_F(BinaryTest, HelpPrintsUsageAndEndsWithZero) {
     EXPECT_NE(usage.find("ZVSetup v3.1"), std::string::npos) << usage;
     EXPECT_NE(usage.find("--i-accept-the-zv-eula"), std::string::npos) << usage;
     EXPECT_NE(usage.find("--list-abbreviations"), std::string::npos) << usage;
+}
+
+// One ZVSetup per working folder. Another folder's holder does not matter; this folder's turns a
+// second program away before it touches any file, with exit status 0.
+TEST_F(BinaryTest, ASecondProgramInTheSameFolderIsTurnedAway) {
+    std::ofstream(dir / "zvgame.htm") << "<p> game et \"Harbor Siege\"\n<p> game_os et W\n";
+    std::ofstream(dir / "zvuser.htm") << "<p> game et " << dir.path() << "\n";
+    ZVFolderLock elsewhere;
+    ASSERT_EQ(elsewhere.Acquire(wxString::FromUTF8(work / "zvsetup.lock")),
+              ZVFolderLock::Outcome::Acquired);
+    Spawned program = Start(kProgram, {"--i-accept-the-zv-eula", "-l"});
+    Confirm("Currently Configured Games", "");
+    EXPECT_EQ(Wait(program), 0);
+
+    ZVFolderLock here;
+    ASSERT_EQ(here.Acquire(wxString::FromUTF8(dir / "zvsetup.lock")),
+              ZVFolderLock::Outcome::Acquired);
+    const std::string list = ReadFile(dir / "zvuser.htm");
+    const auto stamp = fs::last_write_time(dir / "zvuser.htm");
+    std::vector<std::string> before;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        before.push_back(entry.path().filename().string());
+    std::sort(before.begin(), before.end());
+
+    program = Start(kProgram, {"--i-accept-the-zv-eula", "-ag", "et", "-ap", work.path()});
+    Confirm("ZVSetup is Already Running", "");
+    EXPECT_EQ(Wait(program), 0);
+    std::vector<std::string> after;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        after.push_back(entry.path().filename().string());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(ReadFile(dir / "zvuser.htm"), list);
+    EXPECT_EQ(fs::last_write_time(dir / "zvuser.htm"), stamp);
 }
 
 // A first start: the agreement, the first-start message, the catalogue fetched (through the

@@ -1,5 +1,6 @@
 // The command line, one row per call: the agreement it shows, every message (caption, text,
 // style, parent), the user list file afterwards, whether an update ran, and the single exit.
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -44,6 +45,7 @@ struct CommandCase {
     bool userListWritten;
     bool updateRan;
     const char* output = nullptr;  // expected in the parser's own output
+    bool listFrozen = false;       // zvuser.htm cannot be replaced during the run
 };
 
 // Test names and failure reports show the row by its name.
@@ -121,6 +123,9 @@ protected:
 TEST_P(CommandLineTest, RunsAsTheRowSays) {
     const CommandCase& c = GetParam();
     const std::string before = dir.Read("zvuser.htm");
+    const std::string frozen = "'" + dir / "zvuser.htm" + "'";
+    if (c.listFrozen && std::system(("chattr +i " + frozen + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "cannot make a file immutable here";
 
     std::vector<wxString> values{"zvsetup"};
     for (const std::string& argument : c.arguments) values.push_back(Fill(argument, dir.path()));
@@ -140,6 +145,9 @@ TEST_P(CommandLineTest, RunsAsTheRowSays) {
     }
     const int argc = static_cast<int>(values.size());
     WithDialogs(dialogs, [&] { RunCommandLine(frame, argc, argv.data()); });
+    if (c.listFrozen) {
+        EXPECT_EQ(std::system(("chattr -i " + frozen).c_str()), 0);
+    }
 
     EXPECT_EQ(sawDisplayOnly, c.eula == Eula::DisplayOnly);
     EXPECT_EQ(process.Ends(), std::vector<int>{0}) << "ends exactly once, with 0";
@@ -191,6 +199,10 @@ const char* const kNoPathText =
 const char* const kUpdateFailed = "Unhandled Error: *";
 
 const Expected kConfigured{"Currently Configured Games", "{configured}", kInfo, Parent::Frame};
+const Expected kNotSaved{
+    "Game List not Saved",
+    "ERROR:  Could not write the file zvuser.htm.  The change to the game list was not saved.",
+    kError, Parent::Frame};
 const Expected kUpdateError{"Error", kUpdateFailed, kError, Parent::Other};
 
 CommandCase Row(const char* name, std::vector<std::string> arguments, Eula eula,
@@ -199,6 +211,16 @@ CommandCase Row(const char* name, std::vector<std::string> arguments, Eula eula,
                 const char* output = nullptr) {
     return CommandCase{name, std::move(arguments), eula, std::move(shown),
                        std::move(userList), written, update, output};
+}
+
+// A change the user list could not keep: the failure replaces the success message, and the
+// run goes on as it would have.
+CommandCase NotSaved(const char* name, std::vector<std::string> arguments,
+                     std::vector<Expected> shown, bool update = false) {
+    CommandCase row = Row(name, std::move(arguments), Eula::Consent, std::move(shown), false, {},
+                          update);
+    row.listFrozen = true;
+    return row;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -278,7 +300,11 @@ INSTANTIATE_TEST_SUITE_P(
              kUpdateError},
             true, {"bf2 {dir}g1/", "et {dir}g2/"}, true),
         Row("update", {"--i-accept-the-zv-eula", "--update"}, Eula::None, {kUpdateError}, false,
-            {}, true)),
+            {}, true),
+        NotSaved("add_not_saved", {"-ag", "et", "-ap", "{dir}new"},
+                 {kNotSaved, {"Games Currently Configured", "{configured}", kInfo, Parent::Frame}}),
+        NotSaved("remove_not_saved_goes_on_to_update", {"-r", "1", "-u"},
+                 {kNotSaved, kUpdateError}, true)),
     [](const ::testing::TestParamInfo<CommandCase>& info) { return info.param.name; });
 
 }  // namespace

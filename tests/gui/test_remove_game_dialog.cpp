@@ -99,6 +99,27 @@ TEST_F(RemoveGameTest, RemovesTheSelectedGameOnly) {
     EXPECT_TRUE(messages.Messages().empty());
 }
 
+TEST_F(RemoveGameTest, ARemovalTheListCannotKeepIsTold) {
+    LoadCatalogue(kTestCatalogue);
+    Configure("bf2", "games/bf2");
+    Configure("et", "games/et");
+    dir.Write("zvuser.htm", kUntouched);
+    FrozenFile list(dir / "zvuser.htm");
+    if (!list.Frozen()) GTEST_SKIP() << "cannot make a file immutable here";
+    OpenFrame();
+    Select(0);
+    RunCommand([](ZVRemoveGameDialog* d) { Click(d->WxButton1); });
+    RunIdle();
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    const ShownMessage& shown = messages.Messages()[0];
+    EXPECT_EQ(shown.caption, kListNotSavedCaption);
+    EXPECT_EQ(shown.text, kListNotSavedText);
+    EXPECT_EQ(shown.style, wxOK | wxICON_ERROR);
+    EXPECT_EQ(shown.parent, frame);
+    EXPECT_EQ(Ids(), std::vector<long>{1});
+    EXPECT_EQ(dir.Read("zvuser.htm"), kUntouched);
+}
+
 TEST_F(RemoveGameTest, LeavingChangesNothingAndWritesNothing) {
     LoadCatalogue(kTestCatalogue);
     Configure("bf2", "games/bf2");

@@ -1,5 +1,6 @@
 #include "window_fixture.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include <wx/app.h>
@@ -125,4 +126,12 @@ void WindowTest::RunIdle() {
         wxTheApp->ProcessPendingEvents();
         if (!wxTheApp->ProcessIdle()) break;
     }
+}
+
+FrozenFile::FrozenFile(std::string file)
+    : m_file(std::move(file)),
+      m_frozen(std::system(("chattr +i '" + m_file + "' 2>/dev/null").c_str()) == 0) {}
+
+FrozenFile::~FrozenFile() {
+    if (m_frozen) static_cast<void>(std::system(("chattr -i '" + m_file + "'").c_str()));
 }

@@ -26,6 +26,23 @@ struct ShownMessage {
     wxWindow* parent = nullptr;
 };
 
+// Keeps zvuser.htm (or any file) from being replaced while the object lives; Frozen() is false
+// where the host cannot do that (the test then skips).
+class FrozenFile {
+public:
+    explicit FrozenFile(std::string file);
+    ~FrozenFile();
+    bool Frozen() const { return m_frozen; }
+
+private:
+    std::string m_file;
+    bool m_frozen;
+};
+
+constexpr const char* kListNotSavedCaption = "Game List not Saved";
+constexpr const char* kListNotSavedText =
+    "ERROR:  Could not write the file zvuser.htm.  The change to the game list was not saved.";
+
 // Replaces the message box for its lifetime; every message is answered with OK.
 class MessageRecorder {
 public:

@@ -142,6 +142,11 @@ HttpResponse& HttpResponse::StatusLine(std::string line) {
     return *this;
 }
 
+HttpResponse& HttpResponse::HangUp() {
+    hangUp = true;
+    return *this;
+}
+
 HttpResponse& HttpResponse::Header(std::string name, std::string value) {
     headers.emplace_back(std::move(name), std::move(value));
     return *this;
@@ -253,6 +258,10 @@ void HttpTestServer::Serve(Socket connection) {
         m_requests.push_back(request);
     }
     const HttpResponse response = Answer(request);
+    if (response.hangUp) {
+        ZVLoopback::ShutdownSending(connection);
+        return;
+    }
 
     std::string out = response.statusLine.empty() ? "HTTP/1.0 " + std::to_string(response.status) +
                                                         " " + ReasonOf(response.status)

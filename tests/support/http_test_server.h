@@ -36,6 +36,8 @@ struct HttpResponse {
     long dropAfter = -1;
     // With dropAfter: hold the connection this long, silent, before closing it (a stalled server).
     int stallMilliseconds = 0;
+    // Close the connection without sending anything (a server that takes the request, no answer).
+    bool hangUp = false;
     std::vector<std::pair<std::string, std::string>> headers;
 
     static HttpResponse Body(std::string content);
@@ -44,6 +46,7 @@ struct HttpResponse {
     HttpResponse& StallAfter(long bytes, int milliseconds);
     HttpResponse& WithoutLength();
     HttpResponse& StatusLine(std::string line);
+    HttpResponse& HangUp();
     HttpResponse& Header(std::string name, std::string value);
 };
 
