@@ -179,6 +179,12 @@ int ZVGameUpdater::InstallGameModules(ZVConfiguredGame* game, ProgressCallback c
                     return plan.convertFailure;
                 }
                 if (!matching) return ZV_DIGEST_MISMATCH;
+                // The fixed-name modules go last: they are what the next run's update check
+                // reads, so a run stopped before them still finds the game needing this update.
+                if (!ZVReplaceFileWithCopy(ZVInstallText::kWorkBin, library)) {
+                    error = ZVInstallText::CopyFailed(ZVInstallText::kWorkBin, library);
+                    return plan.libraryFailure;
+                }
                 for (int i = 0; i < plan.fixedCount; ++i) {
                     const FixedTarget& target = plan.fixed[i];
                     const wxString file = ZVModuleFilePath(path, ZVModuleFiles()[target.module]);
@@ -187,10 +193,6 @@ int ZVGameUpdater::InstallGameModules(ZVConfiguredGame* game, ProgressCallback c
                                                           target.module == ZV_MODULE_CLIENT);
                         return target.failure;
                     }
-                }
-                if (!ZVReplaceFileWithCopy(ZVInstallText::kWorkBin, library)) {
-                    error = ZVInstallText::CopyFailed(ZVInstallText::kWorkBin, library);
-                    return plan.libraryFailure;
                 }
                 ZVRemoveFileIfPresent(ZVInstallText::kWorkBin);
             }
@@ -228,15 +230,6 @@ int ZVGameUpdater::CopyModulesFromTwin(ZVConfiguredGame* target, ZVConfiguredGam
     const bool client = target->ClientNeedsUpdate();
     const bool agent = target->AgentNeedsUpdate();
     const bool server = target->ServerNeedsUpdate();
-    if (client) {
-        copyModule(ZV_MODULE_CLIENT);
-        copyModule(ZV_MODULE_CLIENT_COPY);
-    }
-    if (agent) {
-        copyModule(ZV_MODULE_AGENT);
-        copyModule(ZV_MODULE_AGENT_COPY);
-    }
-    if (server) copyModule(ZV_MODULE_SERVER);
 
     const wxChar host = g_config->GetPlatformLetter();
     if (const ZVSupportedGame* supported = g_config->FindSupportedGame(source->abbreviation)) {
@@ -247,7 +240,7 @@ int ZVGameUpdater::CopyModulesFromTwin(ZVConfiguredGame* target, ZVConfiguredGam
             for (const wxChar kind : kinds) {
                 const int version = ZVKindVersion(record, kind);
                 ZVReplaceFileWithCopy(ZVHtmFilePath(from, record.letter, kind, version),
-                                         ZVHtmFilePath(to, record.letter, kind, version));
+                                      ZVHtmFilePath(to, record.letter, kind, version));
             }
             if (record.letter != host) continue;
             const ZVModuleIndex installed[] = {ZV_MODULE_CLIENT, ZV_MODULE_AGENT, ZV_MODULE_SERVER};
@@ -260,6 +253,17 @@ int ZVGameUpdater::CopyModulesFromTwin(ZVConfiguredGame* target, ZVConfiguredGam
             }
         }
     }
+    // The fixed-name modules last: a copy stopped before them leaves the target needing its
+    // update, so the kept and versioned files above are never left missing behind them.
+    if (client) {
+        copyModule(ZV_MODULE_CLIENT);
+        copyModule(ZV_MODULE_CLIENT_COPY);
+    }
+    if (agent) {
+        copyModule(ZV_MODULE_AGENT);
+        copyModule(ZV_MODULE_AGENT_COPY);
+    }
+    if (server) copyModule(ZV_MODULE_SERVER);
     // Failed copies are not reported: the target then still needs an update and is installed.
     target->RefreshInstalledVersions();
     return ZV_OK;

@@ -46,7 +46,7 @@ TEST(FuzzRegressions, EveryRecordedInputIsHandledByItsParser) {
     for (const std::string& input : Inputs("security_index")) {
         SCOPED_TRACE(input);
         ScopedConfig config;
-        config->AddSupportedGame(new ZVSupportedGame(wxT("bf2"), wxT("Battlefield 2"), 2));
+        config->AddSupportedGame(new ZVSupportedGame(wxT("bf2"), wxT("Harbor Siege 2"), 2));
         ZVGameUpdater().ParseSecurityIndex(wxT("bf2"), wxString::FromUTF8(input));
     }
     for (const std::string& input : Inputs("htm")) {

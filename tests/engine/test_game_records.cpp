@@ -85,11 +85,11 @@ TEST(SupportedGameTest, PlatformTokensAreUpperCasedOnceAndComparedExactly) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        ZVSupportedGame game("bf2", "Battlefield 2", 2);
+        ZVSupportedGame game("bf2", "Harbor Siege 2", 2);
         game.AddPlatforms(row.text);
         EXPECT_EQ(wxJoin(game.platforms, ','), row.expected);
     }
-    ZVSupportedGame game("bf2", "Battlefield 2", 2);
+    ZVSupportedGame game("bf2", "Harbor Siege 2", 2);
     game.AddPlatforms("w l");
     game.AddPlatforms("L m");
     EXPECT_EQ(wxJoin(game.platforms, ','), "W,L,M");
@@ -99,7 +99,7 @@ TEST(SupportedGameTest, PlatformTokensAreUpperCasedOnceAndComparedExactly) {
 }
 
 TEST(SupportedGameTest, ModuleVersionsArePerPlatformAndKind) {
-    ZVSupportedGame game("bf2", "Battlefield 2", 2);
+    ZVSupportedGame game("bf2", "Harbor Siege 2", 2);
     game.SetModuleVersion(wxT('W'), wxT('C'), 1234, 0x1f, "C1", "C2");
     game.SetModuleVersion(wxT('L'), wxT('S'), 2005, 3, "S1", "S2");
     game.SetModuleVersion(wxT('W'), wxT('A'), 77, 4, "A1", "A2");
@@ -134,7 +134,7 @@ TEST(SupportedGameTest, ModuleVersionsArePerPlatformAndKind) {
 TEST(GlobalConfigTest, SupportedGameLookupsFindTheFirstExactMatch) {
     ZVGlobalConfig config;
     config.AddSupportedGame(nullptr);
-    AddGame(config, "bf2", "Battlefield 2", "");
+    AddGame(config, "bf2", "Harbor Siege 2", "");
     config.supportedGames.back()->code = 2;
     AddGame(config, "bf2", "Second record", "");
     AddGame(config, "BF2", "Other game", "");
@@ -145,7 +145,7 @@ TEST(GlobalConfigTest, SupportedGameLookupsFindTheFirstExactMatch) {
     EXPECT_EQ(config.FindSupportedGame("Bf2"), nullptr);
     EXPECT_TRUE(config.IsSupportedGame("bf2"));
     EXPECT_FALSE(config.IsSupportedGame(""));
-    EXPECT_EQ(config.GetSupportedGameName("bf2"), "Battlefield 2");
+    EXPECT_EQ(config.GetSupportedGameName("bf2"), "Harbor Siege 2");
     EXPECT_EQ(config.GetSupportedGameName("cod"), "");
     EXPECT_EQ(config.GetSupportedGameCode("bf2"), 2);
     EXPECT_EQ(config.GetSupportedGameCode("cod"), 0);
@@ -222,12 +222,12 @@ TEST(GlobalConfigTest, ListingTexts) {
               "No games currently configured.  Please use the -ag and -ap command-line options "
               "to add a game.\n");
 
-    AddGame(config, "bf2", "Battlefield 2", "W L");
+    AddGame(config, "bf2", "Harbor Siege 2", "W L");
     AddGame(config, "lnx", "Linux Only", "L");
-    AddGame(config, "cod", "Call of Duty", "w");
+    AddGame(config, "cod", "Iron Vigil", "w");
     EXPECT_EQ(config.ListSupportedGames(), "Currently Supported Games\n" + rule +
-                                               "\nbf2\t\"Battlefield 2\"\n"
-                                               "cod\t\"Call of Duty\"\n");
+                                               "\nbf2\t\"Harbor Siege 2\"\n"
+                                               "cod\t\"Iron Vigil\"\n");
 
     TempDir dir;
     const std::string odd = dir / "100% %s %d game/";

@@ -137,7 +137,7 @@ TEST(InstallPathHintsTest, ResolvesTheFirstUsableHint) {
         std::map<std::string, std::string> registry;
         for (const auto& [key, value] : row.registry) registry[key] = Expand(value, dir);
         config.SetRegistryReader(std::make_unique<FakeRegistry>(registry));
-        auto* game = new ZVSupportedGame("bf2", "Battlefield 2", 2);
+        auto* game = new ZVSupportedGame("bf2", "Harbor Siege 2", 2);
         for (const auto& [letter, text] : row.hints) {
             auto hint = std::make_shared<ZVPathHint>();
             hint->letter = letter;
@@ -177,7 +177,7 @@ TEST(InstallPathHintsTest, HostRegistryOffWindowsFindsNothing) {
     config.SetRegistryReader(std::make_unique<FakeRegistry>(
         std::map<std::string, std::string>{{"HKLM\\Zv\\Game|Dir", dir / "game"}}));
     config.SetRegistryReader(nullptr);  // back to the host's own
-    auto* game = new ZVSupportedGame("bf2", "Battlefield 2", 2);
+    auto* game = new ZVSupportedGame("bf2", "Harbor Siege 2", 2);
     game->AddPathHint(std::make_shared<ZVPathHint>(ZVPathHint{wxT('W'), "HKLM\\Zv[Game]@Dir"}));
     config.AddSupportedGame(game);
     wxString text;

@@ -165,7 +165,7 @@ struct UpToDateGame {
     UpToDateGame() {
         Install(dir, {{"zvcl", "zvmod_cb"}, {"zvcls", "zvmod_cb"}, {"zvag", "zvmod_a"},
                       {"zvags", "zvmod_a"}, {"zvsv", "zvmod_sb"}});
-        supported = new ZVSupportedGame("bf2", "Battlefield 2", 2);
+        supported = new ZVSupportedGame("bf2", "Harbor Siege 2", 2);
         supported->AddPlatforms("W L");
         config->AddSupportedGame(supported);
         game = std::make_unique<ZVConfiguredGame>("bf2", dir.path());

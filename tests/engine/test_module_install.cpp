@@ -48,7 +48,7 @@ class ModuleInstallTest : public ::testing::Test {
 protected:
     void SetUp() override {
         http.ServeDirectory(tree.path());
-        supported = new ZVSupportedGame(wxT("bf2"), wxT("Battlefield 2"), 2);
+        supported = new ZVSupportedGame(wxT("bf2"), wxT("Harbor Siege 2"), 2);
         supported->AddPlatforms(wxT("W L"));
         config->AddSupportedGame(supported);
         progress.updater = &updater;
@@ -141,7 +141,7 @@ TEST_F(ModuleInstallTest, MakeModuleDirectoriesCreatesThreeDirectoriesOrNamesThe
 
 TEST_F(ModuleInstallTest, GamesThatCannotBeInstalledStopBeforeAnyDownload) {
     PublishAll();
-    auto* noHost = new ZVSupportedGame(wxT("cod4"), wxT("Call of Duty 4"), 28);
+    auto* noHost = new ZVSupportedGame(wxT("cod4"), wxT("Iron Vigil 4"), 28);
     noHost->AddPlatforms(wxT("L"));
     config->AddSupportedGame(noHost);
     ZVConfiguredGame* missingPath = AddGame("gone/");

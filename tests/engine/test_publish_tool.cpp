@@ -149,12 +149,12 @@ TEST(PublishTool, BuildsACompleteTree) {
         "setup W 32 bin/zvsetup.exe\n"
         "setup_md5 W abc\n"
         "eula_md5 0123ABCD\n"
-        "game bf2 \"Battlefield 2\"\n"
+        "game bf2 \"Harbor Siege 2\"\n"
         "game_os bf2 W L\n"
-        "game_hint W bf2 \"%ProgramFiles%\\EA GAMES\\Battlefield 2 # 1\"\n"
-        "game et \"Enemy Territory\"\n"
+        "game_hint W bf2 \"%ProgramFiles%\\EA GAMES\\Harbor Siege 2 # 1\"\n"
+        "game et \"Ember Frontier\"\n"
         "game_os et W\n"
-        "game q4 \"Quake 4\"\n"
+        "game q4 \"Rift Runner 4\"\n"
         "zip all\n";
     dir.Write("bin/zvsetup.exe", RandomBytes(9000, 1));
     for (const Module& m : modules) {
@@ -172,12 +172,12 @@ TEST(PublishTool, BuildsACompleteTree) {
               "<p> zvsetup_md5 W " + setupDigest + "\n"
               "<p> zvsetup_md5 W abc\n"
               "<p> eula_md5 0123ABCD\n"
-              "<p> game bf2 \"Battlefield 2\"\n"
+              "<p> game bf2 \"Harbor Siege 2\"\n"
               "<p> game_os bf2 W L\n"
-              "<p> game_hint W bf2 \"%ProgramFiles%\\EA GAMES\\Battlefield 2 # 1\"\n"
-              "<p> game et \"Enemy Territory\"\n"
+              "<p> game_hint W bf2 \"%ProgramFiles%\\EA GAMES\\Harbor Siege 2 # 1\"\n"
+              "<p> game et \"Ember Frontier\"\n"
               "<p> game_os et W\n"
-              "<p> game q4 \"Quake 4\"\n"
+              "<p> game q4 \"Rift Runner 4\"\n"
               "</body></html>\n");
     const ZipContent setup = ReadZip(dir / "tree/downloads/W/gui/zvsetup_32.zip");
     EXPECT_EQ(setup.entries, 1);
@@ -226,7 +226,7 @@ TEST(PublishTool, FaultsOnRequest) {
     ASSERT_EQ(Publish(dir,
                       "setup W 33 bin/zvsetup.exe nodigest\n"
                       "setup_md5 W 00112233445566778899AABBCCDDEEFF\n"
-                      "game bf2 \"Battlefield 2\"\n"
+                      "game bf2 \"Harbor Siege 2\"\n"
                       "module bf2 W c 1 bin/module lowercase\n"
                       "module bf2 W a 2 bin/module not-supported\n"
                       "module bf2 W s 3 bin/module digest=0123456789ABCDEF0123456789ABCDEF\n"
@@ -281,8 +281,8 @@ TEST(PublishTool, RejectsBadManifests) {
     };
     const Row rows[] = {
         {"unknown directive", "games bf2 \"x\"", "unknown directive"},
-        {"unquoted name", "game bf2 Battlefield", "double quotes"},
-        {"unclosed quote", "game bf2 \"Battlefield", "not closed"},
+        {"unquoted name", "game bf2 Harbor", "double quotes"},
+        {"unclosed quote", "game bf2 \"Harbor", "not closed"},
         {"module kind", "module bf2 W x 1 bin/module", "kind"},
         {"platform of two letters", "module bf2 WL c 1 bin/module", "platform"},
         {"version not decimal", "module bf2 W c 12a bin/module", "decimal"},

@@ -94,7 +94,7 @@ TEST(HostRegistryTest, InstallPathHintsResolveThroughTheRegistry) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ZVGlobalConfig config;
-        auto* game = new ZVSupportedGame("bf2", "Battlefield 2", 2);
+        auto* game = new ZVSupportedGame("bf2", "Harbor Siege 2", 2);
         game->AddPathHint(std::make_shared<ZVPathHint>(ZVPathHint{wxT('W'), row.hint}));
         config.AddSupportedGame(game);
         EXPECT_EQ(config.ResolveInstallPath(game), wxString(row.expected));

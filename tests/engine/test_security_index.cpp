@@ -103,7 +103,7 @@ TEST(ParseSecurityIndexTest, EachFLineRecordsOneKindOfOnePlatform) {
         SCOPED_TRACE(row.name);
         TempDir work(true);
         ScopedConfig config;
-        auto* game = new ZVSupportedGame(wxT("bf2"), wxT("Battlefield 2"), 2);
+        auto* game = new ZVSupportedGame(wxT("bf2"), wxT("Harbor Siege 2"), 2);
         config->AddSupportedGame(game);
         work.Write("index.htm", row.content);
 
@@ -115,7 +115,7 @@ TEST(ParseSecurityIndexTest, EachFLineRecordsOneKindOfOnePlatform) {
 TEST(ParseSecurityIndexTest, AMissingFileIsFalseAndAnUnknownGameRecordsNothing) {
     TempDir work(true);
     ScopedConfig config;
-    auto* game = new ZVSupportedGame(wxT("bf2"), wxT("Battlefield 2"), 2);
+    auto* game = new ZVSupportedGame(wxT("bf2"), wxT("Harbor Siege 2"), 2);
     config->AddSupportedGame(game);
     work.Write("index.htm", "<p> F C W 1 1 " + kD1 + " " + kD2 + "\n");
 

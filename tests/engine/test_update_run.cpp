@@ -51,8 +51,8 @@ std::string Manifest(const std::map<std::string, std::string>& options = {},
         return ModuleLine(abbreviation, module, found == options.end() ? "" : found->second);
     };
     std::string text = "setup W 31 " + TestPayloadProgram() + " nodigest\n" +
-                       "game bf2 \"Battlefield 2\"\ngame_os bf2 W L\n"
-                       "game cod4 \"Call of Duty 4\"\ngame_os cod4 W\n";
+                       "game bf2 \"Harbor Siege 2\"\ngame_os bf2 W L\n"
+                       "game cod4 \"Iron Vigil 4\"\ngame_os cod4 W\n";
     for (const TestModule& m : {HostClient(), HostAgent(), HostServer(), OtherClient(),
                                 OtherAgent(), OtherServer()}) {
         text += with("bf2", m);

@@ -21,8 +21,8 @@ namespace {
 // bf2 and cod4 run on the host; lnx does not.
 void ReadTestCatalogue(ZVGlobalConfig& config, const TempDir& dir) {
     dir.Write("zvgame.htm",
-              "<p> game bf2 \"Battlefield 2\"\n<p> game_os bf2 W L\n"
-              "<p> game cod4 \"Call of Duty 4\"\n<p> game_os cod4 w\n"
+              "<p> game bf2 \"Harbor Siege 2\"\n<p> game_os bf2 W L\n"
+              "<p> game cod4 \"Iron Vigil 4\"\n<p> game_os cod4 w\n"
               "<p> game lnx \"Linux only\"\n<p> game_os lnx L\n");
     ASSERT_TRUE(config.ReadCatalogue(dir / "zvgame.htm"));
 }

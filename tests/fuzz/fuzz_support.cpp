@@ -55,9 +55,9 @@ std::string WriteInput(const std::string& name, const uint8_t* data, size_t size
 const char* Catalogue() {
     return "<p> zvsetup_ver W 31\n"
            "<p> zvsetup_ver L 31\n"
-           "<p> game bf2 \"Battlefield 2\"\n"
+           "<p> game bf2 \"Harbor Siege 2\"\n"
            "<p> game_os bf2 W L\n"
-           "<p> game et \"Wolfenstein: Enemy Territory\"\n"
+           "<p> game et \"Greywall: Ember Frontier\"\n"
            "<p> game_os et W L\n";
 }
 

@@ -15,11 +15,11 @@ printf 'xyz' > server.bin
 cat > release.txt <<'MANIFEST'
 setup W 31 client.bin
 eula_md5 5D41402ABC4B2A76B9719D911017C592
-game bf2 "Battlefield 2"
+game bf2 "Harbor Siege 2"
 game_os bf2 W L
-game_hint W bf2 "%ProgramFiles%\EA GAMES\Battlefield 2"
+game_hint W bf2 "%ProgramFiles%\EA GAMES\Harbor Siege 2"
 game_hint L bf2 "$HOME/bf2"
-game et "Wolfenstein: Enemy Territory"
+game et "Greywall: Ember Frontier"
 game_os et L
 module bf2 W c 1234 client.bin number=1A2B
 module bf2 W a 77 agent.bin gzip

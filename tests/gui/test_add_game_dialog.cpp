@@ -85,7 +85,7 @@ TEST_F(AddGameDialogTest, LayoutIsFixed) {
 TEST_F(AddGameDialogTest, ChoiceListsTheHostsGamesInCatalogueOrder) {
     Open();
     wxChoice* choice = dialog->m_gameChoice;
-    const char* names[] = {"Battlefield 2", "Call of Duty 4", "My Own Game", "Enemy Territory"};
+    const char* names[] = {"Harbor Siege 2", "Iron Vigil 4", "My Own Game", "Ember Frontier"};
     const char* abbreviations[] = {"bf2", "cod4", "mygame", "et"};
     ASSERT_EQ(choice->GetCount(), std::size(names));
     for (unsigned i = 0; i < choice->GetCount(); ++i) {
@@ -107,7 +107,7 @@ TEST_F(AddGameDialogTest, ChoosingAGameProposesItsInstallPath) {
         {"hint that exists replaces the typed path", "typed", dir / "hinted/bf2/"},
         {"no hint for the host clears the typed path", "typed", ""},
     };
-    const char* games[] = {"Battlefield 2", "Call of Duty 4"};
+    const char* games[] = {"Harbor Siege 2", "Iron Vigil 4"};
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
         Open();
@@ -167,15 +167,15 @@ TEST_F(AddGameDialogTest, ValidationStopsAtTheFirstFailedCheck) {
          "Message", wxOK | wxCENTRE, false},
         {"A before B", nullptr, "", "Please select a game from the list.", "Message",
          wxOK | wxCENTRE, false},
-        {"B empty path", "Battlefield 2", "", "Please choose a valid game install path",
+        {"B empty path", "Harbor Siege 2", "", "Please choose a valid game install path",
          "Game Install Path is Empty", wxOK | wxICON_ERROR, true},
         {"B before D", "Ghost", "", "Please choose a valid game install path",
          "Game Install Path is Empty", wxOK | wxICON_ERROR, true},
-        {"C missing directory, named with its separator", "Battlefield 2", missing,
+        {"C missing directory, named with its separator", "Harbor Siege 2", missing,
          "The game install path " + missing +
              "/ does not exist.  Please choose a valid game install path.",
          "Invalid Game Install Path", wxOK | wxICON_ERROR, true},
-        {"C keeps blanks as typed", "Battlefield 2", " " + dir / "games/bf2",
+        {"C keeps blanks as typed", "Harbor Siege 2", " " + dir / "games/bf2",
          "The game install path  " + dir / "games/bf2" +
              "/ does not exist.  Please choose a valid game install path.",
          "Invalid Game Install Path", wxOK | wxICON_ERROR, true},
@@ -185,11 +185,11 @@ TEST_F(AddGameDialogTest, ValidationStopsAtTheFirstFailedCheck) {
          "Invalid Game Install Path", wxOK | wxICON_ERROR, true},
         {"D entry without a game record", "Ghost", dir / "games/bf2", "Client data was NULL",
          "Message", wxOK | wxCENTRE, false},
-        {"E already configured, typed without separator", "Battlefield 2", dir / "games/bf2",
+        {"E already configured, typed without separator", "Harbor Siege 2", dir / "games/bf2",
          "This game install path has already been added to the list for update.  Please "
          "choose a different game and/or install path.",
          "Game Install Path Already Configured", wxOK | wxICON_ERROR, true},
-        {"E already configured, typed with separator", "Battlefield 2", dir / "games/bf2/",
+        {"E already configured, typed with separator", "Harbor Siege 2", dir / "games/bf2/",
          "This game install path has already been added to the list for update.  Please "
          "choose a different game and/or install path.",
          "Game Install Path Already Configured", wxOK | wxICON_ERROR, true},
@@ -241,11 +241,11 @@ TEST_F(AddGameDialogTest, AcceptedPairsAreAddedAndTheDialogCloses) {
         const char* abbreviation;
         std::string stored;
     } cases[] = {
-        {"same directory, another game", "Call of Duty 4", dir / "games/shared", "cod4",
+        {"same directory, another game", "Iron Vigil 4", dir / "games/shared", "cod4",
          dir / "games/shared/"},
-        {"same game, another directory", "Battlefield 2", dir / "games/other/", "bf2",
+        {"same game, another directory", "Harbor Siege 2", dir / "games/other/", "bf2",
          dir / "games/other/"},
-        {"the root directory", "Enemy Territory", "/", "et", "/"},
+        {"the root directory", "Ember Frontier", "/", "et", "/"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -291,7 +291,7 @@ TEST_F(AddGameCommandTest, AnAddedGameIsListedAndSaved) {
         seen = dialog;
         EXPECT_EQ(dialog->GetParent(), frame);
         EXPECT_EQ(dialog->GetWindowStyleFlag() & kDialogStyle, kDialogStyle);
-        dialog->m_gameChoice->SetSelection(IndexOf(dialog->m_gameChoice, "Enemy Territory"));
+        dialog->m_gameChoice->SetSelection(IndexOf(dialog->m_gameChoice, "Ember Frontier"));
         dialog->m_gamePath->SetValue(wxString(dir / "games/et"));
         Click(dialog->m_addGameButton);
     });
@@ -299,7 +299,7 @@ TEST_F(AddGameCommandTest, AnAddedGameIsListedAndSaved) {
     EXPECT_EQ(CountWindows<ZVAddGameDialog>(), 0) << "the opener deleted it exactly once";
     const std::vector<ListRow> rows = Rows();
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].name, "Enemy Territory");
+    EXPECT_EQ(rows[0].name, "Ember Frontier");
     EXPECT_EQ(rows[0].path, wxString(dir / "games/et/"));
     EXPECT_EQ(dir.Read("zvuser.htm"), "<p> game et " + dir / "games/et/" + "\n");
 }
@@ -310,7 +310,7 @@ TEST_F(AddGameCommandTest, AnAdditionTheListCannotKeepIsTold) {
     if (!list.Frozen()) GTEST_SKIP() << "cannot make a file immutable here";
     OpenFrame();
     RunCommand([&](ZVAddGameDialog* dialog) {
-        dialog->m_gameChoice->SetSelection(IndexOf(dialog->m_gameChoice, "Enemy Territory"));
+        dialog->m_gameChoice->SetSelection(IndexOf(dialog->m_gameChoice, "Ember Frontier"));
         dialog->m_gamePath->SetValue(wxString(dir / "games/et"));
         Click(dialog->m_addGameButton);
     });
@@ -371,7 +371,7 @@ TEST_F(AddGameCommandTest, RealModalLoopEndsAndTheDialogIsDeletedOnce) {
         {"close box", [](ZVAddGameDialog* d) { d->Close(); }, 0},
         {"Add Game",
          [](ZVAddGameDialog* d) {
-             d->m_gameChoice->SetSelection(d->m_gameChoice->FindString("Enemy Territory"));
+             d->m_gameChoice->SetSelection(d->m_gameChoice->FindString("Ember Frontier"));
              Click(d->m_addGameButton);
          },
          1},

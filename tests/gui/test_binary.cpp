@@ -175,14 +175,14 @@ pid_t BinaryTest::s_xvfb = -1;
 std::string BinaryTest::s_display;
 
 const char* const kCatalogueManifest =
-    "game et \"Enemy Territory\"\n"
+    "game et \"Ember Frontier\"\n"
     "game_os et W L\n"
-    "game q4 \"Quake 4\"\n"
+    "game q4 \"Rift Runner 4\"\n"
     "game_os q4 L\n"
     "zip all\n";
 
 TEST_F(BinaryTest, HelpPrintsUsageAndEndsWithZero) {
-    std::ofstream(dir / "zvgame.htm") << "<p> game et \"Enemy Territory\"\n<p> game_os et W\n";
+    std::ofstream(dir / "zvgame.htm") << "<p> game et \"Ember Frontier\"\n<p> game_os et W\n";
     const int status = Wait(Start(kProgram, {"--help"}));
     EXPECT_EQ(status, 0);
     const std::string usage = ReadFile(dir / "stdout.txt") + ReadFile(dir / "stderr.txt");

@@ -104,9 +104,9 @@ TEST_F(MainWindowTest, RowsShowEveryConfiguredGameOfTheHost) {
         int image;
         long id;
     } expected[] = {
-        {"Battlefield 2", dir / "games/bf2 one/", "Not Installed", "Not Installed", 2, 0},
-        {"Call of Duty 4", dir / "games/cod4/", "Not Installed", "Not Installed", 28, 1},
-        {"Battlefield 2", dir / "games/bf2 two/", "(v1.234 | A77)", "(v2.005 | A77 | C1.234)", 2,
+        {"Harbor Siege 2", dir / "games/bf2 one/", "Not Installed", "Not Installed", 2, 0},
+        {"Iron Vigil 4", dir / "games/cod4/", "Not Installed", "Not Installed", 28, 1},
+        {"Harbor Siege 2", dir / "games/bf2 two/", "(v1.234 | A77)", "(v2.005 | A77 | C1.234)", 2,
          4},
         {"My Own Game", dir / "games/mine/", "Not Installed", "Not Installed", 0, 5},
     };
@@ -220,7 +220,7 @@ TEST_F(MainWindowTest, ClosingDestroysTheWindowWithoutVeto) {
 TEST_F(MainWindowTest, ColumnWidthsFollowTheSharingRule) {
     LoadCatalogue(
         "<p> game et \"ET\"\n<p> game_os et W\n"
-        "<p> game bf2 \"Battlefield 2 with a display name long enough to need room\"\n"
+        "<p> game bf2 \"Harbor Siege 2 with a display name long enough to need room\"\n"
         "<p> game_os bf2 W\n"
         "<p> game heroes \"Heroes with a display name so long that the name column alone is "
         "wider than the whole window at its smallest size\"\n"

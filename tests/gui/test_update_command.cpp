@@ -60,8 +60,8 @@ protected:
     void Publish(const std::string& clientOption = "") {
         const std::string manifest =
             "setup W 31 " + TestLibrary("zvmod_cb") + "\n"
-            "game et \"Enemy Territory\"\ngame_os et W\n"
-            "game bf2 \"Battlefield 2\"\ngame_os bf2 W\n"
+            "game et \"Ember Frontier\"\ngame_os et W\n"
+            "game bf2 \"Harbor Siege 2\"\ngame_os bf2 W\n"
             "module et W c 1234 " + TestLibrary("zvmod_cb") + " " + clientOption + "\n"
             "module et W a 77 " + TestLibrary("zvmod_a") + "\n"
             "module et W s 2005 " + TestLibrary("zvmod_sb") + "\n"

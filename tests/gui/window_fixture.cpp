@@ -27,15 +27,15 @@ constexpr long kFrameStyle = wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxMAXI
 
 const char* const kTestCatalogue =
     "<html><body>\n"
-    "<p> game bf2 \"Battlefield 2\"\n"
+    "<p> game bf2 \"Harbor Siege 2\"\n"
     "<p> game_os bf2 W L\n"
-    "<p> game cod4 \"Call of Duty 4\"\n"
+    "<p> game cod4 \"Iron Vigil 4\"\n"
     "<p> game_os cod4 w\n"
     "<p> game mygame \"My Own Game\"\n"
     "<p> game_os mygame W\n"
-    "<p> game et \"Enemy Territory\"\n"
+    "<p> game et \"Ember Frontier\"\n"
     "<p> game_os et W\n"
-    "<p> game q4 \"Quake 4\"\n"
+    "<p> game q4 \"Rift Runner 4\"\n"
     "<p> game_os q4 L\n"
     "</body></html>\n";
 

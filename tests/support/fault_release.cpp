@@ -69,8 +69,8 @@ Release NewRelease() {
 std::string ReleaseManifest(const Release& release) {
     // The catalogue names this program's own version, so no self-update is due.
     std::string text = "setup W 31 " + TestPayloadProgram() + " nodigest\n"
-                       "game bf2 \"Battlefield 2\"\ngame_os bf2 W L\n"
-                       "game cod4 \"Call of Duty 4\"\ngame_os cod4 W\n";
+                       "game bf2 \"Harbor Siege 2\"\ngame_os bf2 W L\n"
+                       "game cod4 \"Iron Vigil 4\"\ngame_os cod4 W\n";
     for (const TestModule& m : release.bf2Host) text += Line("bf2", m);
     for (const TestModule& m : OtherPlatform()) text += Line("bf2", m);
     for (const TestModule& m : release.cod4Host) text += Line("cod4", m);
