@@ -109,24 +109,29 @@ int main(int argc, char** argv) {
 
     TimeOnce(baseline);  // warms the page cache for both
     TimeOnce(zvsetup);
-    std::vector<double> base, setup;
+    // Later starts find the version cache the start before wrote; a first start has none.
+    std::vector<double> base, setup, first;
     for (int i = 0; i < runs; ++i) {
         base.push_back(TimeOnce(baseline));
         setup.push_back(TimeOnce(zvsetup));
+        fs::remove(dir / "zvversions.cache");
+        first.push_back(TimeOnce(zvsetup));
     }
     fs::current_path("/");
     fs::remove_all(dir);
     const auto failed = [](const std::vector<double>& times) {
         return std::count(times.begin(), times.end(), -1.0) > 0;
     };
-    if (failed(base) || failed(setup)) {
+    if (failed(base) || failed(setup) || failed(first)) {
         std::fprintf(stderr, "a program did not report\n");
         return 1;
     }
-    const double b = Median(base), s = Median(setup);
+    const double b = Median(base), s = Median(setup), f = Median(first);
     std::printf("runs: %d each, median from process start to main window shown\n", runs);
-    std::printf("empty wxWidgets frame: %.1f ms\n", b);
-    std::printf("zvsetup, %d games:     %.1f ms\n", kGameCount, s);
-    std::printf("ratio: %.2f (goal <= 1.5)\n", s / b);
+    std::printf("empty wxWidgets frame:              %.1f ms\n", b);
+    std::printf("zvsetup, %d games, later starts:    %.1f ms   ratio %.2f (goal <= 1.3)\n",
+                kGameCount, s, s / b);
+    std::printf("zvsetup, %d games, first start:     %.1f ms   ratio %.2f\n", kGameCount, f,
+                f / b);
     return 0;
 }

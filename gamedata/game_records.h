@@ -81,7 +81,8 @@ public:
     int GetId() const { return id; }
     const wxString& GetInstallPath() const { return path; }
 
-    // Loads each installed module to ask its version, and digests each module file.
+    // Digests each module file and takes its version from the version cache when the digest is
+    // the one recorded there; otherwise loads the module to ask it (and records the answer).
     void RefreshInstalledVersions();
 
     wxString GetClientVersionText() const;
@@ -95,3 +96,6 @@ public:
     bool ServerNeedsUpdate() const;
     bool NeedsUpdate() const;
 };
+
+// How many times a module has been loaded to ask its version since the process started.
+unsigned long ZVModuleLoadsSoFar();

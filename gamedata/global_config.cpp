@@ -10,6 +10,7 @@ ZVGlobalConfig* g_config = nullptr;
 namespace {
 
 const wxString kListRule = wxString(wxT('-'), 37) + wxT("\n");
+const char* const kVersionCacheFile = "zvversions.cache";
 
 }  // namespace
 
@@ -108,6 +109,7 @@ wxString ZVGlobalConfig::ListConfiguredGames() const {
              << game->path << wxT("\"\t") << game->GetClientVersionText() << wxT("  ")
              << game->GetServerVersionText() << wxT("\n");
     }
+    if (g_config) g_config->SaveVersionCache();
     return text;
 }
 
@@ -116,3 +118,13 @@ void ZVGlobalConfig::SetRegistryReader(std::unique_ptr<ZVRegistryReader> reader)
 }
 
 const ZVRegistryReader& ZVGlobalConfig::GetRegistryReader() const { return *m_registry; }
+
+ZVVersionCache& ZVGlobalConfig::GetVersionCache() {
+    if (!m_versionCache.IsLoaded()) m_versionCache.Load(kVersionCacheFile);
+    return m_versionCache;
+}
+
+void ZVGlobalConfig::SaveVersionCache() {
+    // Not saved is not lost: the modules are simply asked again at the next start.
+    if (m_versionCache.IsLoaded()) m_versionCache.Save();
+}

@@ -9,6 +9,7 @@
 #include <wx/string.h>
 
 #include "gamedata/game_records.h"
+#include "gamedata/version_cache.h"
 
 class ZVRegistryReader;
 
@@ -84,7 +85,13 @@ public:
     // The licence agreement shown by the agreement dialog.
     wxString GetEulaText() const;
 
+    // The installed modules' versions by digest, read from zvversions.cache in the working
+    // directory at first use. SaveVersionCache writes it back when it changed.
+    ZVVersionCache& GetVersionCache();
+    void SaveVersionCache();
+
 private:
+    ZVVersionCache m_versionCache;
     std::unique_ptr<ZVRegistryReader> m_registry;
 };
 

@@ -4,7 +4,9 @@
 #include <wx/log.h>
 
 #include "gamedata/game_records.h"
+#include "gamedata/global_config.h"
 #include "gamedata/module_files.h"
+#include "gamedata/version_cache.h"
 #include "updater/md5.h"
 
 #if defined(_WIN32)
@@ -29,35 +31,52 @@ int CallEntry(void* symbol, const ZVModuleFile& module) {
     }
 }
 
-int AskVersion(const wxString& file, const ZVModuleFile& module) {
-    if (!wxFileExists(file)) return -1;
+unsigned long g_moduleLoads = 0;
+
+// Loads the module and calls its entry point. The answer carries the entry point's name when one
+// answered, and is empty otherwise (version -1).
+ZVVersionCache::Answer AskVersion(const wxString& file, const ZVModuleFile& module) {
+    ZVVersionCache::Answer answer;
+    if (!wxFileExists(file)) return answer;
     // A damaged or foreign module is an ordinary outcome here (version -1); the framework would
     // otherwise log it as an error, which the windowed program shows in a message box.
     wxLogNull quiet;
     wxDynamicLibrary library;
-    if (!library.Load(file)) return -1;
-    void* symbol = nullptr;
+    ++g_moduleLoads;
+    if (!library.Load(file)) return answer;
     for (const char* name : {module.entryPoint, module.alternativeEntryPoint}) {
         if (library.HasSymbol(name)) {
-            symbol = library.GetSymbol(name);
+            answer.version = CallEntry(library.GetSymbol(name), module);
+            answer.entryPoint = name;
             break;
         }
     }
-    const int version = symbol ? CallEntry(symbol, module) : -1;
     library.Unload();
-    return version;
+    return answer;
 }
 
 }  // namespace
 
+unsigned long ZVModuleLoadsSoFar() { return g_moduleLoads; }
+
 void ZVConfiguredGame::RefreshInstalledVersions() {
-    const std::vector<ZVModuleFile>& modules = ZVModuleFiles();
-    for (const ZVModuleFile& module : modules) {
-        this->*module.version = AskVersion(ZVModuleFilePath(path, module), module);
-    }
+    ZVVersionCache* cache = g_config ? &g_config->GetVersionCache() : nullptr;
     ZVMd5 md5;
-    for (const ZVModuleFile& module : modules) {
+    for (const ZVModuleFile& module : ZVModuleFiles()) {
         const wxString file = ZVModuleFilePath(path, module);
-        md5.FileDigests(file, this->*module.digest, this->*module.digestFrom2);
+        wxString& digest = this->*module.digest;
+        md5.FileDigests(file, digest, this->*module.digestFrom2);
+        // Only a file that is there, could be digested and answered before is taken on trust.
+        const ZVVersionCache::Answer* known = cache ? cache->Find(file, digest) : nullptr;
+        if (known) {
+            this->*module.version = known->version;
+            continue;
+        }
+        ZVVersionCache::Answer answer = AskVersion(file, module);
+        this->*module.version = answer.version;
+        if (cache && !digest.empty() && !answer.entryPoint.empty()) {
+            answer.digest = digest;
+            cache->Remember(file, answer);
+        }
     }
 }

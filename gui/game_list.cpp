@@ -62,6 +62,7 @@ void ZVSetupFrame::FillGameList() {
     for (const auto& game : g_config->configuredGames) {
         if (game) game->RefreshInstalledVersions();
     }
+    g_config->SaveVersionCache();
     for (const auto& game : g_config->configuredGames) {
         if (!game) continue;
         const ZVSupportedGame* supported = g_config->FindSupportedGame(game->abbreviation);

@@ -179,12 +179,8 @@ int ZVGameUpdater::InstallGameModules(ZVConfiguredGame* game, ProgressCallback c
                     return plan.convertFailure;
                 }
                 if (!matching) return ZV_DIGEST_MISMATCH;
-                // The fixed-name modules go last: they are what the next run's update check
-                // reads, so a run stopped before them still finds the game needing this update.
-                if (!ZVReplaceFileWithCopy(ZVInstallText::kWorkBin, library)) {
-                    error = ZVInstallText::CopyFailed(ZVInstallText::kWorkBin, library);
-                    return plan.libraryFailure;
-                }
+                // A run stopped between these copies is redone by the next one: the kept file
+                // its update check also asks for is written last.
                 for (int i = 0; i < plan.fixedCount; ++i) {
                     const FixedTarget& target = plan.fixed[i];
                     const wxString file = ZVModuleFilePath(path, ZVModuleFiles()[target.module]);
@@ -193,6 +189,10 @@ int ZVGameUpdater::InstallGameModules(ZVConfiguredGame* game, ProgressCallback c
                                                           target.module == ZV_MODULE_CLIENT);
                         return target.failure;
                     }
+                }
+                if (!ZVReplaceFileWithCopy(ZVInstallText::kWorkBin, library)) {
+                    error = ZVInstallText::CopyFailed(ZVInstallText::kWorkBin, library);
+                    return plan.libraryFailure;
                 }
                 ZVRemoveFileIfPresent(ZVInstallText::kWorkBin);
             }

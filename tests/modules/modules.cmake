@@ -16,3 +16,4 @@ add_library(zvmod_arguments MODULE ${CMAKE_CURRENT_LIST_DIR}/argument_module.c)
 set_target_properties(zvmod_arguments PROPERTIES PREFIX "" C_VISIBILITY_PRESET hidden
                       LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-modules)
 add_dependencies(zv_test_modules zvmod_arguments)
+zv_add_test_module(zvmod_cb_rebuilt ENTRY cb VERSION 4321)
