@@ -33,12 +33,12 @@ bool RunFirstStart(ZVSetupFrame* frame) {
         ZVProcess::EndProcess(0);
         return false;
     }
-    const wxArrayString candidates = ZVGameUpdater::FileServerUrls(ZVAppText::kCataloguePath);
     frame->OpenProgressDialog();
     updater->SetProgress(0);
     wxString error;
-    const int result =
-        updater->DownloadFile(&candidates, ZVAppText::kCatalogueFile, ReportProgress, 5, error);
+    const int result = updater->DownloadSignedFile(ZVAppText::kCataloguePath,
+                                                   ZVAppText::kCatalogueFile, ReportProgress, 5,
+                                                   error);
     frame->CloseProgressDialog();
     delete updater;
     if (result != ZV_OK) {

@@ -17,7 +17,12 @@ set(wxWidgets_CONFIG_EXECUTABLE "${ZV_WXMSW_PREFIX}/bin/wx-config" CACHE FILEPAT
 set(ZV_GTEST_PREFIX "/opt/zv-gtest-1.12.1-${ZV_MINGW_ARCH}" CACHE PATH
     "Prefix of GoogleTest for Windows")
 
-set(CMAKE_FIND_ROOT_PATH /usr/${ZV_MINGW_TRIPLET} ${ZV_WXMSW_PREFIX} ${ZV_GTEST_PREFIX})
+# The static libsodium built by scripts/build-libsodium-mingw.sh.
+set(ZV_LIBSODIUM_PREFIX "/opt/zv-libsodium-1.0.18-${ZV_MINGW_ARCH}" CACHE PATH
+    "Prefix of libsodium for Windows")
+
+set(CMAKE_FIND_ROOT_PATH /usr/${ZV_MINGW_TRIPLET} ${ZV_WXMSW_PREFIX} ${ZV_GTEST_PREFIX}
+    ${ZV_LIBSODIUM_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

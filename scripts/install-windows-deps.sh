@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the Windows cross build and its test run under Wine need: the mingw-w64 compilers
 # (posix threads; 32-bit for the program, 64-bit for the test build that Wine runs where the
-# kernel cannot execute 32-bit code), the mingw zlib, Wine with both halves, and the framework's
-# source package (for a static wxMSW). Safe to run again: nothing is fetched that is already there.
+# kernel cannot execute 32-bit code), the mingw zlib, Wine with both halves, and what builds the
+# framework's and libsodium's source packages (a static wxMSW and a static libsodium). Safe to run again: nothing is fetched that is already there.
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 
@@ -29,6 +29,7 @@ packages=(
   gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix binutils-mingw-w64-i686
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   libz-mingw-w64-dev
+  autoconf automake libtool
   googletest
   wine wine32:i386 wine64
   xvfb xauth

@@ -3,26 +3,38 @@
 # the loopback ports the program is built for (file servers 18081-18083, security servers
 # 18091-18093) and starts ZVSetup in ./demo, whose user list names two games at demo install
 # directories. "Check for Updates" installs the sample modules there. The servers stop when
-# ZVSetup exits.
+# ZVSetup exits. The release is signed with a publisher key made afresh in ./demo, and the
+# program is built (in a build directory of its own) with that key's public half, so it checks
+# the catalogue's and the index's signatures as a signed release would be checked.
 #   ./scripts/run-demo.sh [zvsetup arguments...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-build=${ZV_BUILD_DIR:-build}
+build=${ZV_DEMO_BUILD_DIR:-build-demo}
 
 ./scripts/install-deps.sh
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j"$(nproc)" --target zvsetup zvpublish zv_demo_modules
+configure() {
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZV_BUILD_TESTS=OFF -DZV_BUILD_BENCH=OFF \
+    "$@" >/dev/null
+}
+configure  # the publishing tool first, with whatever key the last run left
+cmake --build "$build" -j"$(nproc)" --target zvpublish
 
 demo=$root/demo
 run=$demo/.servers
 rm -rf "$demo"
 mkdir -p "$run/stage" "$demo/games/et" "$demo/games/q3a"
 
-# The release, published as the update servers hold it.
+# The publisher's key pair: the secret half stays in demo/ (a real publisher keeps it off the
+# servers), the program is built with the public half.
+public_key=$("$build/tools/zvpublish/zvpublish" keygen "$demo/publisher.key")
+configure -DZV_UPDATE_PUBLIC_KEYS="$public_key"
+cmake --build "$build" -j"$(nproc)" --target zvsetup zvpublish zv_demo_modules
+
+# The release, published and signed as the update servers hold it.
 cp tools/demo/release.txt "$build"/demo-modules/*.so "$run/stage/"
 cp "$build/app/zvsetup" "$run/stage/zvsetup.run"
-"$build/tools/zvpublish/zvpublish" "$run/stage/release.txt" "$run/tree"
+"$build/tools/zvpublish/zvpublish" --sign "$demo/publisher.key" "$run/stage/release.txt" "$run/tree"
 
 # Six servers on one nginx of our own (python3's http.server when nginx is missing).
 ports=(18081 18082 18083 18091 18092 18093)

@@ -21,11 +21,13 @@ start=$(date +%s)
 wx32=$(./scripts/build-wxmsw.sh i686 | tail -1)
 echo "wxMSW ready in $(( $(date +%s) - start )) s"
 gtest32=$(./scripts/build-gtest-mingw.sh i686 | tail -1)
+sodium32=$(./scripts/build-libsodium-mingw.sh i686 | tail -1)
 
 # The program: 32-bit, static, with its resources.
 cmake -S . -B "$build32" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" \
-  -DZV_WXMSW_PREFIX="$wx32" -DZV_GTEST_PREFIX="$gtest32" -DZV_BUILD_BENCH=OFF >/dev/null
+  -DZV_WXMSW_PREFIX="$wx32" -DZV_GTEST_PREFIX="$gtest32" -DZV_LIBSODIUM_PREFIX="$sodium32" \
+  -DZV_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build32" -j"$(nproc)" --target zvsetup zvpublish zv_test_modules
 i686-w64-mingw32-strip -o "$build32/zvsetup-stripped.exe" "$build32/app/zvsetup.exe"
 echo "zvsetup.exe stripped: $(stat -c %s "$build32/zvsetup-stripped.exe") bytes"
@@ -71,9 +73,11 @@ else
   echo "this kernel runs no 32-bit programs: the engine tests run 64-bit under the 64-bit Wine"
   wx64=$(./scripts/build-wxmsw.sh x86_64 base | tail -1)
   gtest64=$(./scripts/build-gtest-mingw.sh x86_64 | tail -1)
+  sodium64=$(./scripts/build-libsodium-mingw.sh x86_64 | tail -1)
   cmake -S . -B "$build64" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake" \
-    -DZV_WXMSW_PREFIX="$wx64" -DZV_GTEST_PREFIX="$gtest64" -DZV_BUILD_BENCH=OFF \
+    -DZV_WXMSW_PREFIX="$wx64" -DZV_GTEST_PREFIX="$gtest64" -DZV_LIBSODIUM_PREFIX="$sodium64" \
+    -DZV_BUILD_BENCH=OFF \
     -DZV_BUILD_GUI=OFF >/dev/null
   tests=$build64
   wine=/usr/lib/wine/wine64

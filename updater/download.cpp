@@ -139,6 +139,7 @@ int ZVGameUpdater::DownloadFile(const wxArrayString* candidates, const wxString&
     }
     // An empty list tried nothing: the file counts as missing, as it always did.
     if (status != 200) return NoFileResult(status, url, anyAnswered || candidates->empty(), error);
+    m_lastUrl = url;
 
     wxInputStream* body = client->GetBody();
     if (!body || (!body->IsOk() && !body->Eof())) {

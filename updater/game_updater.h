@@ -31,6 +31,16 @@ public:
     int DownloadFile(const wxArrayString* candidates, const wxString& destination,
                      ProgressCallback callback, int share, wxString& error);
 
+    // Fetches a file the update publisher signs (the catalogue, a security index) from the file
+    // servers. In a build with publisher keys its ".sig" is fetched too (plain form only), and the
+    // destination is replaced only when the signature holds; otherwise nothing of the download is
+    // kept and the result is ZV_NOT_SIGNED. Without keys, exactly DownloadFile.
+    int DownloadSignedFile(const wxString& path, const wxString& destination,
+                           ProgressCallback callback, int share, wxString& error);
+
+    // The candidate the last successful DownloadFile took its file from.
+    const wxString& LastUrl() const { return m_lastUrl; }
+
     // Decodes an encoded module file (hex + tags, zlib or gzip) into the binary module.
     int ConvertHtm(const wxString& source, const wxString& destination, wxString& error);
 
@@ -53,4 +63,5 @@ public:
 
 private:
     float m_progress = 0.0f;
+    wxString m_lastUrl;
 };

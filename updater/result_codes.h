@@ -39,6 +39,9 @@ enum ZVResult {
     // A file from the servers (a body, an unzipped entry, a decoded module) passed
     // kMaxServerFileBytes; nothing of it was kept.
     ZV_TOO_LARGE = 138,
+    // The catalogue or a security index came without a valid signature of the update publisher
+    // (only in builds with publisher keys); nothing of it was used.
+    ZV_NOT_SIGNED = 139,
 };
 
 // No file the servers send may fill the disk: larger bodies, archive entries and decoded modules

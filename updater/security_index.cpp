@@ -48,9 +48,8 @@ int ZVGameUpdater::FetchSecurityIndexes(ProgressCallback callback, wxString& err
     }
 
     for (const wxString& abbreviation : abbreviations) {
-        const wxArrayString candidates =
-            FileServerUrls(wxT("downloads/") + abbreviation + wxT("/zvsecsv.htm"));
-        const int result = DownloadFile(&candidates, kWorkFile, callback, 0, error);
+        const int result = DownloadSignedFile(wxT("downloads/") + abbreviation + wxT("/zvsecsv.htm"),
+                                              kWorkFile, callback, 0, error);
         if (result != ZV_OK) {
             // A work file from an earlier run must not be taken for this one's index.
             ZVRemoveFileIfPresent(kWorkFile);

@@ -34,6 +34,12 @@ wxString TooLarge(const wxString& urlOrPath) {
            wxT("\" is larger than 256 MiB and was not kept.");
 }
 
+wxString NotSigned(const wxString& url) {
+    return wxT("ERROR:  The file \"") + url +
+           wxT("\" does not carry a valid signature of the update publisher.  Please try again "
+               "later.");
+}
+
 wxString CannotWrite(const wxString& destination) {
     return wxT("ERROR:  Could not write the file \"") + destination +
            wxT("\".  Please make sure you have write access to it and enough disk space.");

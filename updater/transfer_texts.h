@@ -18,5 +18,6 @@ extern const char* const kCannotConnect;            // 104
 wxString ArchiveUnreadable(const wxString& url);    // 135
 wxString CannotWrite(const wxString& destination);  // 136
 wxString TooLarge(const wxString& urlOrPath);       // 138
+wxString NotSigned(const wxString& url);            // 139
 
 }  // namespace ZVTransferText

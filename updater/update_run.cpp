@@ -27,9 +27,9 @@ int CountGamesNeedingUpdate() {
 int ZVGameUpdater::RunUpdate(ProgressCallback callback, wxString& error) {
     if (!g_config) return ZV_NOTHING_TO_UPDATE;
 
-    const wxArrayString catalogueUrls = FileServerUrls(wxT("downloads/zvgame.htm"));
     if (!wxFileExists(kCatalogue) || !g_config->catalogueFetched) {
-        const int result = DownloadFile(&catalogueUrls, kCatalogue, callback, kCatalogueShare, error);
+        const int result = DownloadSignedFile(wxT("downloads/zvgame.htm"), kCatalogue, callback,
+                                              kCatalogueShare, error);
         if (result != ZV_OK) return result;
         g_config->catalogueFetched = true;
     }

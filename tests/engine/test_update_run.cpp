@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -22,6 +23,7 @@
 #include "support/scoped_config.h"
 #include "support/temp_dir.h"
 #include "updater/game_updater.h"
+#include "updater/publisher_signature.h"
 #include "updater/process_control.h"
 
 namespace fs = std::filesystem;
@@ -274,6 +276,44 @@ TEST(UpdateRunEndToEnd, ALowerCaseDigestInTheIndexGives130AndInstallsNothingOfTh
                              "htm/wa000077.htm"}) {
         EXPECT_FALSE(world.work.Exists(std::string("game/zv/") + file)) << file;
     }
+}
+
+// A tree signed by the publisher, served by nginx with zip twins: the signatures are asked for in
+// their plain form, the run installs as it always did, and a catalogue that no longer matches its
+// signature stops the next run before anything is read from it.
+TEST(UpdateRunEndToEnd, ASignedTreeUpdatesAndATamperedCatalogueIsRefused) {
+    RunWorld world;
+    const std::string tree = world.served / "tree/";
+    std::string publicKey, errors;
+    ASSERT_TRUE(MakeSigningKey(world.served / "publisher.key", publicKey, errors)) << errors;
+    PublishTree(Manifest({}, "zip all\n"), tree, world.served / "publisher.key");
+    NginxServer nginx(tree);
+    if (IsSkipped()) return;  // no nginx in the Windows build
+    nginx.UseForEngine();
+    std::vector<ZVSignature::PublicKey> keys(1);
+    ASSERT_TRUE(ZVSignature::ParseHex(publicKey, keys[0].data(), keys[0].size()));
+    ZVSignature::OverrideKeysForTesting(&keys);
+    world.Configure("bf2", "game/");
+
+    EXPECT_EQ(0, world.Run()) << world.error;
+    ExpectInstalled(world.work, "game/", tree, "bf2", {HostClient(), HostAgent(), HostServer()},
+                    {OtherClient(), OtherAgent(), OtherServer()});
+    EXPECT_EQ(1u, nginx.CountRequests("/downloads/zvgame.htm.sig"));
+    EXPECT_EQ(1u, nginx.CountRequests("/downloads/bf2/zvsecsv.htm.sig"));
+    EXPECT_EQ(0u, nginx.CountRequests(".sig.zip"));
+
+    // The mirror's catalogue changes under its signature; the one on disk stays in use.
+    const std::string before = world.work.Read("zvgame.htm");
+    for (const char* file : {"downloads/zvgame.htm", "downloads/zvgame.htm.zip"}) {
+        fs::remove(tree + file);
+    }
+    std::string changed = before;
+    changed.replace(changed.find("Harbor Siege 2"), 14, "Harbor Siege 3");
+    std::ofstream(tree + "downloads/zvgame.htm", std::ios::binary) << changed;
+    world.config->catalogueFetched = false;
+    EXPECT_EQ(139, world.Run());
+    EXPECT_EQ(before, world.work.Read("zvgame.htm"));
+    ZVSignature::OverrideKeysForTesting(nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -41,61 +41,87 @@ std::string PublishingTool() {
 }
 
 #if defined(_WIN32)
-// Runs the tool and waits; its error output comes back in `errors`.
-bool RunTool(const std::string& tool, const std::string& manifest, const std::string& root,
+// A path as the last word of a command line: a backslash before the closing quote would escape
+// it on Windows, so directories go without their trailing separators.
+std::string Word(std::string path) {
+    while (path.size() > 1 && (path.back() == '\\' || path.back() == '/')) path.pop_back();
+    return path;
+}
+
+// Runs the tool with the words and waits; its output and error output come back.
+bool RunTool(const std::string& tool, const std::vector<std::string>& words, std::string& output,
              std::string& errors) {
-    // A backslash before the closing quote would escape it: the directory goes without its
-    // trailing separators.
-    std::string directory = root;
-    while (directory.size() > 1 && (directory.back() == '\\' || directory.back() == '/')) {
-        directory.pop_back();
-    }
-    const wxString command =
-        wxString::Format(wxT("\"%s\" \"%s\" \"%s\""), wxString::FromUTF8(tool),
-                         wxString::FromUTF8(manifest), wxString::FromUTF8(directory));
-    wxArrayString output, errorLines;
-    const long code = wxExecute(command, output, errorLines, wxEXEC_SYNC | wxEXEC_NODISABLE);
+    wxString command = wxT("\"") + wxString::FromUTF8(tool) + wxT("\"");
+    for (const std::string& word : words)
+        command += wxT(" \"") + wxString::FromUTF8(Word(word)) + wxT("\"");
+    wxArrayString outputLines, errorLines;
+    const long code = wxExecute(command, outputLines, errorLines, wxEXEC_SYNC | wxEXEC_NODISABLE);
+    for (const wxString& line : outputLines) output += line.ToStdString() + "\n";
     for (const wxString& line : errorLines) errors += line.ToStdString() + "\n";
     return code == 0;
 }
 #else
-bool RunTool(const std::string& tool, const std::string& manifest, const std::string& root,
+std::string ReadAll(const std::string& file) {
+    std::ifstream in(file);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool RunTool(const std::string& tool, const std::vector<std::string>& words, std::string& output,
              std::string& errors) {
-    const std::string errorFile = manifest + ".errors";
-    std::string toolArg = tool;
-    std::string manifestArg = manifest;
-    std::string rootArg = root;
-    char* argv[] = {toolArg.data(), manifestArg.data(), rootArg.data(), nullptr};
+    char pattern[] = "/tmp/zv-tool-XXXXXX";
+    const int fd = mkstemp(pattern);
+    if (fd < 0) throw std::runtime_error("cannot make a file for the tool's output");
+    close(fd);
+    const std::string outputFile = pattern, errorFile = outputFile + ".errors";
+    std::vector<std::string> all{tool};
+    all.insert(all.end(), words.begin(), words.end());
+    std::vector<char*> argv;
+    for (std::string& word : all) argv.push_back(word.data());
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv, environ);
+    const int spawned = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) throw std::runtime_error("cannot start " + tool);
     int status = 0;
     waitpid(pid, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-    std::ifstream in(errorFile);
-    std::ostringstream text;
-    text << in.rdbuf();
-    errors = text.str();
-    return false;
+    output = ReadAll(outputFile);
+    errors = ReadAll(errorFile);
+    fs::remove(outputFile);
+    fs::remove(errorFile);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 #endif
 
 }  // namespace
 
-void PublishTree(const std::string& manifest, const std::string& root) {
+void PublishTree(const std::string& manifest, const std::string& root,
+                 const std::string& signingKey) {
     fs::create_directories(root);
     const std::string manifestFile = fs::path(root).parent_path().string() + "/" +
                                      fs::path(root).filename().string() + ".manifest";
     std::ofstream(manifestFile) << manifest;
-    std::string errors;
-    if (!RunTool(PublishingTool(), manifestFile, root, errors)) {
+    std::vector<std::string> words;
+    if (!signingKey.empty()) words = {"--sign", signingKey};
+    words.push_back(manifestFile);
+    words.push_back(root);
+    std::string output, errors;
+    if (!RunTool(PublishingTool(), words, output, errors)) {
         throw std::runtime_error("zvpublish failed: " + errors);
     }
+}
+
+bool MakeSigningKey(const std::string& file, std::string& publicKey, std::string& errors) {
+    const bool made = RunTool(PublishingTool(), {"keygen", file}, publicKey, errors);
+    while (!publicKey.empty() && (publicKey.back() == '\n' || publicKey.back() == '\r'))
+        publicKey.pop_back();
+    return made;
 }
 
 void ShowTreeAsSixServers(const std::string& tree, const std::string& root) {

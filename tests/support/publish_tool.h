@@ -5,9 +5,14 @@
 #include <string>
 
 // Writes the manifest text beside the tree and publishes it into `root`; module and program
-// files in the manifest should be absolute paths. Throws std::runtime_error with the tool's
-// message when it fails.
-void PublishTree(const std::string& manifest, const std::string& root);
+// files in the manifest should be absolute paths. With a signing key file (zvpublish keygen),
+// the tree is signed with it. Throws std::runtime_error with the tool's message when it fails.
+void PublishTree(const std::string& manifest, const std::string& root,
+                 const std::string& signingKey = "");
+
+// Runs "zvpublish keygen <file>": true with the public key (64 hex digits) the tool printed, or
+// false with its error output.
+bool MakeSigningKey(const std::string& file, std::string& publicKey, std::string& errors);
 
 // Makes `root` look like the six update servers of ServerOverride (the in-process test server):
 // file1/ .. file3/ and security1/ .. security3/ each show the published tree at `tree`.

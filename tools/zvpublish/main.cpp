@@ -1,7 +1,13 @@
 // zvpublish: builds a complete update-server tree (plain static files) from module binaries and a
 // small manifest.
 //
-//   zvpublish <manifest> <tree-root>
+//   zvpublish [--sign <secret-key-file>] <manifest> <tree-root>
+//   zvpublish keygen <secret-key-file>
+//
+// keygen writes a new signing key pair: the secret half to the file (created readable by its
+// owner only, refused when it exists), the public half to standard output as 64 hexadecimal
+// digits, which the program is built with (ZV_UPDATE_PUBLIC_KEYS). With --sign, the catalogue
+// and every security index get a ".sig" beside them: the key's signature over the file's bytes.
 //
 // The tree root is the servers' document root. Written under it:
 //   downloads/zvgame.htm                    the catalogue
@@ -43,22 +49,46 @@
 
 #include <wx/init.h>
 
+#include <string>
+
 #include "tools/zvpublish/manifest.h"
+#include "tools/zvpublish/signing_key.h"
 #include "tools/zvpublish/tree_writer.h"
+
+namespace {
+
+int Fail(const wxString& error) {
+    std::fprintf(stderr, "zvpublish: %s\n", static_cast<const char*>(error.utf8_str()));
+    return 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     wxInitializer initializer;
     if (!initializer.IsOk()) return 1;
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: zvpublish <manifest> <tree-root>\n");
+    const auto arg = [&](int i) { return wxString::FromUTF8(argv[i]); };
+    wxString error;
+    if (argc == 3 && std::string(argv[1]) == "keygen") {
+        wxString publicKey;
+        if (!ZVPublish::CreateSigningKey(arg(2), publicKey, error)) return Fail(error);
+        std::printf("%s\n", static_cast<const char*>(publicKey.utf8_str()));
+        return 0;
+    }
+    const bool signing = argc == 5 && std::string(argv[1]) == "--sign";
+    if (argc != 3 && !signing) {
+        std::fprintf(stderr,
+                     "usage: zvpublish [--sign <secret-key-file>] <manifest> <tree-root>\n"
+                     "       zvpublish keygen <secret-key-file>\n");
         return 2;
     }
+    ZVSignature::SecretKey key;
+    if (signing && !ZVPublish::ReadSigningKey(arg(2), key, error)) return Fail(error);
+    const int first = signing ? 3 : 1;
     ZVPublish::Manifest manifest;
-    wxString error;
-    if (!ZVPublish::ReadManifest(wxString::FromUTF8(argv[1]), manifest, error) ||
-        !ZVPublish::WriteTree(manifest, wxString::FromUTF8(argv[2]), error)) {
-        std::fprintf(stderr, "zvpublish: %s\n", static_cast<const char*>(error.utf8_str()));
-        return 1;
+    if (!ZVPublish::ReadManifest(arg(first), manifest, error) ||
+        !ZVPublish::WriteTree(manifest, arg(first + 1), error, signing ? &key : nullptr)) {
+        return Fail(error);
     }
     return 0;
 }

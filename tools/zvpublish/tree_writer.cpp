@@ -28,8 +28,11 @@ const char* KindWord(wxChar kind) {
 
 class TreeWriter {
 public:
-    TreeWriter(const Manifest& manifest, const wxString& root)
-        : m_manifest(manifest), m_root(root.EndsWith("/") ? root : root + "/") {}
+    TreeWriter(const Manifest& manifest, const wxString& root,
+               const ZVSignature::SecretKey* signingKey)
+        : m_manifest(manifest),
+          m_root(root.EndsWith("/") ? root : root + "/"),
+          m_signingKey(signingKey) {}
 
     bool Write(wxString& error) {
         for (const SetupEntry& setup : m_manifest.setups) {
@@ -53,6 +56,21 @@ private:
             return false;
         }
         m_written.Add(relative);
+        return true;
+    }
+
+    // The file's ".sig" beside it, over the very bytes WriteText wrote. Signature files get no
+    // zip twins: the program asks for their plain form only.
+    bool Sign(const wxString& relative, const wxString& text, wxString& error) {
+        if (!m_signingKey) return true;
+        const wxScopedCharBuffer bytes = text.utf8_str();
+        const std::string line = ZVSignature::SignatureFileFor(
+            std::string(bytes.data(), bytes.length()), *m_signingKey);
+        const wxString path = m_root + relative + ".sig";
+        if (line.empty() || !ZVReplaceFileWith(path, line.data(), line.size())) {
+            error = wxString::Format(kCannotWrite, path);
+            return false;
+        }
         return true;
     }
 
@@ -82,7 +100,8 @@ private:
             }
             text += wxString::Format("<p> zvsetup_md5 %c %s\n", setup.platform, digest);
         }
-        return WriteText("downloads/zvgame.htm", text + kPageEnd, error);
+        return WriteText("downloads/zvgame.htm", text + kPageEnd, error) &&
+               Sign("downloads/zvgame.htm", text + kPageEnd, error);
     }
 
     bool WriteGame(const wxString& abbreviation, wxString& error) {
@@ -93,7 +112,9 @@ private:
             if (!IndexLine(module, line, error) || !WriteModule(module, error)) return false;
             index += line;
         }
-        return WriteText("downloads/" + abbreviation + "/zvsecsv.htm", index + kPageEnd, error);
+        const wxString relative = "downloads/" + abbreviation + "/zvsecsv.htm";
+        return WriteText(relative, index + kPageEnd, error) &&
+               Sign(relative, index + kPageEnd, error);
     }
 
     bool IndexLine(const ModuleEntry& module, wxString& line, wxString& error) {
@@ -163,6 +184,7 @@ private:
 
     const Manifest& m_manifest;
     const wxString m_root;
+    const ZVSignature::SecretKey* m_signingKey;
     wxArrayString m_written;  // tree-relative paths of the plain files, for "zip all"
 };
 
@@ -172,8 +194,9 @@ wxString ModuleName(const ModuleEntry& module) {
     return wxString::Format("%c%c%06ld", module.platform, module.kind, module.version).Lower();
 }
 
-bool WriteTree(const Manifest& manifest, const wxString& root, wxString& error) {
-    return TreeWriter(manifest, root).Write(error);
+bool WriteTree(const Manifest& manifest, const wxString& root, wxString& error,
+               const ZVSignature::SecretKey* signingKey) {
+    return TreeWriter(manifest, root, signingKey).Write(error);
 }
 
 }  // namespace ZVPublish

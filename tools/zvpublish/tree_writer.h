@@ -4,6 +4,7 @@
 #include <wx/string.h>
 
 #include "tools/zvpublish/manifest.h"
+#include "updater/publisher_signature.h"
 
 namespace ZVPublish {
 
@@ -11,7 +12,9 @@ namespace ZVPublish {
 wxString ModuleName(const ModuleEntry& module);
 
 // Writes downloads/zvgame.htm, each game's downloads/<abbr>/zvsecsv.htm and module files, the
-// setup archives and the requested .zip twins under `root`. False with a reason in `error`.
-bool WriteTree(const Manifest& manifest, const wxString& root, wxString& error);
+// setup archives and the requested .zip twins under `root`. With a signing key, the catalogue and
+// every security index also get their ".sig". False with a reason in `error`.
+bool WriteTree(const Manifest& manifest, const wxString& root, wxString& error,
+               const ZVSignature::SecretKey* signingKey = nullptr);
 
 }  // namespace ZVPublish

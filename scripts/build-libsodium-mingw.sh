@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds a static libsodium for Windows from Debian's own libsodium source package, with the
+# mingw-w64 compilers, into a fixed prefix outside the repository. A stamp in the prefix records
+# the package version, the configure line and the compiler version; when it matches, the prefix
+# is reused, otherwise it is built again from scratch.
+#   usage: build-libsodium-mingw.sh [i686|x86_64]      (prints the prefix on its last line)
+set -euo pipefail
+arch=${1:-i686}
+host=$arch-w64-mingw32
+source_package=libsodium
+version=$(apt-cache showsrc "$source_package" | sed -n 's/^Version: //p' | sort -V | tail -1)
+[ -n "$version" ] || { echo "no source package $source_package (deb-src entry missing?)" >&2; exit 1; }
+upstream=${version%%-*}; upstream=${upstream#*:}
+prefix=/opt/zv-libsodium-$upstream-$arch
+configure_args=(--host=$host --prefix="$prefix" --disable-shared --enable-static
+                --disable-pie --disable-ssp)
+compiler=$($host-gcc-posix --version | head -1)
+stamp_text="libsodium $version
+configure ${configure_args[*]}
+compiler $compiler"
+stamp=$prefix/zv-build-stamp.txt
+if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$stamp_text" ]; then
+  echo "$prefix"
+  exit 0
+fi
+
+work=$(mktemp -d /tmp/zv-libsodium-build.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+(cd "$work" && apt-get source --download-only "$source_package=$version" >/dev/null 2>&1 \
+   && dpkg-source --no-check -x ./*.dsc src >/dev/null)
+rm -rf "$prefix"
+cd "$work/src"
+step() {  # runs a step quietly; on failure shows the end of its log
+  local log=$1; shift
+  "$@" > "$log" 2>&1 || { tail -40 "$log" >&2; echo "libsodium build failed: $*" >&2; exit 1; }
+}
+# Debian's package builds with autoreconf; the upstream tarball inside carries its configure.
+[ -x configure ] || step autogen.log ./autogen.sh -s
+step configure.log env CC=$host-gcc-posix ./configure "${configure_args[@]}"
+step make.log make -j"$(nproc)"
+step install.log make install
+printf '%s\n' "$stamp_text" > "$stamp"
+echo "$prefix"
