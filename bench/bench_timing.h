@@ -2,8 +2,10 @@
 // shell pipeline run the same way, and the process's peak memory.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -30,6 +32,18 @@ inline double BestShellSeconds(int runs, const std::string& command) {
         if (std::system(command.c_str()) != 0) failed = true;
     });
     return failed ? -1.0 : best;
+}
+
+// A file of pseudo-random bytes (the same for the same size), which compresses to nothing.
+inline void WriteNoise(const std::string& file, size_t size) {
+    std::ofstream out(file, std::ios::binary);
+    unsigned state = 2463534242u;
+    std::string block(64 * 1024, '\0');
+    for (size_t done = 0; done < size; done += block.size()) {
+        for (char& c : block)
+            c = static_cast<char>((state ^= state << 13, state ^= state >> 17, state ^= state << 5));
+        out.write(block.data(), static_cast<std::streamsize>(std::min(block.size(), size - done)));
+    }
 }
 
 // Peak resident memory of this process (children not counted), in KiB.

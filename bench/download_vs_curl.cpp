@@ -20,22 +20,6 @@
 #include "updater/game_updater.h"
 #include "updater/pacing.h"
 
-namespace {
-
-void WriteNoise(const std::string& file, size_t size) {
-    std::ofstream out(file, std::ios::binary);
-    unsigned state = 2463534242u;
-    std::string block(64 * 1024, '\0');
-    for (size_t done = 0; done < size; done += block.size()) {
-        for (char& c : block)
-            c = static_cast<char>(
-                (state ^= state << 13, state ^= state >> 17, state ^= state << 5));
-        out.write(block.data(), static_cast<std::streamsize>(std::min(block.size(), size - done)));
-    }
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     const long mib = argc > 1 ? std::atol(argv[1]) : 16;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
@@ -48,8 +32,8 @@ int main(int argc, char** argv) {
 
     TempDir served;
     TempDir work(true);
-    WriteNoise(served / "big.bin", static_cast<size_t>(mib) << 20);
-    WriteNoise(served / "paced.bin", static_cast<size_t>(pacedKib) << 10);
+    ZVBench::WriteNoise(served / "big.bin", static_cast<size_t>(mib) << 20);
+    ZVBench::WriteNoise(served / "paced.bin", static_cast<size_t>(pacedKib) << 10);
     NginxServer nginx(served.path());
     const std::string url = nginx.BaseUrl("file1/big.bin");
     wxArrayString candidates;

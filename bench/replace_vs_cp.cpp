@@ -13,21 +13,6 @@
 #include "bench/bench_timing.h"
 #include "support/temp_dir.h"
 
-namespace {
-
-void WriteNoise(const std::string& file, size_t size) {
-    std::ofstream out(file, std::ios::binary);
-    unsigned state = 2463534242u;
-    std::string block(64 * 1024, '\0');
-    for (size_t done = 0; done < size; done += block.size()) {
-        for (char& c : block)
-            c = static_cast<char>((state ^= state << 13, state ^= state >> 17, state ^= state << 5));
-        out.write(block.data(), static_cast<std::streamsize>(std::min(block.size(), size - done)));
-    }
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     const long mib = argc > 1 ? std::atol(argv[1]) : 32;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
@@ -36,9 +21,9 @@ int main(int argc, char** argv) {
     delete wxLog::SetActiveTarget(new wxLogStderr);
 
     TempDir work(true);
-    WriteNoise(work / "source.bin", static_cast<size_t>(mib) << 20);
-    WriteNoise(work / "ours.bin", 1024);
-    WriteNoise(work / "theirs.bin", 1024);
+    ZVBench::WriteNoise(work / "source.bin", static_cast<size_t>(mib) << 20);
+    ZVBench::WriteNoise(work / "ours.bin", 1024);
+    ZVBench::WriteNoise(work / "theirs.bin", 1024);
     bool failed = false;
     const double ours = ZVBench::BestSeconds(runs, [&] {
         if (!ZVReplaceFileWithCopy(wxT("source.bin"), wxT("ours.bin"))) failed = true;

@@ -314,12 +314,7 @@ TEST_F(AddGameCommandTest, AnAdditionTheListCannotKeepIsTold) {
         dialog->m_gamePath->SetValue(wxString(dir / "games/et"));
         Click(dialog->m_addGameButton);
     });
-    ASSERT_EQ(messages.Messages().size(), 1u);
-    const ShownMessage& shown = messages.Messages()[0];
-    EXPECT_EQ(shown.caption, kListNotSavedCaption);
-    EXPECT_EQ(shown.text, kListNotSavedText);
-    EXPECT_EQ(shown.style, wxOK | wxICON_ERROR);
-    EXPECT_EQ(shown.parent, frame);
+    ExpectOnlyListNotSaved(messages.Messages(), frame);
     EXPECT_EQ(Rows().size(), 1u) << "the window still shows the game for this session";
     EXPECT_EQ(dir.Read("zvuser.htm"), "");
 }

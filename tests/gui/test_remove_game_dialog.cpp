@@ -110,12 +110,7 @@ TEST_F(RemoveGameTest, ARemovalTheListCannotKeepIsTold) {
     Select(0);
     RunCommand([](ZVRemoveGameDialog* d) { Click(d->WxButton1); });
     RunIdle();
-    ASSERT_EQ(messages.Messages().size(), 1u);
-    const ShownMessage& shown = messages.Messages()[0];
-    EXPECT_EQ(shown.caption, kListNotSavedCaption);
-    EXPECT_EQ(shown.text, kListNotSavedText);
-    EXPECT_EQ(shown.style, wxOK | wxICON_ERROR);
-    EXPECT_EQ(shown.parent, frame);
+    ExpectOnlyListNotSaved(messages.Messages(), frame);
     EXPECT_EQ(Ids(), std::vector<long>{1});
     EXPECT_EQ(dir.Read("zvuser.htm"), kUntouched);
 }

@@ -135,3 +135,13 @@ FrozenFile::FrozenFile(std::string file)
 FrozenFile::~FrozenFile() {
     if (m_frozen) static_cast<void>(std::system(("chattr -i '" + m_file + "'").c_str()));
 }
+
+void ExpectOnlyListNotSaved(const std::vector<ShownMessage>& shown, const wxWindow* frame) {
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, "Game List not Saved");
+    EXPECT_EQ(shown[0].text,
+              "ERROR:  Could not write the file zvuser.htm.  The change to the game list was not "
+              "saved.");
+    EXPECT_EQ(shown[0].style, wxOK | wxICON_ERROR);
+    EXPECT_EQ(shown[0].parent, frame);
+}

@@ -39,9 +39,9 @@ private:
     bool m_frozen;
 };
 
-constexpr const char* kListNotSavedCaption = "Game List not Saved";
-constexpr const char* kListNotSavedText =
-    "ERROR:  Could not write the file zvuser.htm.  The change to the game list was not saved.";
+// The one message after a change the user list could not keep: "Game List not Saved" over the
+// main window.
+void ExpectOnlyListNotSaved(const std::vector<ShownMessage>& shown, const wxWindow* frame);
 
 // Replaces the message box for its lifetime; every message is answered with OK.
 class MessageRecorder {
