@@ -1,7 +1,7 @@
-#include "base/durable_move.h"
-
 #include <io.h>
 #include <windows.h>
+
+#include "base/durable_move.h"
 
 namespace ZVDurable {
 

@@ -1,12 +1,11 @@
-#include "base/durable_move.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <wx/filename.h>
 
 #include <cstdio>
 
-#include <wx/filename.h>
+#include "base/durable_move.h"
 
 namespace {
 

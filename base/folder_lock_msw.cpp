@@ -1,6 +1,6 @@
-#include "base/folder_lock.h"
-
 #include <windows.h>
+
+#include "base/folder_lock.h"
 
 ZVFolderLock::~ZVFolderLock() { Release(); }
 

@@ -1,10 +1,10 @@
-#include "base/folder_lock.h"
-
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "base/folder_lock.h"
 
 ZVFolderLock::~ZVFolderLock() { Release(); }
 

@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
     PublishTree(Manifest(), served / "tree/", served / "publisher.key");
     NginxServer nginx(served / "tree/");
     std::vector<std::string> files{"downloads/zvgame.htm"};
-    for (int g = 0; g < kGames; ++g) files.push_back("downloads/g" + std::to_string(g) + "/zvsecsv.htm");
+    for (int g = 0; g < kGames; ++g)
+        files.push_back("downloads/g" + std::to_string(g) + "/zvsecsv.htm");
 
     ZVPacing::SetHooks([](unsigned long) {}, [] {});
     int failed = 0;

@@ -1,10 +1,10 @@
 #include "gamedata/version_cache.h"
 
-#include <climits>
-
 #include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/log.h>
+
+#include <climits>
 
 #include "base/file_replacement.h"
 

@@ -8,9 +8,9 @@
 // "<digest>\t<entry point>\t<version>\t<full path>", every line ending with "\n".
 #pragma once
 
-#include <map>
-
 #include <wx/string.h>
+
+#include <map>
 
 class ZVVersionCache {
 public:

@@ -91,10 +91,9 @@ bool MakeKeyPair(PublicKey& publicKey, SecretKey& secretKey) {
 
 std::string SignatureFileFor(const std::string& bytes, const SecretKey& secretKey) {
     Signature signature;
-    if (!SodiumReady() ||
-        crypto_sign_detached(signature.data(), nullptr,
-                             reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                             secretKey.data()) != 0)
+    if (!SodiumReady() || crypto_sign_detached(signature.data(), nullptr,
+                                               reinterpret_cast<const unsigned char*>(bytes.data()),
+                                               bytes.size(), secretKey.data()) != 0)
         return std::string();
     return Hex(signature.data(), signature.size()) + "\n";
 }

@@ -5,11 +5,11 @@
 // a build without keys asks for no signature at all.
 #pragma once
 
+#include <wx/string.h>
+
 #include <array>
 #include <string>
 #include <vector>
-
-#include <wx/string.h>
 
 namespace ZVSignature {
 

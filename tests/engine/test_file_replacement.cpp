@@ -99,9 +99,9 @@ TEST(FileReplacementTest, TheTargetIsReplacedWholeOrNotAtAll) {
         } else if (row.existing) {
             EXPECT_EQ(dir.Read("d/target"), row.existing);
         }
-        const std::vector<std::string> expected =
-            committed || row.existing ? std::vector<std::string>{"target"}
-                                      : std::vector<std::string>{};
+        const std::vector<std::string> expected = committed || row.existing
+                                                      ? std::vector<std::string>{"target"}
+                                                      : std::vector<std::string>{};
         EXPECT_EQ(Listing(dir / "d"), expected) << "nothing beside the target";
     }
 }

@@ -102,26 +102,31 @@ TEST_F(SignedUpdateTest, OnlyAFileSignedByABuiltInKeyIsUsed) {
     const Row rows[] = {
         {"signed, one key", {first}, nullptr, 0},
         {"signed by either of two keys", {second, first}, nullptr, 0},
-        {"catalogue changed by one byte after signing", {first},
-         [&] { Serve(catalogue, tamper(Served(catalogue))); }, 139},
-        {"index changed by one byte after signing", {first},
-         [&] { Serve(index, tamper(Served(index))); }, 139},
-        {"the signature of another file", {first},
-         [&] { Serve(catalogue + ".sig", Served(index + ".sig")); }, 139},
-        {"signature cut short", {first},
-         [&] {
-             Serve(catalogue + ".sig", Served(catalogue + ".sig").substr(0, 100));
-         },
+        {"catalogue changed by one byte after signing",
+         {first},
+         [&] { Serve(catalogue, tamper(Served(catalogue))); },
          139},
-        {"signature not hexadecimal", {first},
+        {"index changed by one byte after signing",
+         {first},
+         [&] { Serve(index, tamper(Served(index))); },
+         139},
+        {"the signature of another file",
+         {first},
+         [&] { Serve(catalogue + ".sig", Served(index + ".sig")); },
+         139},
+        {"signature cut short",
+         {first},
+         [&] { Serve(catalogue + ".sig", Served(catalogue + ".sig").substr(0, 100)); },
+         139},
+        {"signature not hexadecimal",
+         {first},
          [&] {
              std::string sig = Served(catalogue + ".sig");
              sig[10] = 'g';
              Serve(catalogue + ".sig", sig);
          },
          139},
-        {"signature missing on every server", {first},
-         [&] { Missing(catalogue + ".sig"); }, 139},
+        {"signature missing on every server", {first}, [&] { Missing(catalogue + ".sig"); }, 139},
         {"signed by a key not built in", {second}, nullptr, 139},
     };
     for (const Row& row : rows) {
@@ -135,8 +140,8 @@ TEST_F(SignedUpdateTest, OnlyAFileSignedByABuiltInKeyIsUsed) {
 
         ZVGameUpdater updater;
         wxString error;
-        int result = updater.DownloadSignedFile(wxString(catalogue), wxT("zvgame.htm"), nullptr,
-                                                5, error);
+        int result =
+            updater.DownloadSignedFile(wxString(catalogue), wxT("zvgame.htm"), nullptr, 5, error);
         const std::string failedUrl = http.BaseUrl("file1/" + catalogue);
         if (result == 0) {
             EXPECT_EQ(work.Read("zvgame.htm"), Served(catalogue));
@@ -172,8 +177,8 @@ TEST_F(SignedUpdateTest, ABuildWithoutKeysAsksForNoSignature) {
     Missing("downloads/zvgame.htm.sig");
     ZVGameUpdater updater;
     wxString error;
-    ASSERT_EQ(0, updater.DownloadSignedFile(wxT("downloads/zvgame.htm"), wxT("zvgame.htm"),
-                                            nullptr, 5, error));
+    ASSERT_EQ(0, updater.DownloadSignedFile(wxT("downloads/zvgame.htm"), wxT("zvgame.htm"), nullptr,
+                                            5, error));
     config->ReadCatalogue(wxT("zvgame.htm"));
     config->AddConfiguredGame(new ZVConfiguredGame("bf2", wxString(work.path())));
     ASSERT_EQ(0, updater.FetchSecurityIndexes(nullptr, error));

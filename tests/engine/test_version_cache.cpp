@@ -73,33 +73,44 @@ TEST(VersionCacheTest, OnlyModulesWhoseBytesChangedAreLoadedAgain) {
              fs::last_write_time(file, stamp);
              ASSERT_EQ(fs::file_size(file), size) << "the rebuilt module must be as large";
          },
-         1, {4321, -1, 77, -1, 2005}},
+         1,
+         {4321, -1, 77, -1, 2005}},
         {"and the start after it", nullptr, 0, {4321, -1, 77, -1, 2005}},
         {"the agent deleted",
          [](const TempDir&, const std::string& game) { fs::remove(game + "zv/zvag." ZV_LIB_EXT); },
-         0, {4321, -1, -1, -1, 2005}},
-        {"garbage", [](const TempDir& work, const std::string&) { work.Write("zvversions.cache", "\x7f" "ELF garbage\n"); },
-         2, {4321, -1, -1, -1, 2005}},
+         0,
+         {4321, -1, -1, -1, 2005}},
+        {"garbage",
+         [](const TempDir& work, const std::string&) {
+             work.Write("zvversions.cache",
+                        "\x7f"
+                        "ELF garbage\n");
+         },
+         2,
+         {4321, -1, -1, -1, 2005}},
         {"lines cut short",
          [](const TempDir& work, const std::string&) {
              const std::string whole = work.Read("zvversions.cache");
              work.Write("zvversions.cache", whole.substr(0, whole.size() - 7));
          },
-         2, {4321, -1, -1, -1, 2005}},
+         2,
+         {4321, -1, -1, -1, 2005}},
         {"another format version",
          [](const TempDir& work, const std::string&) {
              std::string text = work.Read("zvversions.cache");
              text.replace(0, text.find('\n'), "zvversions 2");
              work.Write("zvversions.cache", text);
          },
-         2, {4321, -1, -1, -1, 2005}},
+         2,
+         {4321, -1, -1, -1, 2005}},
         {"a version that is no number",
          [](const TempDir& work, const std::string&) {
              std::string text = work.Read("zvversions.cache");
              text.replace(text.find("\t4321\t"), 6, "\t43x1\t");
              work.Write("zvversions.cache", text);
          },
-         2, {4321, -1, -1, -1, 2005}},
+         2,
+         {4321, -1, -1, -1, 2005}},
         {"rebuilt after each", nullptr, 0, {4321, -1, -1, -1, 2005}},
     };
     for (const Row& row : rows) {
