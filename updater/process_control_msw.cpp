@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <windows.h>
+
 #include <wx/filename.h>
 #include <wx/utils.h>
 
@@ -19,8 +21,12 @@ bool StartProgram(const wxString& fileInWorkingDirectory) {
 }
 
 void EndProcess(int code) {
+    // What must be on disk is flushed; then the process goes without running a single library's
+    // teardown (ExitProcess would run them all, and a crash there, right after the hand-over to
+    // a new program, shows the user an error report).
     std::fflush(nullptr);
-    std::_Exit(code);
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(code));
+    std::_Exit(code);  // not reached
 }
 
 }  // namespace ZVProcessHost

@@ -2,13 +2,17 @@
 // download, the copy over the installed program, the hand-over, and the leftovers' removal.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #if defined(_WIN32)
 #include <windows.h>
 #endif
+
+#include <wx/utils.h>
 
 #include "support/host_names.h"
 #include "support/temp_dir.h"
@@ -171,6 +175,28 @@ TEST_F(ProgramSwapTest, AHeldProgramIsReplacedOnceReleasedOrLeftWhole) {
         for (size_t i = 1; i < g_pauses.size(); ++i) EXPECT_EQ(g_pauses[i], 250u);
         EXPECT_EQ(g_started, std::vector<std::string>{"zvsetup." ZV_EXE_EXT});
     }
+}
+
+// The process that hands over ends without running any library's teardown: a crash there would
+// greet the user with an error report just as the new program starts. Repeated, since such a
+// crash came in about one run of five under Wine.
+TEST(HandOver, EndsCleanlyThirtyTimesInARow) {
+    TempDir work(true);
+    // The program handed over to: the child itself under the download's name, which ends at once
+    // when started without arguments.
+    std::filesystem::copy_file(ZV_HANDOVER_CHILD, work / "zvinstnew." ZV_EXE_EXT);
+    const wxString child = wxString::FromUTF8(ZV_HANDOVER_CHILD);
+    const wxString program = wxT("zvinstnew.") + kExtension;
+    int clean = 0;
+    for (int run = 0; run < 30; ++run) {
+        wxArrayString output, errors;
+        const long status = wxExecute(wxT("\"") + child + wxT("\" ") + program, output, errors,
+                                      wxEXEC_SYNC | wxEXEC_NODISABLE);
+        EXPECT_EQ(status, 0) << "run " << run << ": " << wxJoin(errors, '\n');
+        if (status == 0 && output.GetCount() == 1 && output[0] == wxT("handing over")) ++clean;
+    }
+    EXPECT_EQ(clean, 30);
+    std::printf("hand-overs ended cleanly: %d of 30\n", clean);
 }
 
 TEST_F(ProgramSwapTest, LeftoversAreRemovedAndTheirAbsenceIsQuiet) {
