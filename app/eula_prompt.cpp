@@ -16,10 +16,11 @@ ZVEulaOutcome ZVRunEulaDialog(bool displayOnly) {
                       nullptr);
         return ZVEulaOutcome::NotCreated;
     }
-    dialog->ShowModal();
-    const bool declined = dialog->WasDeclined();
+    const bool declined = dialog->ShowModal() == ZVEulaDialog::kDeclined;
     delete dialog;
-    return declined ? ZVEulaOutcome::Declined : ZVEulaOutcome::Closed;
+    if (!declined) return ZVEulaOutcome::Closed;
+    ZVProcess::EndProcess(0);
+    return ZVEulaOutcome::Declined;
 }
 
 bool ZVAskForAgreement() {

@@ -3,7 +3,7 @@
 
 enum class ZVEulaOutcome {
     Closed,      // agreed, or closed without an answer: the opener goes on
-    Declined,    // the dialog has ended the process
+    Declined,    // the user declined: the process has been ended
     NotCreated,  // its failure message has been shown; the opener ends the process
 };
 

@@ -31,6 +31,7 @@ bool ZVSetupApp::OnInit() {
     // nothing else of start-up runs.
     if (ZVProgramSwap::IsDownloadedProgram(programPath, extension)) {
         ZVProgramSwap::CompleteSwap(programPath, extension);
+        ZVProcess::EndProcess(0);
         return false;
     }
     // Taken after the swap: the hand-over's old process has ended by then. A folder where the
@@ -57,11 +58,25 @@ bool ZVSetupApp::OnInit() {
         ShowStartupMessage(ZVAppText::kNoFrame);
         return false;
     }
+    AdoptMainWindow(m_frame);
     SetTopWindow(m_frame);
     m_frame->SetIcon(wxIcon(ZVProgramIconXpm()));
     m_frame->FillGameList();
     // Stays hidden: the first idle event decides between the window and the command line.
+    m_started = false;
+    m_frame->Bind(wxEVT_IDLE, &ZVSetupApp::OnFirstIdle, this);
     return true;
+}
+
+void ZVSetupApp::AdoptMainWindow(ZVSetupFrame* frame) {
+    m_frame = frame;
+    if (!frame) return;
+    // The self-update started the new program: this one ends at once, as nothing more is shown.
+    frame->SetHandOverHandler([] { ZVProcess::EndProcess(0); });
+    frame->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
+        if (event.GetEventObject() == m_frame) m_frame = nullptr;
+        event.Skip();
+    });
 }
 
 int ZVSetupApp::OnExit() {

@@ -55,19 +55,15 @@ bool RunFirstStart(ZVSetupFrame* frame) {
 
 }  // namespace
 
-void ZVSetupFrame::OnIdle(wxIdleEvent& event) {
-    if (!m_firstIdle) {
+void ZVSetupApp::OnFirstIdle(wxIdleEvent& event) {
+    if (m_started || !m_frame) {
         event.Skip();
         return;
     }
-    // Cleared first: the dialogs below run nested event loops whose idle events come back here.
-    m_firstIdle = false;
+    // Set first: the dialogs below run nested event loops whose idle events come back here.
+    m_started = true;
     bool eulaShown = false;
-
-    ZVSetupApp& app = wxGetApp();
-    const int argc = app.argc;
-    wxChar** argv = app.argv;
-    ZVSetupFrame* frame = app.m_frame ? app.m_frame : this;
+    ZVSetupFrame* frame = m_frame;
 
     // A self-update that handed over leaves its download behind.
     ZVProgramSwap::RemoveLeftovers(g_config->GetExecutableExtension());

@@ -16,7 +16,7 @@
 #include "bench/bench_timing.h"
 #include "updater/game_updater.h"
 #include "updater/htm_codec.h"
-#include "updater/md5.h"
+#include "base/md5.h"
 
 namespace {
 

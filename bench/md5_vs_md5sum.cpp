@@ -9,7 +9,7 @@
 #include <wx/init.h>
 
 #include "bench/bench_timing.h"
-#include "updater/md5.h"
+#include "base/md5.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gamedata/host_platform.h"
+#include "base/host_platform.h"
 #include "gamedata/registry_reader.h"
 
 ZVGlobalConfig* g_config = nullptr;

@@ -5,7 +5,7 @@
 #include <wx/utils.h>
 
 #include "gamedata/global_config.h"
-#include "gamedata/host_platform.h"
+#include "base/host_platform.h"
 #include "gamedata/registry_reader.h"
 
 namespace {

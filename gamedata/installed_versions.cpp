@@ -7,7 +7,7 @@
 #include "gamedata/global_config.h"
 #include "gamedata/module_files.h"
 #include "gamedata/version_cache.h"
-#include "updater/md5.h"
+#include "base/md5.h"
 
 #if defined(_WIN32)
 #define ZV_CDECL __cdecl

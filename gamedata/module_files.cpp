@@ -1,6 +1,6 @@
 #include "gamedata/module_files.h"
 
-#include "gamedata/host_platform.h"
+#include "base/host_platform.h"
 
 namespace {
 

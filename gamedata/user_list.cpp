@@ -8,7 +8,7 @@
 
 #include "base/file_replacement.h"
 #include "gamedata/global_config.h"
-#include "gamedata/host_platform.h"
+#include "base/host_platform.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <wx/textctrl.h>
 
 #include "gamedata/global_config.h"
-#include "updater/process_control.h"
 
 namespace {
 
@@ -84,21 +83,22 @@ void ZVEulaDialog::CreateGUIControls() {
 // rather than the window destroyed: with the main window still hidden, a destroyed dialog would
 // stay on screen inside its own loop until the pending deletion freed it there. The opener
 // deletes the dialog after ShowModal.
-void ZVEulaDialog::OnClose(wxCloseEvent&) {
+void ZVEulaDialog::Finish(int answer) {
+    SetReturnCode(answer);
     if (IsModal())
-        EndModal(wxID_CANCEL);
+        EndModal(answer);
     else
         Destroy();
 }
 
+void ZVEulaDialog::OnClose(wxCloseEvent&) { Finish(kNoAnswer); }
+
 void ZVEulaDialog::OnAgree(wxCommandEvent&) {
     if (g_config) g_config->SetEulaAccepted(true);
-    Close(true);
+    Finish(kAgreed);
 }
 
 void ZVEulaDialog::OnDecline(wxCommandEvent&) {
-    m_declined = true;
     if (g_config) g_config->SetEulaAccepted(false);
-    Close(true);
-    ZVProcess::EndProcess(0);
+    Finish(kDeclined);
 }

@@ -20,13 +20,15 @@ public:
 
     void CreateGUIControls();
 
+    // What ShowModal returns: the user's answer. "I Disagree" and the display-only "Close" both
+    // decline (the opener then ends the program); a close request answers nothing.
+    static constexpr int kAgreed = wxID_YES;
+    static constexpr int kDeclined = wxID_NO;
+    static constexpr int kNoAnswer = wxID_CANCEL;
+
     void OnClose(wxCloseEvent& event);
     void OnAgree(wxCommandEvent& event);
     void OnDecline(wxCommandEvent& event);
-
-    // True once "I Disagree" or "Close" was pressed. The program has ended by then; only when
-    // tests keep the process alive does the opener read this, to stop as the program would.
-    bool WasDeclined() const { return m_declined; }
 
     bool m_displayOnly = false;
     wxStaticText* WxStaticText1 = nullptr;
@@ -36,7 +38,7 @@ public:
     wxTextCtrl* WxMemo1 = nullptr;
 
 private:
-    bool m_declined = false;
+    void Finish(int answer);
 
     wxDECLARE_EVENT_TABLE();
 };

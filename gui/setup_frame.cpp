@@ -8,7 +8,6 @@
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
-#include "app/setup_app.h"
 #include "gamedata/global_config.h"
 #include "game_icons.h"
 #include "gui/add_game_dialog.h"
@@ -33,7 +32,6 @@ int SetupVersionCode() {
 
 wxBEGIN_EVENT_TABLE(ZVSetupFrame, wxFrame)
     EVT_CLOSE(ZVSetupFrame::OnCloseWindow)
-    EVT_IDLE(ZVSetupFrame::OnIdle)
     EVT_SIZE(ZVSetupFrame::OnSize)
     EVT_TOOL(ZVSetupFrame::ID_ADD_GAME, ZVSetupFrame::OnAddGame)
     EVT_TOOL(ZVSetupFrame::ID_REMOVE_GAME, ZVSetupFrame::OnRemoveGame)
@@ -44,15 +42,10 @@ wxEND_EVENT_TABLE()
 ZVSetupFrame::ZVSetupFrame(wxWindow* parent, wxWindowID id, const wxString& title,
                            const wxPoint& position, const wxSize& size, long style)
     : wxFrame(parent, id, title, position, size, style, wxT("frame")) {
-    m_firstIdle = true;
     CreateGUIControls();
 }
 
-ZVSetupFrame::~ZVSetupFrame() {
-    // The progress callback finds the window through the application; never leave it a
-    // pointer to a window that is gone.
-    if (wxTheApp && wxGetApp().m_frame == this) wxGetApp().m_frame = nullptr;
-}
+ZVSetupFrame::~ZVSetupFrame() { StopReportingProgress(); }
 
 void ZVSetupFrame::CreateGUIControls() {
     m_sizer = new wxFlexGridSizer(0, 2, 0, 0);

@@ -1,6 +1,8 @@
 // The main window: the list of configured games and the four toolbar commands.
 #pragma once
 
+#include <functional>
+
 #include <wx/frame.h>
 
 class wxFlexGridSizer;
@@ -42,12 +44,13 @@ public:
 
     void OnCloseWindow(wxCloseEvent& event);
     void OnCloseTool(wxCommandEvent& event);
-    // First idle: completes start-up (the start sequence lives with the application shell).
-    void OnIdle(wxIdleEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnAddGame(wxCommandEvent& event);
     void OnRemoveGame(wxCommandEvent& event);
     void OnCheckForUpdates(wxCommandEvent& event);
+    // Called when an update run handed over to a newly started program (the application ends
+    // the process there); without one the window just stops the run's display.
+    void SetHandOverHandler(std::function<void()> handler) { m_handOver = std::move(handler); }
 
     wxProgressDialog* m_progressDialog = nullptr;
     wxStatusBar* m_statusBar = nullptr;
@@ -55,11 +58,16 @@ public:
     wxListCtrl* m_listCtrl = nullptr;
     wxFlexGridSizer* m_sizer = nullptr;
     wxImageList* m_imageList = nullptr;
-    bool m_firstIdle = true;
 
 private:
+    std::function<void()> m_handOver;
+    // ReportProgress reaches this window's progress dialog while it is open, and never a window
+    // that is gone.
+    void StopReportingProgress();
+
     wxDECLARE_EVENT_TABLE();
 };
 
-// The program's one progress callback: forwards to the main window's progress dialog.
+// The program's one progress callback: forwards to the progress dialog the main window opened
+// (OpenProgressDialog); does nothing while none is open.
 bool ReportProgress(int percent, wxString message);

@@ -4,7 +4,6 @@
 
 #include <wx/progdlg.h>
 
-#include "app/setup_app.h"
 #include "gamedata/global_config.h"
 #include "gui/gui_texts.h"
 #include "gui/message_box.h"
@@ -41,7 +40,15 @@ Outcome DescribeOutcome(int result, const wxString& error) {
     }
 }
 
+// The window whose progress dialog the engine's callback drives; the callback is a plain
+// function, so this is its context.
+ZVSetupFrame* g_reporting = nullptr;
+
 }  // namespace
+
+void ZVSetupFrame::StopReportingProgress() {
+    if (g_reporting == this) g_reporting = nullptr;
+}
 
 void ZVSetupFrame::OpenProgressDialog() {
     m_progressDialog = new wxProgressDialog(ZVGuiText::kProgressTitle,
@@ -52,9 +59,11 @@ void ZVSetupFrame::OpenProgressDialog() {
     // wxProgressDialog::Update moves the bar; the window's own Update repaints it now.
     m_progressDialog->Refresh();
     static_cast<wxWindow*>(m_progressDialog)->Update();
+    g_reporting = this;
 }
 
 void ZVSetupFrame::CloseProgressDialog() {
+    StopReportingProgress();
     delete m_progressDialog;
     m_progressDialog = nullptr;
 }
@@ -68,6 +77,11 @@ void ZVSetupFrame::OnCheckForUpdates(wxCommandEvent&) {
     OpenProgressDialog();
     updater->SetProgress(0);
     const int result = updater->RunUpdate(ReportProgress, error);
+    if (result == ZV_HANDED_OVER) {
+        if (m_handOver) m_handOver();
+        CloseProgressDialog();
+        return;
+    }
 
     const Outcome outcome = DescribeOutcome(result, error);
     if (outcome.finishProgress) {
@@ -81,7 +95,7 @@ void ZVSetupFrame::OnCheckForUpdates(wxCommandEvent&) {
 }
 
 bool ReportProgress(int percent, wxString message) {
-    ZVSetupFrame* frame = wxTheApp ? wxGetApp().m_frame : nullptr;
+    ZVSetupFrame* frame = g_reporting;
     if (!frame || !frame->m_progressDialog) return true;
     // The dialog refuses values outside its range with a failure that reads as "cancel" (and an
     // assertion), so a stray percentage must not stop the run.

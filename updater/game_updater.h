@@ -56,6 +56,7 @@ public:
 
     // Downloads, checks and starts a new version of the program when the catalogue names one;
     // on success the process ends inside.
+    // ZV_HANDED_OVER once the new program runs: the caller ends the process.
     int SelfUpdate(ProgressCallback callback, wxString& error);
 
     // Catalogue, self-update, security indexes, then every configured game that needs it.

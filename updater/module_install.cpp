@@ -5,12 +5,12 @@
 #include <wx/log.h>
 
 #include "gamedata/global_config.h"
-#include "gamedata/host_platform.h"
+#include "base/host_platform.h"
 #include "gamedata/module_files.h"
 #include "base/file_replacement.h"
 #include "updater/game_updater.h"
 #include "updater/install_texts.h"
-#include "updater/md5.h"
+#include "base/md5.h"
 #include "updater/pacing.h"
 
 namespace {

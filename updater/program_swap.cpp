@@ -54,7 +54,6 @@ void CompleteSwap(const wxString& programPath, const wxString& executableExtensi
     // update run fetches the new version again.
     ReplaceInstalledProgram(programPath, installed);
     ZVProcess::StartProgram(installed);
-    ZVProcess::EndProcess(0);
 }
 
 }  // namespace ZVProgramSwap

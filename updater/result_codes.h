@@ -5,6 +5,9 @@ enum ZVResult {
     ZV_OK = 0,
     ZV_CANCELLED = 1,
     ZV_NOTHING_TO_UPDATE = 2,
+    // The self-update started the downloaded program, which takes over: the caller ends the
+    // process at once (exit code 0), as the program always did at this point.
+    ZV_HANDED_OVER = 3,
     ZV_FILE_MISSING = 100,
     ZV_TOO_MANY_UPDATES = 101,
     ZV_NO_SERVER_LIST = 103,

@@ -1,13 +1,13 @@
 // Replacing the program itself: fetch the version the catalogue names, check it against the
-// catalogue's accepted digests, start it and end this process (the new program then copies
-// itself over the regular program file at its own start).
+// catalogue's accepted digests and start it; the caller then ends this process (the new program
+// copies itself over the regular program file at its own start).
 #include <wx/filefn.h>
 
 #include "gamedata/global_config.h"
 #include "base/file_replacement.h"
 #include "updater/game_updater.h"
 #include "updater/install_texts.h"
-#include "updater/md5.h"
+#include "base/md5.h"
 #include "updater/pacing.h"
 #include "updater/process_control.h"
 #include "updater/program_swap.h"
@@ -51,8 +51,7 @@ int ZVGameUpdater::SelfUpdate(ProgressCallback callback, wxString& error) {
             error = ZVInstallText::kSetupStartFailed;
             return ZV_CANNOT_START;
         }
-        ZVProcess::EndProcess(0);
-        return ZV_OK;  // only reached when a test keeps the process alive
+        return ZV_HANDED_OVER;
     }
 
     Report(callback, ZVInstallText::kSetupDigestRejected);

@@ -40,7 +40,7 @@ int ZVGameUpdater::RunUpdate(ProgressCallback callback, wxString& error) {
         ZVPacing::Pause(4000);
         // A failed self-update does not stop the run, and its text must not outlive it.
         const wxString previousError = error;
-        if (SelfUpdate(callback, error) == ZV_OK) return ZV_OK;  // handed over (tests only)
+        if (SelfUpdate(callback, error) == ZV_HANDED_OVER) return ZV_HANDED_OVER;
         error = previousError;
     }
 

@@ -7,7 +7,7 @@
 
 #include "support/crypto_md5.h"
 #include "support/temp_dir.h"
-#include "updater/md5.h"
+#include "base/md5.h"
 
 namespace {
 

@@ -82,7 +82,7 @@ TEST_F(ProgramSwapTest, TheDownloadReplacesTheInstalledProgramWhichIsStartedAfte
     EXPECT_EQ(work.Read("zvsetup." ZV_EXE_EXT), bytes);
     EXPECT_EQ(g_pauses, std::vector<unsigned long>{8000});
     EXPECT_EQ(g_started, std::vector<std::string>{"zvsetup." ZV_EXE_EXT});
-    EXPECT_EQ(g_ended, std::vector<int>{0});
+    EXPECT_TRUE(g_ended.empty()) << "the caller ends the process";
 }
 
 TEST_F(ProgramSwapTest, AFailedCopyStillHandsOverToTheInstalledProgram) {
@@ -93,7 +93,7 @@ TEST_F(ProgramSwapTest, AFailedCopyStillHandsOverToTheInstalledProgram) {
 
     EXPECT_EQ(work.Read("zvsetup." ZV_EXE_EXT), "old program");
     EXPECT_EQ(g_started, std::vector<std::string>{"zvsetup." ZV_EXE_EXT});
-    EXPECT_EQ(g_ended, std::vector<int>{0});
+    EXPECT_TRUE(g_ended.empty()) << "the caller ends the process";
 }
 
 // Keeps a file from being replaced, as a program still running from it does on Windows: there

@@ -20,7 +20,7 @@
 #include "support/temp_dir.h"
 #include "updater/game_updater.h"
 #include "updater/htm_codec.h"
-#include "updater/md5.h"
+#include "base/md5.h"
 
 namespace {
 

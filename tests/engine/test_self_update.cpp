@@ -106,12 +106,12 @@ protected:
     wxString error = kUntouched;
 };
 
-TEST_F(SelfUpdateTest, AnAcceptedDigestStartsTheDownloadedProgramAndEndsTheProcessWithZero) {
+TEST_F(SelfUpdateTest, AnAcceptedDigestStartsTheDownloadedProgramAndHandsOver) {
     ZVProcess::SetHooks(nullptr, &KeepRunning);  // the real start; the test process stays
     work.Write("zvinstnew.zip", "leftover");
 
-    EXPECT_EQ(0, updater.SelfUpdate(&Record, error));
-    EXPECT_EQ(std::vector<int>{0}, g_ended);
+    EXPECT_EQ(ZV_HANDED_OVER, updater.SelfUpdate(&Record, error));
+    EXPECT_TRUE(g_ended.empty()) << "the caller ends the process, not the engine";
     ASSERT_TRUE(WaitForFile(work / kStartedFile));
     EXPECT_EQ("." ZV_SEP "zvinstnew." ZV_EXE_EXT " 1\n", ReadFile(work / kStartedFile));
     EXPECT_EQ(ReadFile(TestPayloadProgram()), ReadFile(work / "zvinstnew." ZV_EXE_EXT));

@@ -482,9 +482,9 @@ TEST(UpdateRun, SelfUpdateEndsTheRunWhenAcceptedAndLetsItGoOnWhenRejected) {
         SCOPED_TRACE("accepted: the run ends at the hand-over");
         LocalWorld world(Manifest({}, "setup W 32 " + payload + "\n"));
         world.Configure("bf2", "bf2/");
-        EXPECT_EQ(0, world.Run());
+        EXPECT_EQ(ZV_HANDED_OVER, world.Run());
         EXPECT_EQ(std::vector<std::string>{"zvinstnew." ZV_EXE_EXT}, Hooks::started);
-        EXPECT_EQ(std::vector<int>{0}, Hooks::ended);
+        EXPECT_TRUE(Hooks::ended.empty()) << "the caller ends the process, not the engine";
         EXPECT_EQ(std::make_pair(0, std::string("A new version of ZVSetup is available.  "
                                                 "Updating now...")),
                   world.log.lines.at(1));

@@ -97,5 +97,6 @@ int wxExpectModal<ZVEulaDialog>::OnInvoked(ZVEulaDialog* dialog) const {
             dialog->Close();
             break;
     }
-    return wxID_CANCEL;
+    // What ShowModal would have returned: the answer the dialog recorded.
+    return dialog->GetReturnCode();
 }

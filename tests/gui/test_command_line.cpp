@@ -97,9 +97,7 @@ protected:
         config->ReadCatalogue("zvgame.htm");
         config->ReadUserList("zvuser.htm");
         frame = new ZVSetupFrame(nullptr, 1, "ZVSetup");
-        // Start-up is over when the command line runs; idle events met meanwhile pass through.
-        frame->m_firstIdle = false;
-        wxGetApp().m_frame = frame;
+        wxGetApp().AdoptMainWindow(frame);
         previousOutput = wxMessageOutput::Set(&output);
     }
     void TearDown() override {

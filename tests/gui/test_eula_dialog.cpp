@@ -9,6 +9,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "app/eula_prompt.h"
 #include "gui/eula_dialog.h"
 #include "layout_checks.h"
 #include "shell_fixture.h"
@@ -127,12 +128,21 @@ TEST_P(EulaDialogAnswer, EndsTheModalLoopAndRecordsTheAnswer) {
             case EulaAnswer::CloseRequest: dialog->Close(); break;
         }
     });
-    dialog->ShowModal();
+    const int answer = dialog->ShowModal();
     EXPECT_FALSE(dialog->IsShown());
-    EXPECT_EQ(dialog->WasDeclined(), c.declined);
+    EXPECT_EQ(answer == ZVEulaDialog::kDeclined, c.declined);
     delete dialog;
     RunPendingWork();  // a deletion still pending would now free the dialog a second time
 
+    EXPECT_EQ(config->eulaAccepted, c.acceptedAfter);
+    EXPECT_TRUE(process.Ends().empty()) << "the dialog answers; the application ends";
+
+    // The application's opener ends the process on a refusal, and only then.
+    config->SetEulaAccepted(c.acceptedBefore);
+    ZVEulaOutcome outcome = ZVEulaOutcome::NotCreated;
+    WithDialogs({wxExpectModal<ZVEulaDialog>(c.answer)},
+                [&] { outcome = ZVRunEulaDialog(c.displayOnly); });
+    EXPECT_EQ(outcome == ZVEulaOutcome::Declined, c.declined);
     EXPECT_EQ(config->eulaAccepted, c.acceptedAfter);
     EXPECT_EQ(process.Ends(), c.ends);
 }

@@ -95,7 +95,7 @@ TEST_P(StartSequence, RunsItsStepsInOrder) {
         });
     }
     wxIdleEvent idle;
-    WithDialogs(dialogs, [&] { frame->OnIdle(idle); });
+    WithDialogs(dialogs, [&] { wxGetApp().OnFirstIdle(idle); });
 
     EXPECT_EQ(messagesBefore, c.messagesBeforeDialogs);
     std::vector<std::string> captions;
@@ -161,7 +161,7 @@ TEST_F(StartupTest, FailedFirstDownloadShowsTheDownloadErrorAndLeavesNoCatalogue
     ASSERT_TRUE(app.OnInit());
     wxIdleEvent idle;
     WithDialogs({wxExpectModal<ZVEulaDialog>(EulaAnswer::Agree)},
-                [&] { app.m_frame->OnIdle(idle); });
+                [&] { app.OnFirstIdle(idle); });
 
     ASSERT_EQ(messages.Messages().size(), 2u);
     const ShownMessage& failure = messages.Messages()[1];
@@ -182,11 +182,11 @@ TEST_F(StartupTest, LaterIdleEventsPassThrough) {
     ASSERT_TRUE(app.OnInit());
     wxIdleEvent first;
     WithDialogs({wxExpectModal<ZVEulaDialog>(EulaAnswer::Agree)},
-                [&] { app.m_frame->OnIdle(first); });
+                [&] { app.OnFirstIdle(first); });
     EXPECT_TRUE(first.GetSkipped());
 
     wxIdleEvent later;
-    WithDialogs({}, [&] { app.m_frame->OnIdle(later); });
+    WithDialogs({}, [&] { app.OnFirstIdle(later); });
     EXPECT_TRUE(later.GetSkipped());
     EXPECT_TRUE(messages.Messages().empty());
     EXPECT_TRUE(process.Ends().empty());

@@ -5,6 +5,7 @@
 #include <wx/progdlg.h>
 
 #include "dialog_driver.h"
+#include "shell_fixture.h"
 #include "gamedata/global_config.h"
 #include "gui/setup_frame.h"
 #include "support/http_test_server.h"
@@ -57,9 +58,10 @@ protected:
 
     // Publishes a tree for "et" with the test modules (the client's digest optionally wrong) and
     // shows it as the six servers; the catalogue is read as start-up reads it.
-    void Publish(const std::string& clientOption = "") {
+    void Publish(const std::string& clientOption = "",
+                 const std::string& setup = "setup W 31 " + TestLibrary("zvmod_cb")) {
         const std::string manifest =
-            "setup W 31 " + TestLibrary("zvmod_cb") + "\n"
+            setup + "\n"
             "game et \"Ember Frontier\"\ngame_os et W\n"
             "game bf2 \"Harbor Siege 2\"\ngame_os bf2 W\n"
             "module et W c 1234 " + TestLibrary("zvmod_cb") + " " + clientOption + "\n"
@@ -92,6 +94,23 @@ protected:
     HttpTestServer server;
     ServerOverride servers{server};
 };
+
+// A new program version was fetched, checked and started: this program ends there and then, with
+// exit code 0, showing nothing more.
+TEST_F(UpdateCommandTest, AHandOverToTheNewProgramEndsTheProcessWithoutAWord) {
+    ProcessRecorder process;
+    Publish("", "setup W 32 " + TestPayloadProgram());
+    Configure("et", "games/et");
+    OpenFrame();
+    messages.Clear();
+
+    CheckForUpdates();
+
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_EQ(process.Starts(), std::vector<wxString>{"zvinstnew.run"});
+    EXPECT_EQ(process.Ends(), std::vector<int>{0});
+    EXPECT_EQ(frame->m_progressDialog, nullptr);
+}
 
 TEST_F(UpdateCommandTest, EachOutcomeIsReportedAndTheListRebuilt) {
     enum Setup { kFreshGame, kUpToDate, kWrongDigest, kCancelled, kNoServers };

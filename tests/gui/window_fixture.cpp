@@ -92,9 +92,7 @@ void WindowTest::InstallModules(const std::string& directory) {
 ZVSetupFrame* WindowTest::OpenFrame() {
     frame = new ZVSetupFrame(nullptr, 1, wxT("ZVSetup"), wxDefaultPosition, wxDefaultSize,
                              kFrameStyle);
-    // Start-up's first-idle work is not what these tests are about.
-    frame->m_firstIdle = false;
-    wxGetApp().m_frame = frame;
+    wxGetApp().AdoptMainWindow(frame);
     wxGetApp().SetTopWindow(frame);
     frame->FillGameList();
     frame->Show();

@@ -9,7 +9,7 @@
 #include "gamedata/game_records.h"
 #include "support/host_names.h"
 #include "updater/htm_codec.h"
-#include "updater/md5.h"
+#include "base/md5.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "updater/md5.h"
+#include "base/md5.h"
 
 #include <cstring>
 #include <memory>

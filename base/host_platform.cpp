@@ -1,4 +1,4 @@
-#include "gamedata/host_platform.h"
+#include "base/host_platform.h"
 
 #include <wx/filename.h>
 #include <wx/platinfo.h>
