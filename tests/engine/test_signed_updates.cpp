@@ -39,8 +39,8 @@ protected:
         std::string errors;
         ASSERT_TRUE(MakeSigningKey(keys / "first.key", firstKey, errors)) << errors;
         ASSERT_TRUE(MakeSigningKey(keys / "second.key", secondKey, errors)) << errors;
-        PublishTree(kManifest, served / "tree/", keys / "first.key");
-        ShowTreeAsSixServers(served / "tree/", served / "servers/");
+        PublishTree(kManifest, served / "tree", keys / "first.key");
+        ShowTreeAsSixServers(served / "tree", served / "servers");
         http.ServeDirectory(served / "servers");
     }
     void TearDown() override { ZVSignature::OverrideKeysForTesting(nullptr); }
