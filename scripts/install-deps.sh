@@ -6,11 +6,10 @@ packages=(
   build-essential cmake pkg-config
   libwxgtk3.2-dev libwxbase3.2-1
   zlib1g-dev libsodium-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth x11-apps imagemagick xdotool
+  libgtest-dev libgmock-dev googletest
+  xvfb xauth imagemagick xdotool
   nginx-light tinyproxy
-  libcpp-httplib-dev
-  pigz xxd zip unzip
+  pigz xxd curl
   python3
 )
 missing=()
@@ -22,8 +21,5 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get update
   apt-get install -y --no-install-recommends "${missing[@]}"
 fi
-# The test fixtures start nginx and tinyproxy themselves on loopback; the system services stay off.
-for svc in nginx tinyproxy; do
-  if command -v systemctl >/dev/null 2>&1; then systemctl disable --now "$svc" >/dev/null 2>&1 || true; fi
-  service "$svc" stop >/dev/null 2>&1 || true
-done
+# The test fixtures and the demo start nginx and tinyproxy of their own on free loopback ports;
+# whatever the machine already runs is left alone.
