@@ -15,7 +15,11 @@ constexpr size_t kBufferSize = 256 * 1024;
 // Enough names for every writer of one target, and a few killed runs' leftovers.
 constexpr int kMaxTemporaryNames = 1000;
 
+ZVCommitHook g_commitHook = nullptr;
+
 }  // namespace
+
+void ZVSetCommitHook(ZVCommitHook hook) { g_commitHook = hook; }
 
 ZVFileReplacement::ZVFileReplacement(const wxString& target) : m_target(target) {}
 
@@ -83,6 +87,7 @@ bool ZVFileReplacement::Commit() {
     if (m_temporary.empty()) return false;
     wxLogNull quiet;
     const bool durable = FlushBuffer() && ZVDurable::FlushToDisk(m_file.fd()) && m_file.Close();
+    if (g_commitHook) g_commitHook();
     if (!durable || !ZVDurable::MoveOver(m_temporary, m_target)) {
         Discard();
         return false;

@@ -50,5 +50,9 @@ bool ZVReplaceFileWith(const wxString& target, const void* data, size_t size);
 // Copies source's content over target whole; false (target untouched) when source cannot be read.
 bool ZVReplaceFileWithCopy(const wxString& source, const wxString& target);
 
+// Called right before each commit's move; tests stop a process there, between two files.
+using ZVCommitHook = void (*)();
+void ZVSetCommitHook(ZVCommitHook hook);  // null: none
+
 // Deletes the file if it is there; quiet when it is not or cannot be deleted.
 void ZVRemoveFileIfPresent(const wxString& file);

@@ -22,7 +22,6 @@
 
 namespace {
 
-const int kTimeoutSeconds = 5;
 const size_t kBlockSize = 4096;
 // Bounds a download to about 40 KB per second, so an update never saturates the user's line.
 const unsigned long kBlockPauseMilliseconds = 100;
@@ -132,7 +131,7 @@ int ZVGameUpdater::DownloadFile(const wxArrayString* candidates, const wxString&
     for (const wxString& candidate : *candidates) {
         client.reset(new ZVHttpClient);
         url = candidate;
-        status = client->Open(candidate, proxy, userAgent, kTimeoutSeconds);
+        status = client->Open(candidate, proxy, userAgent, ZVPacing::ServerTimeoutSeconds());
         anyAnswered = anyAnswered || client->Answered();
         if (status == 200) break;
         client.reset();

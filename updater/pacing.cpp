@@ -6,6 +6,8 @@
 namespace {
 ZVPacing::PauseHook g_pause = nullptr;
 ZVPacing::PumpHook g_pump = nullptr;
+constexpr int kServerTimeoutSeconds = 5;
+int g_serverTimeout = 0;
 }  // namespace
 
 namespace ZVPacing {
@@ -33,5 +35,9 @@ void SetHooks(PauseHook pause, PumpHook pump) {
     g_pause = pause;
     g_pump = pump;
 }
+
+int ServerTimeoutSeconds() { return g_serverTimeout > 0 ? g_serverTimeout : kServerTimeoutSeconds; }
+
+void SetServerTimeout(int seconds) { g_serverTimeout = seconds; }
 
 }  // namespace ZVPacing

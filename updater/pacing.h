@@ -1,5 +1,6 @@
-// The engine's pauses and its event processing, behind one seam: the program sleeps and lets the
-// interface breathe between download blocks; tests replace both so that nothing really sleeps.
+// The engine's pauses, its event processing and its time-out, behind one seam: the program
+// sleeps and lets the interface breathe between download blocks; tests replace them so that
+// nothing really sleeps.
 #pragma once
 
 namespace ZVPacing {
@@ -13,5 +14,10 @@ void PumpEvents();
 
 // Null restores the real behaviour.
 void SetHooks(PauseHook pause, PumpHook pump);
+
+// How long a download waits at each step for a server that says nothing, before it gives up:
+// 5 seconds. Tests that need a silent server shorten it rather than wait it out; 0 restores it.
+int ServerTimeoutSeconds();
+void SetServerTimeout(int seconds);
 
 }  // namespace ZVPacing

@@ -3,10 +3,22 @@
 // process so that they can kill it anywhere in the middle of a run.
 //
 //   zv_update_driver <server base URL> [microseconds per paced millisecond]
+//                    [server time-out in seconds] [step to die at]
 //
 // The six update servers are the base URL's prefixes "file1/".."file3/" and
 // "security1/".."security3/", as the test fixtures serve them. The engine's pauses last the given
-// number of microseconds per millisecond asked (default 0: no pauses).
+// number of microseconds per millisecond asked (default 0: no pauses). A step is one call of the
+// engine's pause or event hook (every download block passes both) or one file replacement about
+// to be committed; with a step to die at, the
+// driver kills itself (SIGKILL) there, so a kill point is the same on every machine. The number
+// of steps a run took goes to standard error as "steps <n>".
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <signal.h>
+#include <unistd.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <chrono>
@@ -18,6 +30,7 @@
 #include <wx/log.h>
 #include <wx/socket.h>
 
+#include "base/file_replacement.h"
 #include "gamedata/global_config.h"
 #include "updater/game_updater.h"
 #include "updater/pacing.h"
@@ -26,8 +39,24 @@
 namespace {
 
 unsigned long g_scale = 0;
+unsigned long g_steps = 0;
+unsigned long g_dieAt = 0;
+
+// As abruptly as a power cut allows a test to be: nothing of the process runs after this.
+void DieNow() {
+#if defined(_WIN32)
+    TerminateProcess(GetCurrentProcess(), 137);
+#else
+    kill(getpid(), SIGKILL);
+#endif
+}
+
+void Step() {
+    if (++g_steps == g_dieAt) DieNow();
+}
 
 void ScaledPause(unsigned long milliseconds) {
+    Step();
     if (g_scale) std::this_thread::sleep_for(std::chrono::microseconds(milliseconds * g_scale));
 }
 
@@ -49,7 +78,10 @@ int main(int argc, char** argv) {
     delete wxLog::SetActiveTarget(new wxLogStderr);
     wxSocketBase::Initialize();
     if (argc > 2) g_scale = std::strtoul(argv[2], nullptr, 10);
-    ZVPacing::SetHooks(ScaledPause, [] {});
+    if (argc > 3) ZVPacing::SetServerTimeout(std::atoi(argv[3]));
+    if (argc > 4) g_dieAt = std::strtoul(argv[4], nullptr, 10);
+    ZVPacing::SetHooks(ScaledPause, Step);
+    ZVSetCommitHook(Step);
     const wxString base = wxString::FromUTF8(argv[1]);
     ZVServers::OverrideForTesting(Servers(base, wxT("file")), Servers(base, wxT("security")));
 
@@ -65,6 +97,7 @@ int main(int argc, char** argv) {
     const int result = updater.RunUpdate(nullptr, error);
     std::printf("%d %s\n", result, static_cast<const char*>(error.utf8_str()));
     std::fflush(stdout);
+    std::fprintf(stderr, "steps %lu\n", g_steps);
     g_config = nullptr;
     return result;
 }

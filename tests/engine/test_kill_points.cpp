@@ -1,14 +1,12 @@
-// An update run killed (SIGKILL) at many points, from nothing installed and from an older
-// release: the user list stays as it was, no module file under its final name ever differs from
+// An update run killed (SIGKILL) at 48 points spread over its steps, from nothing installed and
+// from an older release: the user list stays as it was, no module file under its final name ever differs from
 // what an index names, and the next run repairs everything and reports 0 or 2.
 #if !defined(_WIN32)
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <random>
 #include <string>
 
 #include "support/fault_release.h"
@@ -23,13 +21,6 @@ namespace {
 void Reset(const std::string& work, const std::string& snapshot) {
     fs::remove_all(work);
     fs::copy(snapshot, work, fs::copy_options::recursive);
-}
-
-long TimedRun(const ChildRun& run, int& result) {
-    const auto started = std::chrono::steady_clock::now();
-    result = RunUpdateChild(run).result;
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
-                                                                 started).count();
 }
 
 TEST(KillPoints, AKilledRunLosesNothingAndTheNextRunRepairs) {
@@ -49,36 +40,33 @@ TEST(KillPoints, AKilledRunLosesNothingAndTheNextRunRepairs) {
     ASSERT_TRUE(CheckInstalled(work, oldRelease, nullptr, true).wrong.empty());
     fs::copy(work, upgraded, fs::copy_options::recursive);
 
-    // How long a whole run takes from each start, so that the kill points spread over it.
-    int result = -1;
+    // How many steps (pause and event hooks, which every download block passes, and the moment
+    // before each file replacement's move) a whole run takes from each start, so that the kill
+    // points spread over it.
     Reset(work, fresh);
-    const long freshRun = TimedRun({work, server}, result);
-    ASSERT_EQ(0, result);
+    const ChildOutcome freshRun = RunUpdateChild({work, server});
+    ASSERT_EQ(0, freshRun.result);
     Reset(work, upgraded);
-    const long upgradeRun = TimedRun({work, server}, result);
-    ASSERT_EQ(0, result);
-
+    const ChildOutcome upgradeRun = RunUpdateChild({work, server});
+    ASSERT_EQ(0, upgradeRun.result);
     const int kPoints = 48;
-    int killedMidRun = 0;
+    ASSERT_GE(freshRun.steps, static_cast<unsigned long>(kPoints));
+    ASSERT_GE(upgradeRun.steps, static_cast<unsigned long>(kPoints));
+
     int leftovers = 0;
-    for (int seed = 0; seed < kPoints; ++seed) {
-        const bool fromOld = seed % 2 == 1;
-        std::mt19937 random(seed);
-        const long span = (fromOld ? upgradeRun : freshRun) * 9 / 10;
-        const long delay = std::uniform_int_distribution<long>(0, span)(random);
-        SCOPED_TRACE("seed " + std::to_string(seed) + (fromOld ? " from the old release" : " from nothing") +
-                     ", killed after " + std::to_string(delay) + " of " + std::to_string(span) + " us");
+    for (int point = 0; point < kPoints; ++point) {
+        const bool fromOld = point % 2 == 1;
+        const unsigned long steps = fromOld ? upgradeRun.steps : freshRun.steps;
+        const unsigned long step = 1 + (point / 2) * (steps - 1) / (kPoints / 2);
+        SCOPED_TRACE("killed at step " + std::to_string(step) + " of " + std::to_string(steps) +
+                     (fromOld ? " from the old release" : " from nothing"));
         Reset(work, fromOld ? upgraded : fresh);
         const PublishedRelease* before = fromOld ? &oldRelease : nullptr;
 
         ChildRun run{work, server};
-        run.killAfterMicroseconds = delay;
+        run.killAtStep = step;
         const ChildOutcome killed = RunUpdateChild(run);
-        if (killed.killed) {
-            ++killedMidRun;
-        } else {
-            EXPECT_EQ(0, killed.result) << killed.output;
-        }
+        EXPECT_TRUE(killed.killed) << killed.output;
         EXPECT_EQ(list, ReadFile(work + "zvuser.htm"));
         const InstallFindings after = CheckInstalled(work, newRelease, before, false);
         EXPECT_TRUE(after.wrong.empty()) << ::testing::PrintToString(after.wrong);
@@ -91,11 +79,8 @@ TEST(KillPoints, AKilledRunLosesNothingAndTheNextRunRepairs) {
         EXPECT_EQ(2, RunUpdateChild({work, server}).result);
         EXPECT_EQ(list, ReadFile(work + "zvuser.htm"));
     }
-    // Most points must really interrupt a run, or the test proves little (a run's length varies
-    // with the machine's load, so some finish first).
-    EXPECT_GE(killedMidRun, kPoints / 2);
-    std::printf("kill points: %d, killed mid-run: %d, whole runs %ld / %ld us, leftovers %d\n",
-                kPoints, killedMidRun, freshRun, upgradeRun, leftovers);
+    std::printf("kill points: %d, whole runs %lu / %lu steps, leftovers %d\n", kPoints,
+                freshRun.steps, upgradeRun.steps, leftovers);
 }
 
 }  // namespace

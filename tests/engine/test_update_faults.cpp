@@ -94,7 +94,7 @@ const FaultCase kFaults[] = {
     {"SilentPastTheTimeOut",
      [](FaultWorld& w) {
          w.http.Respond(kFaultPath,
-                        HttpResponse::Body(w.Module()).StallAfter(w.Module().size() / 2, 6000));
+                        HttpResponse::Body(w.Module()).StallAfter(w.Module().size() / 2, 3000));
          return true;
      },
      ZV_CANNOT_CONNECT, CannotConnect, ClearResponses},
@@ -162,7 +162,10 @@ TEST_P(UpdateFault, FailsWithItsTextLosesNothingAndTheNextRunRepairs) {
     } lifted{row, world};
 
     const std::string base = world.http.BaseUrl();
-    const ChildOutcome faulted = RunUpdateChild({world.work, base});
+    // A silent server is given up on after one second here, not the program's five.
+    ChildRun faultedRun{world.work, base};
+    faultedRun.serverTimeoutSeconds = 1;
+    const ChildOutcome faulted = RunUpdateChild(faultedRun);
     EXPECT_EQ(std::to_string(row.result) + " " + row.text(world).ToStdString() + "\n",
               faulted.output);
     EXPECT_EQ(world.list, ReadFile(world.work + "zvuser.htm"));

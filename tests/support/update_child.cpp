@@ -23,12 +23,17 @@ ChildOutcome RunUpdateChild(const ChildRun& run) {
     while (!outputFile.empty() && outputFile.back() == '/') outputFile.pop_back();
     outputFile += ".driver-output";
     const std::string scale = std::to_string(run.paceScale);
+    const std::string timeout = std::to_string(run.serverTimeoutSeconds);
+    const std::string dieAt = std::to_string(run.killAtStep);
+    const std::string stepsFile = outputFile + "-steps";
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
         // Only calls that are safe between fork and exec.
         const int out = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out >= 0) dup2(out, 1);
+        const int err = open(stepsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (err >= 0) dup2(err, 2);
         if (run.fileSizeLimit > 0) {
             rlimit limit{static_cast<rlim_t>(run.fileSizeLimit),
                          static_cast<rlim_t>(run.fileSizeLimit)};
@@ -37,14 +42,10 @@ ChildOutcome RunUpdateChild(const ChildRun& run) {
         if (run.userId >= 0 && (setgid(run.userId) != 0 || setuid(run.userId) != 0)) _exit(253);
         if (chdir(run.workDir.c_str()) != 0) _exit(252);
         execl(ZV_UPDATE_DRIVER, ZV_UPDATE_DRIVER, run.baseUrl.c_str(), scale.c_str(),
-              static_cast<char*>(nullptr));
+              timeout.c_str(), dieAt.c_str(), static_cast<char*>(nullptr));
         _exit(251);
     }
     ChildOutcome outcome;
-    if (run.killAfterMicroseconds >= 0) {
-        std::this_thread::sleep_for(std::chrono::microseconds(run.killAfterMicroseconds));
-        kill(pid, SIGKILL);
-    }
     int status = 0;
     // Bounded: a driver that hangs is killed after two minutes and counted as a failure.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
@@ -66,6 +67,12 @@ ChildOutcome RunUpdateChild(const ChildRun& run) {
     text << in.rdbuf();
     outcome.output = text.str();
     std::remove(outputFile.c_str());
+    std::ifstream errors(stepsFile);
+    for (std::string line; std::getline(errors, line);) {
+        if (line.rfind("steps ", 0) == 0) outcome.steps = std::stoul(line.substr(6));
+    }
+    errors.close();
+    std::remove(stepsFile.c_str());
     return outcome;
 }
 
