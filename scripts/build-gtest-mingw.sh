@@ -3,14 +3,14 @@
 # prefix outside the repository, reused while its stamp (version, compiler) matches.
 #   usage: build-gtest-mingw.sh [i686|x86_64]       (prints the prefix on its last line)
 set -euo pipefail
+. "$(dirname "$0")/prefix-build.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
 arch=${1:-i686}
 version=$(dpkg-query -W -f='${Version}' googletest)
 prefix=/opt/zv-gtest-${version%%-*}-$arch
 stamp_text="googletest $version
 compiler $($arch-w64-mingw32-g++-posix --version | head -1)"
-stamp=$prefix/zv-build-stamp.txt
-if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$stamp_text" ]; then
+if prefix_is_current "$prefix" "$stamp_text"; then
   echo "$prefix"
   exit 0
 fi
@@ -23,5 +23,5 @@ cmake -S /usr/src/googletest -B "$work" -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$work" -j"$(nproc)" >> "$work.log"
 cmake --install "$work" >> "$work.log"
 rm -f "$work.log"
-printf '%s\n' "$stamp_text" > "$stamp"
+stamp_prefix "$prefix" "$stamp_text"
 echo "$prefix"

@@ -5,6 +5,7 @@
 # is reused, otherwise it is built again from scratch.
 #   usage: build-libsodium-mingw.sh [i686|x86_64]      (prints the prefix on its last line)
 set -euo pipefail
+. "$(dirname "$0")/prefix-build.sh"
 arch=${1:-i686}
 host=$arch-w64-mingw32
 source_package=libsodium
@@ -18,8 +19,7 @@ compiler=$($host-gcc-posix --version | head -1)
 stamp_text="libsodium $version
 configure ${configure_args[*]}
 compiler $compiler"
-stamp=$prefix/zv-build-stamp.txt
-if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$stamp_text" ]; then
+if prefix_is_current "$prefix" "$stamp_text"; then
   echo "$prefix"
   exit 0
 fi
@@ -30,14 +30,10 @@ trap 'rm -rf "$work"' EXIT
    && dpkg-source --no-check -x ./*.dsc src >/dev/null)
 rm -rf "$prefix"
 cd "$work/src"
-step() {  # runs a step quietly; on failure shows the end of its log
-  local log=$1; shift
-  "$@" > "$log" 2>&1 || { tail -40 "$log" >&2; echo "libsodium build failed: $*" >&2; exit 1; }
-}
 # Debian's package builds with autoreconf; the upstream tarball inside carries its configure.
 [ -x configure ] || step autogen.log ./autogen.sh -s
 step configure.log env CC=$host-gcc-posix ./configure "${configure_args[@]}"
 step make.log make -j"$(nproc)"
 step install.log make install
-printf '%s\n' "$stamp_text" > "$stamp"
+stamp_prefix "$prefix" "$stamp_text"
 echo "$prefix"

@@ -7,6 +7,7 @@
 # i686 (the default) is the program's own build; "x86_64 base" is wxBase alone for the 64-bit
 # test build that Wine runs where the kernel cannot run 32-bit programs.
 set -euo pipefail
+. "$(dirname "$0")/prefix-build.sh"
 arch=${1:-i686}
 part=${2:-all}
 host=$arch-w64-mingw32
@@ -33,9 +34,8 @@ compiler $compiler"
 # Without the GUI, "make install" leaves out headers that the base headers still include.
 [ "$part" = base ] && stamp_text="$stamp_text
 headers wx/msw copied from the source"
-stamp=$prefix/zv-build-stamp.txt
 
-if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$stamp_text" ]; then
+if prefix_is_current "$prefix" "$stamp_text"; then
   echo "wxMSW up to date in $prefix"
   echo "$prefix"
   exit 0
@@ -51,16 +51,12 @@ rm -rf "$prefix"
 mkdir -p "$work/build"
 cd "$work/build"
 # The posix-thread compilers: std::thread and the framework's threads share one model.
-step() {  # runs a step quietly; on failure shows the end of its log
-  local log=$1; shift
-  "$@" > "$log" 2>&1 || { tail -40 "$log" >&2; echo "wxMSW build failed: $*" >&2; exit 1; }
-}
 step configure.log env CC=$host-gcc-posix CXX=$host-g++-posix ../src/configure "${configure_args[@]}"
 step make.log make -j"$(nproc)"
 step install.log make install
 if [ "$part" = base ]; then
   cp -rn ../src/include/wx/msw/. "$prefix/include/wx-3.2/wx/msw/"
 fi
-printf '%s\n' "$stamp_text" > "$stamp"
+stamp_prefix "$prefix" "$stamp_text"
 echo "wxMSW built in $(( $(date +%s) - start )) s"
 echo "$prefix"

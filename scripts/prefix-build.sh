@@ -1,0 +1,20 @@
+# Shared by the scripts that build a library once per machine into a prefix outside the
+# repository (build-wxmsw.sh, build-gtest-mingw.sh, build-libsodium-mingw.sh). A stamp file in
+# the prefix records what the build was made from (version, configure line, compiler); a prefix
+# whose stamp matches is reused, any other is built again from scratch.
+
+# prefix_is_current <prefix> <stamp text>
+prefix_is_current() {
+  [ -f "$1/zv-build-stamp.txt" ] && [ "$(cat "$1/zv-build-stamp.txt")" = "$2" ]
+}
+
+# stamp_prefix <prefix> <stamp text>: the build in <prefix> is complete.
+stamp_prefix() {
+  printf '%s\n' "$2" > "$1/zv-build-stamp.txt"
+}
+
+# step <log> <command...>: runs a build step quietly; on failure shows the end of its log.
+step() {
+  local log=$1; shift
+  "$@" > "$log" 2>&1 || { tail -40 "$log" >&2; echo "build step failed: $*" >&2; exit 1; }
+}
