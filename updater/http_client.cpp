@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -88,11 +89,13 @@ bool ParseUrl(const wxString& text, ZVEndpoint& server, wxString& path) {
 
 // Counts the body as it is read. The framework's stream reports a connection that closes before
 // the announced length as a normal end of file; here that is a read error, so a cut-off file is
-// never taken for a whole one.
+// never taken for a whole one. The socket is read in large pieces (readers take small blocks,
+// and one system call per block would cost more than the transfer); the end or the failure a
+// piece ran into is reported with the last byte read before it, as an unbuffered read would.
 class ZVCheckedBody : public wxFilterInputStream {
 public:
     ZVCheckedBody(wxInputStream& raw, wxFileOffset length)
-        : wxFilterInputStream(raw), m_length(length) {
+        : wxFilterInputStream(raw), m_length(length), m_piece(kPieceBytes) {
         if (m_length == 0) m_lasterror = wxSTREAM_EOF;
     }
 
@@ -100,31 +103,54 @@ public:
 
 protected:
     size_t OnSysRead(void* buffer, size_t size) override {
+        if (m_next == m_filled) {
+            if (m_ahead != wxSTREAM_NO_ERROR) {
+                m_lasterror = m_ahead;
+                return 0;
+            }
+            ReadPiece();
+        }
+        const size_t given = std::min(size, m_filled - m_next);
+        std::memcpy(buffer, m_piece.data() + m_next, given);
+        m_next += given;
+        if (m_next == m_filled && m_ahead != wxSTREAM_NO_ERROR) m_lasterror = m_ahead;
+        return given;
+    }
+
+private:
+    static constexpr size_t kPieceBytes = 64 * 1024;
+
+    // Refills the piece; m_ahead becomes the state the stream enters after its last byte.
+    void ReadPiece() {
+        m_next = m_filled = 0;
+        size_t size = m_piece.size();
         if (m_length >= 0) {
             if (m_count >= m_length) {
-                m_lasterror = wxSTREAM_EOF;
-                return 0;
+                m_ahead = wxSTREAM_EOF;
+                return;
             }
             size = static_cast<size_t>(std::min<wxFileOffset>(size, m_length - m_count));
         }
-        m_parent_i_stream->Read(buffer, size);
-        const size_t got = m_parent_i_stream->LastRead();
-        m_count += static_cast<wxFileOffset>(got);
+        m_parent_i_stream->Read(m_piece.data(), size);
+        m_filled = m_parent_i_stream->LastRead();
+        m_count += static_cast<wxFileOffset>(m_filled);
 
         wxStreamError state = m_parent_i_stream->GetLastError();
         if (m_length >= 0 && m_count >= m_length)
             state = wxSTREAM_EOF;  // whole: reported at once, so no empty read follows
         else if (m_length >= 0 && state == wxSTREAM_EOF)
             state = wxSTREAM_READ_ERROR;  // closed before the announced length
-        else if (got == 0 && state == wxSTREAM_NO_ERROR)
+        else if (m_filled == 0 && state == wxSTREAM_NO_ERROR)
             state = wxSTREAM_READ_ERROR;  // nothing and no reason: the reader would spin
-        if (state != wxSTREAM_NO_ERROR) m_lasterror = state;
-        return got;
+        m_ahead = state;
     }
 
-private:
     wxFileOffset m_length;
     wxFileOffset m_count = 0;
+    std::vector<char> m_piece;
+    size_t m_next = 0;
+    size_t m_filled = 0;
+    wxStreamError m_ahead = wxSTREAM_NO_ERROR;
 };
 
 // Content-Length as a number of bytes: -1 when absent, -2 when it is not a number (the framework
