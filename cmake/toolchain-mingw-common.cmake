@@ -9,16 +9,26 @@ set(CMAKE_C_COMPILER ${ZV_MINGW_TRIPLET}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${ZV_MINGW_TRIPLET}-g++-posix)
 set(CMAKE_RC_COMPILER ${ZV_MINGW_TRIPLET}-windres)
 
+# Where the scripts/build-*-mingw.sh and build-wxmsw.sh put their prefixes (scripts/prefix-build.sh).
+if(DEFINED ENV{ZV_PREFIX_ROOT})
+  set(ZV_PREFIX_ROOT "$ENV{ZV_PREFIX_ROOT}")
+elseif(DEFINED ENV{XDG_CACHE_HOME})
+  set(ZV_PREFIX_ROOT "$ENV{XDG_CACHE_HOME}/zvsetup")
+else()
+  set(ZV_PREFIX_ROOT "$ENV{HOME}/.cache/zvsetup")
+endif()
+
 # The static framework built by scripts/build-wxmsw.sh; its wx-config answers for the cross build.
-set(ZV_WXMSW_PREFIX "${ZV_DEFAULT_WXMSW_PREFIX}" CACHE PATH "Prefix of the static wxMSW build")
+set(ZV_WXMSW_PREFIX "${ZV_PREFIX_ROOT}/${ZV_WXMSW_PREFIX_NAME}" CACHE PATH
+    "Prefix of the static wxMSW build")
 set(wxWidgets_CONFIG_EXECUTABLE "${ZV_WXMSW_PREFIX}/bin/wx-config" CACHE FILEPATH "" FORCE)
 
 # GoogleTest for the test build, from scripts/build-gtest-mingw.sh.
-set(ZV_GTEST_PREFIX "/opt/zv-gtest-1.12.1-${ZV_MINGW_ARCH}" CACHE PATH
+set(ZV_GTEST_PREFIX "${ZV_PREFIX_ROOT}/gtest-1.12.1-${ZV_MINGW_ARCH}" CACHE PATH
     "Prefix of GoogleTest for Windows")
 
 # The static libsodium built by scripts/build-libsodium-mingw.sh.
-set(ZV_LIBSODIUM_PREFIX "/opt/zv-libsodium-1.0.18-${ZV_MINGW_ARCH}" CACHE PATH
+set(ZV_LIBSODIUM_PREFIX "${ZV_PREFIX_ROOT}/libsodium-1.0.18-${ZV_MINGW_ARCH}" CACHE PATH
     "Prefix of libsodium for Windows")
 
 set(CMAKE_FIND_ROOT_PATH /usr/${ZV_MINGW_TRIPLET} ${ZV_WXMSW_PREFIX} ${ZV_GTEST_PREFIX}

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Builds GoogleTest from Debian's googletest sources for Windows (i686 or x86_64) into a fixed
-# prefix outside the repository, reused while its stamp (version, compiler) matches.
+# Builds GoogleTest from Debian's googletest sources for Windows (i686 or x86_64) into a prefix
+# outside the repository (see prefix-build.sh), reused while its stamp (version, compiler) matches.
 #   usage: build-gtest-mingw.sh [i686|x86_64]       (prints the prefix on its last line)
 set -euo pipefail
 . "$(dirname "$0")/prefix-build.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
 arch=${1:-i686}
 version=$(dpkg-query -W -f='${Version}' googletest)
-prefix=/opt/zv-gtest-${version%%-*}-$arch
+prefix=$zv_prefix_root/gtest-${version%%-*}-$arch
 stamp_text="googletest $version
 compiler $($arch-w64-mingw32-g++-posix --version | head -1)"
 if prefix_is_current "$prefix" "$stamp_text"; then

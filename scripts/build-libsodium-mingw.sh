@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds a static libsodium for Windows from Debian's own libsodium source package, with the
-# mingw-w64 compilers, into a fixed prefix outside the repository. A stamp in the prefix records
-# the package version, the configure line and the compiler version; when it matches, the prefix
-# is reused, otherwise it is built again from scratch.
+# mingw-w64 compilers, into a prefix outside the repository (see prefix-build.sh). A stamp in
+# the prefix records the package version, the configure line and the compiler version; when it
+# matches, the prefix is reused, otherwise it is built again from scratch.
 #   usage: build-libsodium-mingw.sh [i686|x86_64]      (prints the prefix on its last line)
 set -euo pipefail
 . "$(dirname "$0")/prefix-build.sh"
@@ -12,7 +12,7 @@ source_package=libsodium
 version=$(apt-cache showsrc "$source_package" | sed -n 's/^Version: //p' | sort -V | tail -1)
 [ -n "$version" ] || { echo "no source package $source_package (deb-src entry missing?)" >&2; exit 1; }
 upstream=${version%%-*}; upstream=${upstream#*:}
-prefix=/opt/zv-libsodium-$upstream-$arch
+prefix=$zv_prefix_root/libsodium-$upstream-$arch
 configure_args=(--host=$host --prefix="$prefix" --disable-shared --enable-static
                 --disable-pie --disable-ssp)
 compiler=$($host-gcc-posix --version | head -1)

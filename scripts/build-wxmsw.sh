@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds a static wxMSW 3.2 for Windows from Debian's own wxWidgets source package, with the
-# mingw-w64 compilers, into a fixed prefix outside the repository. A stamp in the prefix records
-# the framework version, the configure line and the compiler version; when it matches, the prefix
-# is reused, otherwise it is built again from scratch.
+# mingw-w64 compilers, into a prefix outside the repository (see prefix-build.sh). A stamp in
+# the prefix records the framework version, the configure line and the compiler version; when it
+# matches, the prefix is reused, otherwise it is built again from scratch.
 #   usage: build-wxmsw.sh [i686|x86_64 [base]]      (prints the prefix on its last line)
 # i686 (the default) is the program's own build; "x86_64 base" is wxBase alone for the 64-bit
 # test build that Wine runs where the kernel cannot run 32-bit programs.
@@ -15,7 +15,7 @@ source_package=wxwidgets3.2
 wx_version=$(apt-cache showsrc "$source_package" | sed -n 's/^Version: //p' | sort -V | tail -1)
 [ -n "$wx_version" ] || { echo "no source package $source_package (deb-src entry missing?)" >&2; exit 1; }
 upstream=${wx_version%%-*}; upstream=${upstream%%+*}; upstream=${upstream#*:}
-prefix=/opt/zv-wxmsw-$upstream-$arch
+prefix=$zv_prefix_root/wxmsw-$upstream-$arch
 [ "$part" = base ] && prefix=$prefix-base
 
 configure_args=(

@@ -2,6 +2,10 @@
 # repository (build-wxmsw.sh, build-gtest-mingw.sh, build-libsodium-mingw.sh). A stamp file in
 # the prefix records what the build was made from (version, configure line, compiler); a prefix
 # whose stamp matches is reused, any other is built again from scratch.
+#
+# The prefixes live in one folder, a cache of this machine's user unless ZV_PREFIX_ROOT moves it;
+# cmake/toolchain-mingw-common.cmake looks in the same place.
+zv_prefix_root=${ZV_PREFIX_ROOT:-${XDG_CACHE_HOME:-$HOME/.cache}/zvsetup}
 
 # prefix_is_current <prefix> <stamp text>
 prefix_is_current() {
