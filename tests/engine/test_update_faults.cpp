@@ -2,7 +2,8 @@
 // against the published tree behind the in-process test server. Each row puts one fault in place
 // and names the run's result and text; the row then checks that the user list is intact and that
 // no module file differs from the index, lifts the fault, and expects the next run to repair all.
-#if !defined(_WIN32)
+// The server's faults and a destination that cannot be written run on every host; a full disk and
+// read-only directories need Linux (a size-limited mount, the immutable attribute).
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "support/fault_release.h"
+#include "support/host_names.h"
 #include "support/http_test_server.h"
 #include "support/publish_tool.h"
 #include "support/temp_dir.h"
@@ -58,8 +60,6 @@ struct FaultCase {
     std::function<void(FaultWorld&)> lift;
 };
 
-std::string Quote(const std::string& path) { return "'" + path + "'"; }
-
 HttpResponse ModuleWithLength(const FaultWorld& world, size_t announced) {
     return HttpResponse::Body(world.Module()).WithoutLength().Header("Content-Length",
                                                                      std::to_string(announced));
@@ -68,6 +68,9 @@ HttpResponse ModuleWithLength(const FaultWorld& world, size_t announced) {
 wxString CannotConnect(const FaultWorld&) { return ZVTransferText::kCannotConnect; }
 
 void ClearResponses(FaultWorld& world) { world.http.ClearResponses(); }
+
+#if !defined(_WIN32)
+std::string Quote(const std::string& path) { return "'" + path + "'"; }
 
 // The root user writes through permission bits, so read-only directories are made immutable.
 std::function<bool(FaultWorld&)> Immutable(std::vector<std::string> make, std::string frozen) {
@@ -83,6 +86,7 @@ std::function<void(FaultWorld&)> Mutable(std::string frozen) {
         world.Shell("chattr -i " + Quote(path) + " 2>/dev/null");
     };
 }
+#endif
 
 const FaultCase kFaults[] = {
     {"ConnectionClosedMidBody",
@@ -112,13 +116,22 @@ const FaultCase kFaults[] = {
          return true;
      },
      ZV_DIGEST_MISMATCH, [](const FaultWorld&) { return wxString(); }, ClearResponses},
+    // Something else already has the name of the game's module folder.
+    {"ModuleFolderNameTakenByAFile",
+     [](FaultWorld& w) {
+         std::ofstream(w.Game("zv")) << "not a folder";
+         return true;
+     },
+     ZV_ZV_DIR_FAILED, [](const FaultWorld&) { return wxString(ZVInstallText::kZvDirFailed); },
+     [](FaultWorld& w) { fs::remove(w.Game("zv")); }},
+#if !defined(_WIN32)
     {"GameDirectoryOnAFullDisk",
      [](FaultWorld& w) {
          return w.Shell("mount -t tmpfs -o size=8k zvfull " + Quote(w.Game("")) + " 2>/dev/null");
      },
      ZV_COPY_CLIENT_FAILED,
      [](const FaultWorld& w) {
-         return ZVInstallText::CopyFailed(ZVInstallText::kWorkBin, w.Game("zv/zvcl.so"), true);
+         return ZVInstallText::CopyFailed(ZVInstallText::kWorkBin, w.Game("zv/zvcl." ZV_LIB_EXT), true);
      },
      [](FaultWorld& w) {
          // More room, the files written so far kept; the mount goes with the row.
@@ -133,6 +146,7 @@ const FaultCase kFaults[] = {
     {"WorkingDirectoryReadOnly", Immutable({}, "work"), ZV_CANNOT_WRITE,
      [](const FaultWorld&) { return ZVTransferText::CannotWrite(wxT("zvgame.htm")); },
      Mutable("work")},
+#endif
 };
 
 void PrintTo(const FaultCase& row, std::ostream* out) { *out << row.name; }
@@ -156,8 +170,10 @@ TEST_P(UpdateFault, FailsWithItsTextLosesNothingAndTheNextRunRepairs) {
         }
         ~Lifted() {
             Lift();
+#if !defined(_WIN32)
             // A mount made for the row must go before its directory does.
             world.Shell("umount " + Quote(world.Game("")) + " 2>/dev/null");
+#endif
         }
     } lifted{row, world};
 
@@ -210,7 +226,7 @@ TEST(UpdateFaultRepair, AKeptEncodedModuleThatNoLongerDecodesIsFetchedAgain) {
         const std::string whole = ReadFile(kept);
         std::ofstream(kept, std::ios::binary | std::ios::trunc)
             << whole.substr(0, row.keptBytes(whole.size()));
-        fs::remove(world.Game("zv/zvcl.so"));
+        fs::remove(world.Game("zv/zvcl." ZV_LIB_EXT));
 
         const ChildOutcome repair = RunUpdateChild({world.work, base});
         EXPECT_EQ(0, repair.result) << repair.output;
@@ -230,7 +246,7 @@ TEST(UpdateFaultRepair, AKeptEncodedModuleIsOnlyReplacedByAWholeFreshCopy) {
     const std::string kept = world.Game("zv/htm/wc001234.htm");
     const std::string damaged = ReadFile(kept).substr(0, 100);
     std::ofstream(kept, std::ios::binary | std::ios::trunc) << damaged;
-    fs::remove(world.Game("zv/zvcl.so"));
+    fs::remove(world.Game("zv/zvcl." ZV_LIB_EXT));
     for (const char* server : {"file1", "file2", "file3"}) {
         for (const char* suffix : {"", ".zip"}) {
             const std::string path = std::string("/") + server + "/" + kFaultFile + suffix;
@@ -254,5 +270,3 @@ TEST(UpdateFaultRepair, AKeptEncodedModuleIsOnlyReplacedByAWholeFreshCopy) {
 }
 
 }  // namespace
-
-#endif

@@ -1,13 +1,11 @@
 #include "support/fault_release.h"
 
-// Only the POSIX fault tests use it (they run the update driver as a killable child).
-#if !defined(_WIN32)
-
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
 
+#include "support/host_names.h"
 #include "support/nginx_fixture.h"
 #include "support/publish_tool.h"
 
@@ -32,14 +30,15 @@ std::map<std::string, std::string> Expected(const PublishedRelease& published,
                                             const std::string& abbreviation) {
     const Release& release = published.release;
     const std::vector<TestModule>& host = abbreviation == "bf2" ? release.bf2Host : release.cod4Host;
-    const char* const fixed[3][2] = {{"zvcl.so", "zvcls.so"}, {"zvag.so", "zvags.so"},
-                                     {"zvsv.so", nullptr}};
+    const char* const fixed[3][2] = {{"zvcl." ZV_LIB_EXT, "zvcls." ZV_LIB_EXT},
+                                     {"zvag." ZV_LIB_EXT, "zvags." ZV_LIB_EXT},
+                                     {"zvsv." ZV_LIB_EXT, nullptr}};
     std::map<std::string, std::string> files;
     for (size_t i = 0; i < host.size(); ++i) {
         for (const char* name : fixed[i]) {
             if (name) files["zv/" + std::string(name)] = host[i].file;
         }
-        files["zv/dll/" + ModuleName(host[i]) + ".so"] = host[i].file;
+        files["zv/dll/" + ModuleName(host[i]) + "." ZV_LIB_EXT] = host[i].file;
     }
     std::vector<TestModule> kept = host;
     if (abbreviation == "bf2") {
@@ -95,9 +94,10 @@ std::string MakeFaultWorld(const std::string& work, const PublishedRelease& rele
     const char* const abbreviations[] = {"bf2", "bf2", "cod4"};
     for (size_t i = 0; i < FaultGameDirs().size(); ++i) {
         fs::create_directories(work + FaultGameDirs()[i]);
-        list += std::string("<p> game ") + abbreviations[i] + " " + work + FaultGameDirs()[i] + "\n";
+        list += std::string("<p> game ") + abbreviations[i] + " " +
+                NativePath(work + FaultGameDirs()[i]) + ZV_EOL;
     }
-    std::ofstream(work + "zvuser.htm") << list;
+    std::ofstream(work + "zvuser.htm", std::ios::binary) << list;
     fs::copy_file(release.Tree() + "downloads/zvgame.htm", work + "zvgame.htm");
     return list;
 }
@@ -111,13 +111,13 @@ InstallFindings CheckInstalled(const std::string& work, const PublishedRelease& 
         std::map<std::string, std::string> before;
         if (old) before = Expected(*old, abbreviation);
         const std::string game = work + dir;
-        if (!fs::exists(game + "zv")) {
+        if (!fs::is_directory(game + "zv")) {
             if (complete) found.wrong.push_back(dir + "zv missing");
             continue;
         }
         for (const auto& entry : fs::recursive_directory_iterator(game + "zv")) {
             if (!entry.is_regular_file()) continue;
-            const std::string name = fs::relative(entry.path(), game).string();
+            const std::string name = fs::relative(entry.path(), game).generic_string();
             if (name.find(".zvnew") != std::string::npos || name.find(".zvdl") != std::string::npos) {
                 ++found.leftovers;
                 continue;
@@ -140,5 +140,3 @@ InstallFindings CheckInstalled(const std::string& work, const PublishedRelease& 
     }
     return found;
 }
-
-#endif

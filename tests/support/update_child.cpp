@@ -1,7 +1,33 @@
 #include "support/update_child.h"
 
 // Only the engine tests, which build the driver, run it.
-#if !defined(_WIN32) && defined(ZV_UPDATE_DRIVER)
+#if defined(_WIN32) && defined(ZV_UPDATE_DRIVER)
+
+#include <wx/arrstr.h>
+#include <wx/utils.h>
+
+ChildOutcome RunUpdateChild(const ChildRun& run) {
+    const wxString command =
+        wxString::Format(wxT("\"%s\" %s %lu %d %lu"), wxString::FromUTF8(ZV_UPDATE_DRIVER),
+                         wxString::FromUTF8(run.baseUrl), run.paceScale,
+                         run.serverTimeoutSeconds, run.killAtStep);
+    wxExecuteEnv environment;
+    environment.cwd = wxString::FromUTF8(run.workDir);
+    wxArrayString output, errors;
+    const long code =
+        wxExecute(command, output, errors, wxEXEC_SYNC | wxEXEC_NODISABLE, &environment);
+    ChildOutcome outcome;
+    // The driver's TerminateProcess at its kill point ends it with this code.
+    outcome.killed = code == 137;
+    if (!outcome.killed) outcome.result = static_cast<int>(code);
+    for (const wxString& line : output) outcome.output += line.utf8_str().data() + std::string("\n");
+    for (const wxString& line : errors) {
+        if (line.StartsWith(wxT("steps "))) outcome.steps = std::stoul(line.Mid(6).ToStdString());
+    }
+    return outcome;
+}
+
+#elif defined(ZV_UPDATE_DRIVER)
 
 #include <fcntl.h>
 #include <signal.h>
