@@ -3,6 +3,7 @@
 #include <new>
 
 #include <wx/icon.h>
+#include <wx/log.h>
 
 #include "app/app_messages.h"
 #include "gamedata/global_config.h"
@@ -25,6 +26,10 @@ void ShowStartupMessage(const wxString& text) {
 }  // namespace
 
 bool ZVSetupApp::OnInit() {
+    // The framework's own complaints (a file it could not open, a library that would not load)
+    // go to standard error and never to a box: the engine reports every failure by its result,
+    // and the user hears of it only in this program's own words, through ZVShowMessage.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
     const wxString programPath = argc > 0 ? argv[0] : wxString();
     const wxString extension = ZVGlobalConfig().GetExecutableExtension();
     // The freshly downloaded program puts itself in place of the installed one and hands over;

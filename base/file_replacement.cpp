@@ -2,7 +2,6 @@
 
 #include <wx/ffile.h>
 #include <wx/filefn.h>
-#include <wx/log.h>
 
 #include <cstring>
 
@@ -27,7 +26,6 @@ ZVFileReplacement::~ZVFileReplacement() { Discard(); }
 
 bool ZVFileReplacement::Open() {
     Discard();
-    wxLogNull quiet;
     m_failed = false;
     m_position = m_size = 0;
     // Beside the target, so that the move stays on one file system and replaces it at once.
@@ -52,7 +50,6 @@ bool ZVFileReplacement::Open() {
 
 bool ZVFileReplacement::FlushBuffer() {
     if (m_buffer.empty()) return !m_failed;
-    wxLogNull quiet;
     if (m_file.Write(m_buffer.data(), m_buffer.size()) != m_buffer.size()) m_failed = true;
     m_buffer.clear();
     return !m_failed;
@@ -62,7 +59,6 @@ bool ZVFileReplacement::Write(const void* data, size_t size) {
     if (m_failed || !m_file.IsOpened()) return false;
     if (m_buffer.size() + size > kBufferSize && !FlushBuffer()) return false;
     if (size >= kBufferSize) {
-        wxLogNull quiet;
         if (m_file.Write(data, size) != size) m_failed = true;
     } else {
         const char* bytes = static_cast<const char*>(data);
@@ -75,7 +71,6 @@ bool ZVFileReplacement::Write(const void* data, size_t size) {
 
 bool ZVFileReplacement::Seek(wxFileOffset offset) {
     if (m_failed || !m_file.IsOpened() || !FlushBuffer()) return false;
-    wxLogNull quiet;
     if (offset < 0 || m_file.Seek(offset) == wxInvalidOffset) return false;
     m_position = offset;
     return true;
@@ -85,7 +80,6 @@ wxFileOffset ZVFileReplacement::Tell() const { return m_position; }
 
 bool ZVFileReplacement::Commit() {
     if (m_temporary.empty()) return false;
-    wxLogNull quiet;
     const bool durable = FlushBuffer() && ZVDurable::FlushToDisk(m_file.fd()) && m_file.Close();
     if (g_commitHook) g_commitHook();
     if (!durable || !ZVDurable::MoveOver(m_temporary, m_target)) {
@@ -99,7 +93,6 @@ bool ZVFileReplacement::Commit() {
 }
 
 void ZVFileReplacement::Discard() {
-    wxLogNull quiet;
     if (m_file.IsOpened()) m_file.Close();
     if (!m_temporary.empty()) wxRemoveFile(m_temporary);
     m_temporary.clear();
@@ -112,7 +105,6 @@ bool ZVReplaceFileWith(const wxString& target, const void* data, size_t size) {
 }
 
 bool ZVReplaceFileWithCopy(const wxString& source, const wxString& target) {
-    wxLogNull quiet;
     wxFFile in(source, wxT("rb"));
     if (!in.IsOpened()) return false;
     ZVFileReplacement out(target);
@@ -128,6 +120,5 @@ bool ZVReplaceFileWithCopy(const wxString& source, const wxString& target) {
 
 void ZVRemoveFileIfPresent(const wxString& file) {
     if (!wxFileExists(file)) return;
-    wxLogNull quiet;
     wxRemoveFile(file);
 }

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include <wx/filefn.h>
-#include <wx/log.h>
 #include <wx/regex.h>
+#include <wx/wxcrt.h>
 #include <wx/textfile.h>
 #include <wx/tokenzr.h>
 
@@ -76,9 +76,6 @@ const LinePattern kPatterns[] = {
 
 bool ZVGlobalConfig::ReadCatalogue(const wxString& file) {
     if (!wxFileExists(file)) return false;
-    // An unreadable file or a line the pattern engine gives up on (it caps its backtracking)
-    // is skipped without a word: the framework would show its log as a message box.
-    wxLogNull quiet;
     wxTextFile text;
     if (!text.Open(file)) return true;
 

@@ -1,6 +1,5 @@
 // Proposing a game's install directory from the catalogue's hints.
 #include <wx/filefn.h>
-#include <wx/log.h>
 #include <wx/regex.h>
 #include <wx/utils.h>
 
@@ -59,7 +58,6 @@ void ResolveRegistryReference(wxString& text, const ZVRegistryReader& registry) 
 
 wxString ZVGlobalConfig::ResolveInstallPath(const ZVSupportedGame* game) const {
     if (!game) return wxString();
-    wxLogNull quiet;  // nothing here is reported; a hint that fails just yields nothing
     wxString result;
     for (const auto& hint : game->hints) {
         if (!hint || hint->letter != GetPlatformLetter()) continue;

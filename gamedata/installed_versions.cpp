@@ -1,7 +1,6 @@
 // Asking the installed modules of a configured game for their versions, and digesting them.
 #include <wx/dynlib.h>
 #include <wx/filefn.h>
-#include <wx/log.h>
 
 #include "gamedata/game_records.h"
 #include "gamedata/global_config.h"
@@ -38,9 +37,6 @@ unsigned long g_moduleLoads = 0;
 ZVVersionCache::Answer AskVersion(const wxString& file, const ZVModuleFile& module) {
     ZVVersionCache::Answer answer;
     if (!wxFileExists(file)) return answer;
-    // A damaged or foreign module is an ordinary outcome here (version -1); the framework would
-    // otherwise log it as an error, which the windowed program shows in a message box.
-    wxLogNull quiet;
     wxDynamicLibrary library;
     ++g_moduleLoads;
     if (!library.Load(file)) return answer;

@@ -1,7 +1,6 @@
 // The Windows registry, read only.
 #include "gamedata/registry_reader.h"
 
-#include <wx/log.h>
 #include <wx/msw/registry.h>
 
 namespace {
@@ -25,7 +24,6 @@ bool HasKnownRoot(const wxString& key) {
 class ZVHostRegistry : public ZVRegistryReader {
 public:
     bool ReadText(const wxString& key, const wxString& value, wxString& text) const override {
-        wxLogNull quiet;  // a missing key or value is an ordinary answer
         if (!HasKnownRoot(key)) return false;
         wxRegKey regKey(key);
         if (!regKey.Exists() || !regKey.HasValue(value)) return false;
@@ -35,7 +33,6 @@ public:
     }
 
     bool ReadNumber(const wxString& key, const wxString& value, long& number) const override {
-        wxLogNull quiet;
         if (!HasKnownRoot(key)) return false;
         wxRegKey regKey(key);
         if (!regKey.Exists() || !regKey.HasValue(value)) return false;

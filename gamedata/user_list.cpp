@@ -2,7 +2,6 @@
 #include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
-#include <wx/log.h>
 #include <wx/regex.h>
 #include <wx/textfile.h>
 
@@ -29,7 +28,6 @@ wxString AsciiUpper(const wxString& text) {
 
 bool ZVGlobalConfig::ReadUserList(const wxString& file) {
     if (!wxFileExists(file)) return false;
-    wxLogNull quiet;  // unreadable files and lines are skipped silently
     wxTextFile text;
     if (!text.Open(file)) return true;
     wxRegEx game(kGamePattern, wxRE_EXTENDED | wxRE_ICASE);

@@ -2,7 +2,6 @@
 
 #include <wx/ffile.h>
 #include <wx/filefn.h>
-#include <wx/log.h>
 
 #include <climits>
 
@@ -45,7 +44,6 @@ void ZVVersionCache::Load(const wxString& file) {
     m_loaded = true;
     m_changed = false;
     m_answers.clear();
-    wxLogNull quiet;  // a missing or unreadable cache is an ordinary start
     wxFFile in(file, wxT("rb"));
     wxString text;
     if (!in.IsOpened() || !in.ReadAll(&text, wxConvUTF8)) return;

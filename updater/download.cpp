@@ -5,7 +5,6 @@
 #include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
-#include <wx/log.h>
 #include <wx/stream.h>
 
 #include <cmath>
@@ -43,21 +42,17 @@ class ZVTemporaryDownload {
 public:
     ~ZVTemporaryDownload() {
         if (m_path.empty()) return;
-        wxLogNull quiet;
         if (m_file.IsOpened()) m_file.Close();
         wxRemoveFile(m_path);
     }
     bool Create() {
-        wxLogNull quiet;
         m_path = wxFileName::CreateTempFileName(wxT("zvs"), &m_file);
         return !m_path.empty() && m_file.IsOpened();
     }
     bool Write(const char* data, size_t size) {
-        wxLogNull quiet;
         return m_file.Write(data, size) == size;
     }
     bool Finish() {
-        wxLogNull quiet;
         return m_file.Close();
     }
     const wxString& Path() const { return m_path; }

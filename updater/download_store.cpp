@@ -1,6 +1,5 @@
 #include "updater/download_store.h"
 
-#include <wx/log.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
@@ -13,8 +12,6 @@
 namespace ZVDownloadStore {
 
 int Unzip(const wxString& archive, const wxString& destination) {
-    // Failures are told by the result; nothing here may open a log window over the progress.
-    wxLogNull quiet;
     wxFFileInputStream file(archive);
     if (!file.IsOk()) return ZV_ARCHIVE_UNREADABLE;
     wxZipInputStream zip(file);

@@ -1,6 +1,5 @@
 #include "updater/http_client.h"
 
-#include <wx/log.h>
 #include <wx/sckaddr.h>
 #include <wx/sckstrm.h>
 #include <wx/socket.h>
@@ -256,8 +255,6 @@ ZVHttpClient::~ZVHttpClient() = default;
 
 int ZVHttpClient::Open(const wxString& url, const wxString& proxy, const wxString& userAgent,
                        int timeoutSeconds) {
-    // Failures are told by the status; nothing here may open a log window over the progress.
-    wxLogNull quiet;
     m_body.reset();
     m_raw.reset();
     m_socket.reset();

@@ -2,7 +2,6 @@
 // platform's encoded files in zv/htm, and for the host convert, check and install them under
 // zv (fixed names) and zv/dll (versioned names). Or copy them from an up-to-date twin.
 #include <wx/filefn.h>
-#include <wx/log.h>
 
 #include "gamedata/global_config.h"
 #include "base/host_platform.h"
@@ -77,7 +76,6 @@ bool DigestsMatch(const ZVPlatformVersions& record, wxChar kind) {
 
 bool EnsureDirectory(const wxString& directory) {
     if (wxDirExists(directory)) return true;
-    wxLogNull quiet;  // the caller reports a failure with its own text
     wxMkdir(directory);
     return wxDirExists(directory);
 }

@@ -1,7 +1,6 @@
 // The security index of each configured game: which module versions are current for every
 // platform, and the two digests each module file must have. Fetched once per process run.
 #include <wx/filefn.h>
-#include <wx/log.h>
 #include <wx/regex.h>
 #include <wx/textfile.h>
 
@@ -70,9 +69,6 @@ int ZVGameUpdater::FetchSecurityIndexes(ProgressCallback callback, wxString& err
 
 bool ZVGameUpdater::ParseSecurityIndex(const wxString& abbreviation, const wxString& file) {
     if (!wxFileExists(file)) return false;
-    // An unreadable index records nothing and is not reported; the framework would show its log
-    // as a message box.
-    wxLogNull quiet;
     wxTextFile text;
     if (!text.Open(file)) return true;
 

@@ -1,7 +1,6 @@
 // Fetching a file the update publisher signs: in a build with publisher keys nothing in it is
 // read, and nothing of it replaces what is on disk, until its signature was checked.
 #include <wx/ffile.h>
-#include <wx/log.h>
 
 #include "base/durable_move.h"
 #include "base/file_replacement.h"
@@ -17,7 +16,6 @@ constexpr size_t kMaxSignatureFileBytes = 1024;
 constexpr size_t kMaxSignedFileBytes = 16 * 1024 * 1024;
 
 bool ReadWhole(const wxString& file, size_t limit, std::string& bytes) {
-    wxLogNull quiet;
     wxFFile in(file, wxT("rb"));
     if (!in.IsOpened()) return false;
     const wxFileOffset length = in.Length();

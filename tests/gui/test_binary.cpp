@@ -225,6 +225,22 @@ TEST_F(BinaryTest, ASecondProgramInTheSameFolderIsTurnedAway) {
     EXPECT_EQ(fs::last_write_time(dir / "zvuser.htm"), stamp);
 }
 
+// A module that is there but will not load makes the framework complain: the complaint goes to
+// standard error, and the user sees only the listing that was asked for.
+TEST_F(BinaryTest, TheFrameworksComplaintsGoToStandardErrorNotToABox) {
+    std::ofstream(dir / "zvgame.htm") << "<p> game et \"Ember Frontier\"\n<p> game_os et W\n";
+    const std::string game = work / "game/";
+    fs::create_directories(game + "zv");
+    std::ofstream(game + "zv/zvcl.so") << "not a library";
+    std::ofstream(dir / "zvuser.htm") << "<p> game et " << game << "\n";
+
+    const Spawned program = Start(kProgram, {"--i-accept-the-zv-eula", "-l"});
+    Confirm("Currently Configured Games", "");
+    EXPECT_EQ(Wait(program), 0);
+    const std::string complaints = ReadFile(dir / "stderr.txt");
+    EXPECT_NE(complaints.find("zvcl.so"), std::string::npos) << complaints;
+}
+
 // A first start: the agreement, the first-start message, the catalogue fetched (through the
 // user's proxy, which the loopback server stands in for), then the listing the switch asked for.
 TEST_F(BinaryTest, FirstStartFetchesCatalogueThenListsSupportedGames) {
