@@ -3,7 +3,6 @@
 // exit status read. Every child is bounded by timeout(1), so a window that never comes fails
 // the test instead of hanging it.
 #include <fcntl.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -97,37 +96,16 @@ int Wait(const Spawned& child) {
 
 class BinaryTest : public ::testing::Test {
 protected:
-    // One virtual display for the suite: Xvfb tells its number once it accepts clients. When it
-    // goes, whatever still runs on it (the program a swap started) goes with it.
+    // The test process's own virtual display (main.cpp): whatever a test leaves running on it
+    // (the program a swap started) ends with the process.
     static void SetUpTestSuite() {
-        int ready[2];
-        if (pipe(ready) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24",
-                              "-nolisten", "tcp", nullptr};
-        posix_spawnp(&s_xvfb, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(ready[1]);
-        std::string number;
-        char c;
-        while (read(ready[0], &c, 1) == 1 && c != '\n') number += c;
-        close(ready[0]);
-        if (!number.empty()) s_display = ":" + number;
-    }
-    static void TearDownTestSuite() {
-        if (s_xvfb > 0) {
-            kill(s_xvfb, SIGTERM);
-            waitpid(s_xvfb, nullptr, 0);
-        }
-        s_xvfb = -1;
+        const char* display = std::getenv("DISPLAY");
+        s_display = display ? display : "";
     }
 
     void SetUp() override {
         if (std::strlen(kProgram) == 0) GTEST_SKIP() << "the program is not built";
-        ASSERT_FALSE(s_display.empty()) << "Xvfb did not start";
+        ASSERT_FALSE(s_display.empty()) << "no display";
     }
 
     // Runs the program (or a copy of it) in the working directory, bounded in time.
@@ -165,13 +143,11 @@ protected:
         Xdo({"windowfocus", "--sync", window, "key", "Return"});
     }
 
-    static pid_t s_xvfb;
     static std::string s_display;
     TempDir dir;
     TempDir work;
 };
 
-pid_t BinaryTest::s_xvfb = -1;
 std::string BinaryTest::s_display;
 
 const char* const kCatalogueManifest =
