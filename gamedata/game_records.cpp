@@ -17,29 +17,32 @@ wxString MajorMinor(int version) {
 
 const wxString kNotInstalled = wxT("Not Installed");
 
-// Compares one installed module with the host's entry of the security index, then checks that
-// the encoded files the installer keeps are present.
-bool ModuleNeedsUpdate(const ZVConfiguredGame& game, const ZVModuleFile& module) {
+// Compares one installed module file with the host's entry of the security index for the kind
+// it is checked against, then checks that the encoded files the installer keeps are present.
+bool ModuleNeedsUpdate(const ZVConfiguredGame& game, ZVModuleIndex file) {
     const ZVSupportedGame* supported = g_config ? g_config->FindSupportedGame(game.abbreviation)
                                                 : nullptr;
     if (!supported) return true;
     const ZVPlatformVersions* host = supported->FindPlatformVersions(g_config->GetPlatformLetter());
     if (!host) return true;
-    if (game.*module.digest != ZVKindDigest(*host, module.kind) ||
-        game.*module.digestFrom2 != ZVKindDigestFrom2(*host, module.kind) ||
-        game.*module.version != ZVKindVersion(*host, module.kind)) {
+    const ZVModuleFile& module = ZVModuleFiles()[file];
+    const ZVModuleKind kind = ZVKindOfLetter(module.kind);
+    const ZVInstalledModule& installed = game.modules[file];
+    const ZVIndexedModule& indexed = host->kinds[kind];
+    if (installed.digest != indexed.digest || installed.digestFrom2 != indexed.digestFrom2 ||
+        installed.version != indexed.version) {
         return true;
     }
     switch (module.htmCheck) {
         case ZVHtmCheck::None:
             return false;
         case ZVHtmCheck::HostOnly:
-            return !wxFileExists(ZVHtmFilePath(game.path, host->letter, module.kind,
-                                               ZVKindVersion(*host, module.kind)));
+            return !wxFileExists(
+                ZVHtmFilePath(game.path, host->letter, module.kind, indexed.version));
         case ZVHtmCheck::EveryPlatform:
             for (const auto& entry : supported->GetPlatformVersionsList()) {
                 if (!wxFileExists(ZVHtmFilePath(game.path, entry->letter, module.kind,
-                                                ZVKindVersion(*entry, module.kind)))) {
+                                                entry->kinds[kind].version))) {
                     return true;
                 }
             }
@@ -49,6 +52,19 @@ bool ModuleNeedsUpdate(const ZVConfiguredGame& game, const ZVModuleFile& module)
 }
 
 }  // namespace
+
+ZVModuleKind ZVKindOfLetter(wxChar letter) {
+    switch (letter) {
+        case wxT('C'):
+            return ZV_KIND_CLIENT;
+        case wxT('A'):
+            return ZV_KIND_AGENT;
+        case wxT('S'):
+            return ZV_KIND_SERVER;
+        default:
+            return ZV_KIND_COUNT;
+    }
+}
 
 ZVSupportedGame::ZVSupportedGame(const wxString& abbreviation_, const wxString& name_, int code_)
     : abbreviation(abbreviation_), name(name_), code(code_) {}
@@ -61,28 +77,8 @@ void ZVSupportedGame::SetModuleVersion(wxChar letter, wxChar kind, int version, 
         entry = versions.back().get();
         entry->letter = letter;
     }
-    switch (kind) {
-        case wxT('C'):
-            entry->clientVersion = version;
-            entry->clientNumber = number;
-            entry->clientDigest = digest;
-            entry->clientDigestFrom2 = digestFrom2;
-            break;
-        case wxT('A'):
-            entry->agentVersion = version;
-            entry->agentNumber = number;
-            entry->agentDigest = digest;
-            entry->agentDigestFrom2 = digestFrom2;
-            break;
-        case wxT('S'):
-            entry->serverVersion = version;
-            entry->serverNumber = number;
-            entry->serverDigest = digest;
-            entry->serverDigestFrom2 = digestFrom2;
-            break;
-        default:
-            break;
-    }
+    const ZVModuleKind index = ZVKindOfLetter(kind);
+    if (index != ZV_KIND_COUNT) entry->kinds[index] = {version, number, digest, digestFrom2};
 }
 
 void ZVSupportedGame::AddPlatforms(const wxString& text) {
@@ -112,40 +108,40 @@ ZVConfiguredGame::ZVConfiguredGame(const wxString& abbreviation_, const wxString
     : abbreviation(abbreviation_), path(path_) {}
 
 wxString ZVConfiguredGame::GetClientVersionText() const {
-    if (clientVersion > 0 || agentVersion > 0) {
-        return wxT("(v") + MajorMinor(clientVersion) +
-               wxString::Format(wxT(" | A%d)"), agentVersion);
+    if (clientVersion() > 0 || agentVersion() > 0) {
+        return wxT("(v") + MajorMinor(clientVersion()) +
+               wxString::Format(wxT(" | A%d)"), agentVersion());
     }
     return kNotInstalled;
 }
 
 wxString ZVConfiguredGame::GetServerVersionText() const {
-    if (serverVersion > 0) {
-        return wxT("(v") + MajorMinor(serverVersion) +
-               wxString::Format(wxT(" | A%d | C"), serverAgentVersion) +
-               MajorMinor(serverClientVersion) + wxT(")");
+    if (serverVersion() > 0) {
+        return wxT("(v") + MajorMinor(serverVersion()) +
+               wxString::Format(wxT(" | A%d | C"), serverAgentVersion()) +
+               MajorMinor(serverClientVersion()) + wxT(")");
     }
     return kNotInstalled;
 }
 
 bool ZVConfiguredGame::ClientNeedsUpdate() const {
-    return ModuleNeedsUpdate(*this, ZVModuleFiles()[ZV_MODULE_CLIENT]);
+    return ModuleNeedsUpdate(*this, ZV_MODULE_CLIENT);
 }
 
 bool ZVConfiguredGame::ServerClientNeedsUpdate() const {
-    return ModuleNeedsUpdate(*this, ZVModuleFiles()[ZV_MODULE_CLIENT_COPY]);
+    return ModuleNeedsUpdate(*this, ZV_MODULE_CLIENT_COPY);
 }
 
 bool ZVConfiguredGame::AgentNeedsUpdate() const {
-    return ModuleNeedsUpdate(*this, ZVModuleFiles()[ZV_MODULE_AGENT]);
+    return ModuleNeedsUpdate(*this, ZV_MODULE_AGENT);
 }
 
 bool ZVConfiguredGame::ServerAgentNeedsUpdate() const {
-    return ModuleNeedsUpdate(*this, ZVModuleFiles()[ZV_MODULE_AGENT_COPY]);
+    return ModuleNeedsUpdate(*this, ZV_MODULE_AGENT_COPY);
 }
 
 bool ZVConfiguredGame::ServerNeedsUpdate() const {
-    return ModuleNeedsUpdate(*this, ZVModuleFiles()[ZV_MODULE_SERVER]);
+    return ModuleNeedsUpdate(*this, ZV_MODULE_SERVER);
 }
 
 bool ZVConfiguredGame::NeedsUpdate() const {

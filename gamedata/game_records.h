@@ -2,28 +2,71 @@
 // module versions their security index names, per platform) and the games the user configured.
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <array>
+#include <memory>
+#include <vector>
+
+// The kinds of module the security index names, by their letters 'C', 'A' and 'S'.
+enum ZVModuleKind { ZV_KIND_CLIENT = 0, ZV_KIND_AGENT, ZV_KIND_SERVER, ZV_KIND_COUNT };
+
+// ZV_KIND_COUNT for any letter other than 'C', 'A' and 'S'.
+ZVModuleKind ZVKindOfLetter(wxChar letter);
+
+// Positions in ZVModuleFiles() and in ZVConfiguredGame::modules; also the order in which modules
+// are read.
+enum ZVModuleIndex {
+    ZV_MODULE_CLIENT = 0,   // zvcl
+    ZV_MODULE_CLIENT_COPY,  // zvcls, the client copy the server column shows
+    ZV_MODULE_AGENT,        // zvag
+    ZV_MODULE_AGENT_COPY,   // zvags
+    ZV_MODULE_SERVER,       // zvsv
+    ZV_MODULE_COUNT
+};
+
+// What the security index states for one kind on one platform.
+struct ZVIndexedModule {
+    int version = -1;
+    int number = 0;
+    wxString digest;
+    wxString digestFrom2;
+};
+
 // The current modules of one supported game for one platform letter, as the security index
-// states them: per kind (client C, agent A, server S) a version, a second number and two digests.
+// states them.
 struct ZVPlatformVersions {
     wxChar letter = 0;
-    int clientVersion = -1;
-    int agentVersion = -1;
-    int serverVersion = -1;
-    int clientNumber = 0;
-    int agentNumber = 0;
-    int serverNumber = 0;
-    wxString clientDigest;
-    wxString agentDigest;
-    wxString serverDigest;
-    wxString clientDigestFrom2;
-    wxString agentDigestFrom2;
-    wxString serverDigestFrom2;
+    std::array<ZVIndexedModule, ZV_KIND_COUNT> kinds;
+
+    int& clientVersion() { return kinds[ZV_KIND_CLIENT].version; }
+    int clientVersion() const { return kinds[ZV_KIND_CLIENT].version; }
+    int& agentVersion() { return kinds[ZV_KIND_AGENT].version; }
+    int agentVersion() const { return kinds[ZV_KIND_AGENT].version; }
+    int& serverVersion() { return kinds[ZV_KIND_SERVER].version; }
+    int serverVersion() const { return kinds[ZV_KIND_SERVER].version; }
+
+    int& clientNumber() { return kinds[ZV_KIND_CLIENT].number; }
+    int clientNumber() const { return kinds[ZV_KIND_CLIENT].number; }
+    int& agentNumber() { return kinds[ZV_KIND_AGENT].number; }
+    int agentNumber() const { return kinds[ZV_KIND_AGENT].number; }
+    int& serverNumber() { return kinds[ZV_KIND_SERVER].number; }
+    int serverNumber() const { return kinds[ZV_KIND_SERVER].number; }
+
+    wxString& clientDigest() { return kinds[ZV_KIND_CLIENT].digest; }
+    const wxString& clientDigest() const { return kinds[ZV_KIND_CLIENT].digest; }
+    wxString& agentDigest() { return kinds[ZV_KIND_AGENT].digest; }
+    const wxString& agentDigest() const { return kinds[ZV_KIND_AGENT].digest; }
+    wxString& serverDigest() { return kinds[ZV_KIND_SERVER].digest; }
+    const wxString& serverDigest() const { return kinds[ZV_KIND_SERVER].digest; }
+
+    wxString& clientDigestFrom2() { return kinds[ZV_KIND_CLIENT].digestFrom2; }
+    const wxString& clientDigestFrom2() const { return kinds[ZV_KIND_CLIENT].digestFrom2; }
+    wxString& agentDigestFrom2() { return kinds[ZV_KIND_AGENT].digestFrom2; }
+    const wxString& agentDigestFrom2() const { return kinds[ZV_KIND_AGENT].digestFrom2; }
+    wxString& serverDigestFrom2() { return kinds[ZV_KIND_SERVER].digestFrom2; }
+    const wxString& serverDigestFrom2() const { return kinds[ZV_KIND_SERVER].digestFrom2; }
 };
 
 // One install-path hint of a supported game: the platform it applies to and its text.
@@ -58,6 +101,13 @@ public:
     void AddPathHint(const std::shared_ptr<ZVPathHint>& hint);
 };
 
+// What was found in one installed module file; version -1 and empty digests when it is missing.
+struct ZVInstalledModule {
+    int version = -1;
+    wxString digest;
+    wxString digestFrom2;
+};
+
 // A game the user configured: where it is installed and what its installed modules are.
 class ZVConfiguredGame {
 public:
@@ -67,16 +117,44 @@ public:
     wxString path;  // always ends with the native path separator when set by the program
     int id = -1;
 
-    int clientVersion = -1;        // zvcl
-    int serverClientVersion = -1;  // zvcls
-    int agentVersion = -1;         // zvag
-    int serverAgentVersion = -1;   // zvags
-    int serverVersion = -1;        // zvsv
+    std::array<ZVInstalledModule, ZV_MODULE_COUNT> modules;
 
-    wxString clientDigest, agentDigest, serverDigest;
-    wxString clientDigestFrom2, agentDigestFrom2, serverDigestFrom2;
-    wxString serverClientDigest, serverAgentDigest;
-    wxString serverClientDigestFrom2, serverAgentDigestFrom2;
+    int& clientVersion() { return modules[ZV_MODULE_CLIENT].version; }
+    int clientVersion() const { return modules[ZV_MODULE_CLIENT].version; }
+    int& serverClientVersion() { return modules[ZV_MODULE_CLIENT_COPY].version; }
+    int serverClientVersion() const { return modules[ZV_MODULE_CLIENT_COPY].version; }
+    int& agentVersion() { return modules[ZV_MODULE_AGENT].version; }
+    int agentVersion() const { return modules[ZV_MODULE_AGENT].version; }
+    int& serverAgentVersion() { return modules[ZV_MODULE_AGENT_COPY].version; }
+    int serverAgentVersion() const { return modules[ZV_MODULE_AGENT_COPY].version; }
+    int& serverVersion() { return modules[ZV_MODULE_SERVER].version; }
+    int serverVersion() const { return modules[ZV_MODULE_SERVER].version; }
+
+    wxString& clientDigest() { return modules[ZV_MODULE_CLIENT].digest; }
+    const wxString& clientDigest() const { return modules[ZV_MODULE_CLIENT].digest; }
+    wxString& serverClientDigest() { return modules[ZV_MODULE_CLIENT_COPY].digest; }
+    const wxString& serverClientDigest() const { return modules[ZV_MODULE_CLIENT_COPY].digest; }
+    wxString& agentDigest() { return modules[ZV_MODULE_AGENT].digest; }
+    const wxString& agentDigest() const { return modules[ZV_MODULE_AGENT].digest; }
+    wxString& serverAgentDigest() { return modules[ZV_MODULE_AGENT_COPY].digest; }
+    const wxString& serverAgentDigest() const { return modules[ZV_MODULE_AGENT_COPY].digest; }
+    wxString& serverDigest() { return modules[ZV_MODULE_SERVER].digest; }
+    const wxString& serverDigest() const { return modules[ZV_MODULE_SERVER].digest; }
+
+    wxString& clientDigestFrom2() { return modules[ZV_MODULE_CLIENT].digestFrom2; }
+    const wxString& clientDigestFrom2() const { return modules[ZV_MODULE_CLIENT].digestFrom2; }
+    wxString& serverClientDigestFrom2() { return modules[ZV_MODULE_CLIENT_COPY].digestFrom2; }
+    const wxString& serverClientDigestFrom2() const {
+        return modules[ZV_MODULE_CLIENT_COPY].digestFrom2;
+    }
+    wxString& agentDigestFrom2() { return modules[ZV_MODULE_AGENT].digestFrom2; }
+    const wxString& agentDigestFrom2() const { return modules[ZV_MODULE_AGENT].digestFrom2; }
+    wxString& serverAgentDigestFrom2() { return modules[ZV_MODULE_AGENT_COPY].digestFrom2; }
+    const wxString& serverAgentDigestFrom2() const {
+        return modules[ZV_MODULE_AGENT_COPY].digestFrom2;
+    }
+    wxString& serverDigestFrom2() { return modules[ZV_MODULE_SERVER].digestFrom2; }
+    const wxString& serverDigestFrom2() const { return modules[ZV_MODULE_SERVER].digestFrom2; }
 
     int GetId() const { return id; }
     const wxString& GetInstallPath() const { return path; }

@@ -58,20 +58,21 @@ unsigned long ZVModuleLoadsSoFar() { return g_moduleLoads; }
 void ZVConfiguredGame::RefreshInstalledVersions() {
     ZVVersionCache* cache = g_config ? &g_config->GetVersionCache() : nullptr;
     ZVMd5 md5;
-    for (const ZVModuleFile& module : ZVModuleFiles()) {
+    for (int index = 0; index < ZV_MODULE_COUNT; ++index) {
+        const ZVModuleFile& module = ZVModuleFiles()[index];
+        ZVInstalledModule& installed = modules[index];
         const wxString file = ZVModuleFilePath(path, module);
-        wxString& digest = this->*module.digest;
-        md5.FileDigests(file, digest, this->*module.digestFrom2);
+        md5.FileDigests(file, installed.digest, installed.digestFrom2);
         // Only a file that is there, could be digested and answered before is taken on trust.
-        const ZVVersionCache::Answer* known = cache ? cache->Find(file, digest) : nullptr;
+        const ZVVersionCache::Answer* known = cache ? cache->Find(file, installed.digest) : nullptr;
         if (known) {
-            this->*module.version = known->version;
+            installed.version = known->version;
             continue;
         }
         ZVVersionCache::Answer answer = AskVersion(file, module);
-        this->*module.version = answer.version;
-        if (cache && !digest.empty() && !answer.entryPoint.empty()) {
-            answer.digest = digest;
+        installed.version = answer.version;
+        if (cache && !installed.digest.empty() && !answer.entryPoint.empty()) {
+            answer.digest = installed.digest;
             cache->Remember(file, answer);
         }
     }

@@ -4,22 +4,13 @@
 
 namespace {
 
+// In ZVModuleIndex order.
 const std::vector<ZVModuleFile> kModules = {
-    {"zvcl", wxT('C'), "cb", "_cb", 5, {0, 17, 0, 0, 0, 0}, ZVHtmCheck::EveryPlatform,
-     &ZVConfiguredGame::clientVersion, &ZVConfiguredGame::clientDigest,
-     &ZVConfiguredGame::clientDigestFrom2},
-    {"zvcls", wxT('C'), "cb", "_cb", 5, {0, 17, 0, 0, 0, 0}, ZVHtmCheck::None,
-     &ZVConfiguredGame::serverClientVersion, &ZVConfiguredGame::serverClientDigest,
-     &ZVConfiguredGame::serverClientDigestFrom2},
-    {"zvag", wxT('A'), "a", "_a", 4, {0, 77, 0, 0, 0, 0}, ZVHtmCheck::EveryPlatform,
-     &ZVConfiguredGame::agentVersion, &ZVConfiguredGame::agentDigest,
-     &ZVConfiguredGame::agentDigestFrom2},
-    {"zvags", wxT('A'), "a", "_a", 4, {0, 77, 0, 0, 0, 0}, ZVHtmCheck::None,
-     &ZVConfiguredGame::serverAgentVersion, &ZVConfiguredGame::serverAgentDigest,
-     &ZVConfiguredGame::serverAgentDigestFrom2},
-    {"zvsv", wxT('S'), "sb", "_sb", 6, {0, 17, 0, 0, 0, 0}, ZVHtmCheck::HostOnly,
-     &ZVConfiguredGame::serverVersion, &ZVConfiguredGame::serverDigest,
-     &ZVConfiguredGame::serverDigestFrom2},
+    {"zvcl", wxT('C'), "cb", "_cb", 5, {0, 17, 0, 0, 0, 0}, ZVHtmCheck::EveryPlatform},
+    {"zvcls", wxT('C'), "cb", "_cb", 5, {0, 17, 0, 0, 0, 0}, ZVHtmCheck::None},
+    {"zvag", wxT('A'), "a", "_a", 4, {0, 77, 0, 0, 0, 0}, ZVHtmCheck::EveryPlatform},
+    {"zvags", wxT('A'), "a", "_a", 4, {0, 77, 0, 0, 0, 0}, ZVHtmCheck::None},
+    {"zvsv", wxT('S'), "sb", "_sb", 6, {0, 17, 0, 0, 0, 0}, ZVHtmCheck::HostOnly},
 };
 
 }  // namespace
@@ -59,28 +50,16 @@ wxString ZVLibraryFilePath(const wxString& installPath, wxChar platform, wxChar 
 }
 
 int ZVKindVersion(const ZVPlatformVersions& entry, wxChar kind) {
-    switch (kind) {
-        case wxT('C'): return entry.clientVersion;
-        case wxT('A'): return entry.agentVersion;
-        case wxT('S'): return entry.serverVersion;
-        default: return -1;
-    }
+    const ZVModuleKind index = ZVKindOfLetter(kind);
+    return index == ZV_KIND_COUNT ? -1 : entry.kinds[index].version;
 }
 
 wxString ZVKindDigest(const ZVPlatformVersions& entry, wxChar kind) {
-    switch (kind) {
-        case wxT('C'): return entry.clientDigest;
-        case wxT('A'): return entry.agentDigest;
-        case wxT('S'): return entry.serverDigest;
-        default: return wxString();
-    }
+    const ZVModuleKind index = ZVKindOfLetter(kind);
+    return index == ZV_KIND_COUNT ? wxString() : entry.kinds[index].digest;
 }
 
 wxString ZVKindDigestFrom2(const ZVPlatformVersions& entry, wxChar kind) {
-    switch (kind) {
-        case wxT('C'): return entry.clientDigestFrom2;
-        case wxT('A'): return entry.agentDigestFrom2;
-        case wxT('S'): return entry.serverDigestFrom2;
-        default: return wxString();
-    }
+    const ZVModuleKind index = ZVKindOfLetter(kind);
+    return index == ZV_KIND_COUNT ? wxString() : entry.kinds[index].digestFrom2;
 }

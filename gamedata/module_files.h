@@ -9,16 +9,6 @@
 
 #include "gamedata/game_records.h"
 
-// Positions in ZVModuleFiles(); also the order in which modules are read.
-enum ZVModuleIndex {
-    ZV_MODULE_CLIENT = 0,      // zvcl
-    ZV_MODULE_CLIENT_COPY,     // zvcls, the client copy the server column shows
-    ZV_MODULE_AGENT,           // zvag
-    ZV_MODULE_AGENT_COPY,      // zvags
-    ZV_MODULE_SERVER,          // zvsv
-    ZV_MODULE_COUNT
-};
-
 // Which kept encoded files a module's update check requires.
 enum class ZVHtmCheck {
     None,           // the copies: their files come with the client and agent
@@ -34,13 +24,9 @@ struct ZVModuleFile {
     int argumentCount;                   // machine words passed, at most 6
     std::intptr_t arguments[6];
     ZVHtmCheck htmCheck;
-    // Where a configured game keeps what was found installed.
-    int ZVConfiguredGame::*version;
-    wxString ZVConfiguredGame::*digest;
-    wxString ZVConfiguredGame::*digestFrom2;
 };
 
-// Indexed by ZVModuleIndex.
+// Indexed by ZVModuleIndex, as ZVConfiguredGame::modules is.
 const std::vector<ZVModuleFile>& ZVModuleFiles();
 
 // Directories under an install path (a missing trailing separator is supplied), each ending with

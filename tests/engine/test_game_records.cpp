@@ -113,21 +113,21 @@ TEST(SupportedGameTest, ModuleVersionsArePerPlatformAndKind) {
 
     const ZVPlatformVersions* w = game.FindPlatformVersions(wxT('W'));
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->clientVersion, 1235);
-    EXPECT_EQ(w->clientNumber, 5);
-    EXPECT_EQ(w->clientDigest, "C3");
-    EXPECT_EQ(w->clientDigestFrom2, "C4");
-    EXPECT_EQ(w->agentVersion, 77);
-    EXPECT_EQ(w->agentDigestFrom2, "A2");
-    EXPECT_EQ(w->serverVersion, -1);
-    EXPECT_EQ(w->serverDigest, "");
+    EXPECT_EQ(w->clientVersion(), 1235);
+    EXPECT_EQ(w->clientNumber(), 5);
+    EXPECT_EQ(w->clientDigest(), "C3");
+    EXPECT_EQ(w->clientDigestFrom2(), "C4");
+    EXPECT_EQ(w->agentVersion(), 77);
+    EXPECT_EQ(w->agentDigestFrom2(), "A2");
+    EXPECT_EQ(w->serverVersion(), -1);
+    EXPECT_EQ(w->serverDigest(), "");
 
     // An unknown kind creates the platform entry and stores nothing in it.
     const ZVPlatformVersions* m = game.FindPlatformVersions(wxT('M'));
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->clientVersion, -1);
-    EXPECT_EQ(m->agentVersion, -1);
-    EXPECT_EQ(m->serverVersion, -1);
+    EXPECT_EQ(m->clientVersion(), -1);
+    EXPECT_EQ(m->agentVersion(), -1);
+    EXPECT_EQ(m->serverVersion(), -1);
     EXPECT_EQ(game.FindPlatformVersions(wxT('w')), nullptr);
 }
 
@@ -204,11 +204,11 @@ TEST(ConfiguredGameTest, VersionTexts) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ZVConfiguredGame game("bf2", "/g/");
-        game.clientVersion = row.client;
-        game.serverClientVersion = row.clientCopy;
-        game.agentVersion = row.agent;
-        game.serverAgentVersion = row.agentCopy;
-        game.serverVersion = row.server;
+        game.clientVersion() = row.client;
+        game.serverClientVersion() = row.clientCopy;
+        game.agentVersion() = row.agent;
+        game.serverAgentVersion() = row.agentCopy;
+        game.serverVersion() = row.server;
         EXPECT_EQ(game.GetClientVersionText(), row.clientText);
         EXPECT_EQ(game.GetServerVersionText(), row.serverText);
     }
@@ -234,7 +234,7 @@ TEST(GlobalConfigTest, ListingTexts) {
     config.AddConfiguredGame(new ZVConfiguredGame("bf2", odd));
     config.AddConfiguredGame(new ZVConfiguredGame("cod", dir / "cod/"));
     // The listing asks the modules afresh; stale numbers must not show.
-    config.configuredGames[0]->clientVersion = 1234;
+    config.configuredGames[0]->clientVersion() = 1234;
     EXPECT_EQ(config.ListConfiguredGames(),
               "Currently Configured Games\n" + rule + "\n" +
                   "#001:  bf2\t\"" + odd + "\"\tNot Installed  Not Installed\n" +

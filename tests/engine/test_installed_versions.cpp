@@ -97,8 +97,8 @@ TEST(InstalledVersionsTest, VersionsAskedFromRealModules) {
         Install(dir, row.modules);
         ZVConfiguredGame game("bf2", dir.path());
         game.RefreshInstalledVersions();
-        const int found[5] = {game.clientVersion, game.serverClientVersion, game.agentVersion,
-                              game.serverAgentVersion, game.serverVersion};
+        const int found[5] = {game.clientVersion(), game.serverClientVersion(), game.agentVersion(),
+                              game.serverAgentVersion(), game.serverVersion()};
         for (int i = 0; i < 5; ++i) EXPECT_EQ(found[i], row.expected[i]) << kStems[i];
         EXPECT_EQ(game.GetClientVersionText(), row.clientText);
         EXPECT_EQ(game.GetServerVersionText(), row.serverText);
@@ -115,29 +115,26 @@ TEST(InstalledVersionsTest, DigestsOfEachFileWholeAndFromSecondByte) {
     ZVConfiguredGame game("bf2", path);
     game.RefreshInstalledVersions();
 
-    const wxString ZVConfiguredGame::*whole[5] = {
-        &ZVConfiguredGame::clientDigest, &ZVConfiguredGame::serverClientDigest,
-        &ZVConfiguredGame::agentDigest, &ZVConfiguredGame::serverAgentDigest,
-        &ZVConfiguredGame::serverDigest};
-    const wxString ZVConfiguredGame::*from2[5] = {
-        &ZVConfiguredGame::clientDigestFrom2, &ZVConfiguredGame::serverClientDigestFrom2,
-        &ZVConfiguredGame::agentDigestFrom2, &ZVConfiguredGame::serverAgentDigestFrom2,
-        &ZVConfiguredGame::serverDigestFrom2};
+    const wxString whole[5] = {game.clientDigest(), game.serverClientDigest(), game.agentDigest(),
+                               game.serverAgentDigest(), game.serverDigest()};
+    const wxString from2[5] = {game.clientDigestFrom2(), game.serverClientDigestFrom2(),
+                               game.agentDigestFrom2(), game.serverAgentDigestFrom2(),
+                               game.serverDigestFrom2()};
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(kStems[i]);
         const std::string file = dir / (std::string("zv/") + kStems[i] + "." ZV_LIB_EXT);
-        EXPECT_EQ(game.*whole[i], SystemMd5(file, false));
-        EXPECT_EQ(game.*from2[i], SystemMd5(file, true));
-        EXPECT_NE(game.*whole[i], game.*from2[i]);
+        EXPECT_EQ(whole[i], SystemMd5(file, false));
+        EXPECT_EQ(from2[i], SystemMd5(file, true));
+        EXPECT_NE(whole[i], from2[i]);
     }
-    EXPECT_EQ(game.serverAgentVersion, -1);
+    EXPECT_EQ(game.serverAgentVersion(), -1);
 
     // Files that vanish leave empty digests and no version.
     fs::remove_all(dir / "zv");
     game.RefreshInstalledVersions();
-    EXPECT_EQ(game.clientVersion, -1);
-    EXPECT_EQ(game.clientDigest, "");
-    EXPECT_EQ(game.serverDigestFrom2, "");
+    EXPECT_EQ(game.clientVersion(), -1);
+    EXPECT_EQ(game.clientDigest(), "");
+    EXPECT_EQ(game.serverDigestFrom2(), "");
 }
 
 TEST(ModuleFilesTest, NamesAndPaths) {
@@ -172,12 +169,12 @@ struct UpToDateGame {
         game->RefreshInstalledVersions();
         const ZVConfiguredGame& g = *game;
         for (wxChar letter : {wxT('W'), wxT('L')}) {
-            supported->SetModuleVersion(letter, wxT('C'), g.clientVersion, 0, g.clientDigest,
-                                        g.clientDigestFrom2);
-            supported->SetModuleVersion(letter, wxT('A'), g.agentVersion, 0, g.agentDigest,
-                                        g.agentDigestFrom2);
-            supported->SetModuleVersion(letter, wxT('S'), g.serverVersion, 0, g.serverDigest,
-                                        g.serverDigestFrom2);
+            supported->SetModuleVersion(letter, wxT('C'), g.clientVersion(), 0, g.clientDigest(),
+                                        g.clientDigestFrom2());
+            supported->SetModuleVersion(letter, wxT('A'), g.agentVersion(), 0, g.agentDigest(),
+                                        g.agentDigestFrom2());
+            supported->SetModuleVersion(letter, wxT('S'), g.serverVersion(), 0, g.serverDigest(),
+                                        g.serverDigestFrom2());
         }
         for (const char* name : {"wc001234", "wa000077", "ws002005", "lc001234", "la000077",
                                  "ls002005"}) {
@@ -204,18 +201,18 @@ TEST(InstalledVersionsTest, NeedsUpdateAnswers) {
         {"index has no entry for the host",
          [](UpToDateGame& s) { s.Entry(wxT('W')).letter = wxT('M'); }, true, true, true, true,
          true},
-        {"client version differs", [](UpToDateGame& s) { s.Entry(wxT('W')).clientVersion++; },
+        {"client version differs", [](UpToDateGame& s) { s.Entry(wxT('W')).clientVersion()++; },
          true, true, false, false, false},
         {"client digest in lower case",
-         [](UpToDateGame& s) { s.Entry(wxT('W')).clientDigest.MakeLower(); }, true, true, false,
+         [](UpToDateGame& s) { s.Entry(wxT('W')).clientDigest().MakeLower(); }, true, true, false,
          false, false},
         {"agent digest from second byte differs",
-         [](UpToDateGame& s) { s.Entry(wxT('W')).agentDigestFrom2 = "0"; }, false, false, true,
+         [](UpToDateGame& s) { s.Entry(wxT('W')).agentDigestFrom2() = "0"; }, false, false, true,
          true, false},
-        {"server digest differs", [](UpToDateGame& s) { s.Entry(wxT('W')).serverDigest = ""; },
+        {"server digest differs", [](UpToDateGame& s) { s.Entry(wxT('W')).serverDigest() = ""; },
          false, false, false, false, true},
         {"other platform's version differs only in its htm name",
-         [](UpToDateGame& s) { s.Entry(wxT('L')).clientVersion = 999; }, true, false, false,
+         [](UpToDateGame& s) { s.Entry(wxT('L')).clientVersion() = 999; }, true, false, false,
          false, false},
         {"client copy replaced",
          [](UpToDateGame& s) {

@@ -355,7 +355,7 @@ TEST_F(ModuleInstallTest, ATwinCopyBringsTheTargetUpToDateWithoutADownload) {
     EXPECT_EQ(0, updater.CopyModulesFromTwin(target, source, nullptr, 30, error));
     EXPECT_EQ(kUntouched, error);
     EXPECT_FALSE(target->NeedsUpdate());
-    EXPECT_EQ(1234, target->clientVersion);
+    EXPECT_EQ(1234, target->clientVersion());
     for (const char* file :
          {"zv/zvcl." ZV_LIB_EXT, "zv/zvcls." ZV_LIB_EXT, "zv/zvag." ZV_LIB_EXT,
           "zv/zvags." ZV_LIB_EXT, "zv/zvsv." ZV_LIB_EXT, "zv/dll/wc001234." ZV_LIB_EXT,

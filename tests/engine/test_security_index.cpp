@@ -27,9 +27,11 @@ std::string Describe(const ZVPlatformVersions& v) {
                "," + digest.ToStdString() + "," + from2.ToStdString();
     };
     return wxString(v.letter).ToStdString() + " " +
-           kind("C", v.clientVersion, v.clientNumber, v.clientDigest, v.clientDigestFrom2) + " " +
-           kind("A", v.agentVersion, v.agentNumber, v.agentDigest, v.agentDigestFrom2) + " " +
-           kind("S", v.serverVersion, v.serverNumber, v.serverDigest, v.serverDigestFrom2);
+           kind("C", v.clientVersion(), v.clientNumber(), v.clientDigest(), v.clientDigestFrom2()) +
+           " " +
+           kind("A", v.agentVersion(), v.agentNumber(), v.agentDigest(), v.agentDigestFrom2()) +
+           " " +
+           kind("S", v.serverVersion(), v.serverNumber(), v.serverDigest(), v.serverDigestFrom2());
 }
 
 std::vector<std::string> Records(const ZVSupportedGame& game) {
@@ -177,7 +179,7 @@ protected:
     int ClientVersion(const char* abbreviation) const {
         const ZVSupportedGame* game = config->FindSupportedGame(wxString(abbreviation));
         const ZVPlatformVersions* v = game->FindPlatformVersions(wxT('W'));
-        return v ? v->clientVersion : -1;
+        return v ? v->clientVersion() : -1;
     }
 
     TempDir work{true};

@@ -227,11 +227,10 @@ TEST(UpdateRunEndToEnd, OneRunInstallsEverythingTheNextFindsNothingAndALostModul
         {cod4, {1500, 1500, 80, 80, 2010}}};
     for (const auto& game : versions) {
         game.first->RefreshInstalledVersions();
-        EXPECT_EQ(game.second, (std::vector<int>{game.first->clientVersion,
-                                                 game.first->serverClientVersion,
-                                                 game.first->agentVersion,
-                                                 game.first->serverAgentVersion,
-                                                 game.first->serverVersion}));
+        EXPECT_EQ(game.second,
+                  (std::vector<int>{game.first->clientVersion(), game.first->serverClientVersion(),
+                                    game.first->agentVersion(), game.first->serverAgentVersion(),
+                                    game.first->serverVersion()}));
         EXPECT_FALSE(game.first->NeedsUpdate());
     }
     // The twin was copied, not fetched: each module file was served once.

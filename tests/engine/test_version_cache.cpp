@@ -35,8 +35,8 @@ Start StartWith(const std::string& gamePath) {
     game.RefreshInstalledVersions();
     config->SaveVersionCache();
     return {ZVModuleLoadsSoFar() - before,
-            {game.clientVersion, game.serverClientVersion, game.agentVersion,
-             game.serverAgentVersion, game.serverVersion}};
+            {game.clientVersion(), game.serverClientVersion(), game.agentVersion(),
+             game.serverAgentVersion(), game.serverVersion()}};
 }
 
 void Install(const std::string& game, const std::string& stem, const std::string& target) {
