@@ -1,9 +1,9 @@
 #include "app/setup_app.h"
 
-#include <new>
-
 #include <wx/icon.h>
 #include <wx/log.h>
+
+#include <new>
 
 #include "app/app_messages.h"
 #include "gamedata/global_config.h"
@@ -41,8 +41,8 @@ bool ZVSetupApp::OnInit() {
     }
     // Taken after the swap: the hand-over's old process has ended by then. A folder where the
     // lock cannot be taken at all (read-only) runs unguarded, as it always did.
-    if (m_folderLock.Acquire(ZVAppText::kLockFile) == ZVFolderLock::Outcome::HeldByAnother) {
-        ZVShowMessage(ZVAppText::kAlreadyRunning, ZVAppText::kAlreadyRunningCaption,
+    if (m_folderLock.Acquire(ZVCommandText::kLockFile) == ZVFolderLock::Outcome::HeldByAnother) {
+        ZVShowMessage(ZVCommandText::kAlreadyRunning, ZVCommandText::kAlreadyRunningCaption,
                       wxOK | wxICON_INFORMATION, nullptr);
         ZVProcess::EndProcess(0);
         return false;
@@ -53,12 +53,11 @@ bool ZVSetupApp::OnInit() {
         ShowStartupMessage(ZVAppText::kNoConfig);
         return false;
     }
-    g_config->ReadCatalogue(ZVAppText::kCatalogueFile);
-    g_config->ReadUserList(ZVAppText::kUserListFile);
+    g_config->ReadCatalogue(ZVCommandText::kCatalogueFile);
+    g_config->ReadUserList(ZVCommandText::kUserListFile);
 
-    m_frame = new (std::nothrow)
-        ZVSetupFrame(nullptr, 1, ZVAppText::kMainTitle, wxDefaultPosition, wxDefaultSize,
-                     kFrameStyle);
+    m_frame = new (std::nothrow) ZVSetupFrame(nullptr, 1, ZVAppText::kMainTitle, wxDefaultPosition,
+                                              wxDefaultSize, kFrameStyle);
     if (!m_frame) {
         ShowStartupMessage(ZVAppText::kNoFrame);
         return false;

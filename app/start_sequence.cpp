@@ -1,8 +1,8 @@
 // The main window's first idle event: the rest of start-up, once the event loop runs.
+#include <wx/filefn.h>
+
 #include <cstdio>
 #include <new>
-
-#include <wx/filefn.h>
 
 #include "app/app_messages.h"
 #include "app/eula_prompt.h"
@@ -24,7 +24,7 @@ void ShowStartupMessage(const wxString& text) {
 // False when the process has ended.
 bool RunFirstStart(ZVSetupFrame* frame) {
     if (!ZVAskForAgreement()) return false;
-    ShowStartupMessage(ZVAppText::kFirstStart);
+    ShowStartupMessage(ZVCommandText::kFirstStart);
 
     ZVGameUpdater* updater = new (std::nothrow) ZVGameUpdater;
     if (!updater) {
@@ -36,9 +36,8 @@ bool RunFirstStart(ZVSetupFrame* frame) {
     frame->OpenProgressDialog();
     updater->SetProgress(0);
     wxString error;
-    const int result = updater->DownloadSignedFile(ZVAppText::kCataloguePath,
-                                                   ZVAppText::kCatalogueFile, ReportProgress, 5,
-                                                   error);
+    const int result = updater->DownloadSignedFile(
+        ZVCommandText::kCataloguePath, ZVCommandText::kCatalogueFile, ReportProgress, 5, error);
     frame->CloseProgressDialog();
     delete updater;
     if (result != ZV_OK) {
@@ -48,8 +47,8 @@ bool RunFirstStart(ZVSetupFrame* frame) {
     }
     // The update run of this process need not fetch it again.
     g_config->catalogueFetched = true;
-    g_config->ReadCatalogue(ZVAppText::kCatalogueFile);
-    g_config->ReadUserList(ZVAppText::kUserListFile);
+    g_config->ReadCatalogue(ZVCommandText::kCatalogueFile);
+    g_config->ReadUserList(ZVCommandText::kUserListFile);
     return true;
 }
 
@@ -68,7 +67,7 @@ void ZVSetupApp::OnFirstIdle(wxIdleEvent& event) {
     // A self-update that handed over leaves its download behind.
     ZVProgramSwap::RemoveLeftovers(g_config->GetExecutableExtension());
 
-    if (!wxFileExists(ZVAppText::kCatalogueFile)) {
+    if (!wxFileExists(ZVCommandText::kCatalogueFile)) {
         if (!RunFirstStart(frame)) return;
         eulaShown = true;
     }

@@ -1,11 +1,13 @@
 # The layers, lowest first: each may use the ones before it and never one after it.
-#   base <- gamedata <- updater <- gui <- app;   tools use base and updater only.
+#   base <- gamedata <- updater <- cli <- gui <- app;   tools use base and updater only; console
+#   (zvsetup-console) uses the engine and cli, never the windows.
 # zv_layer_check(<target>) holds a folder's library to that rule twice over: at configure time
 # no source of the folder may include a header of a higher layer, and (where the host links
 # shared objects) the library is linked on its own into a shared object that must leave no
 # symbol undefined, so a call that points up fails the build even without an include.
-set(ZV_LAYERS base gamedata updater gui app)
+set(ZV_LAYERS base gamedata updater cli gui app)
 set(ZV_LAYER_USES_tools base updater tools)
+set(ZV_LAYER_USES_console base gamedata updater cli console)
 
 function(zv_allowed_folders folder out_var)
   if(DEFINED ZV_LAYER_USES_${folder})
@@ -29,7 +31,7 @@ function(zv_layer_check target)
   file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   string(REGEX REPLACE "/.*" "" folder "${relative}")
   zv_allowed_folders(${folder} allowed)
-  set(all_folders ${ZV_LAYERS} tools)
+  set(all_folders ${ZV_LAYERS} tools console)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
        ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   foreach(source IN LISTS sources)

@@ -18,27 +18,10 @@ constexpr const char* kNoGameName = "No Game Name";
 constexpr const char* kNoSelection = "You must select a game to remove first";
 constexpr const char* kNoSelectionCaption = "No Game Selected";
 
-// The update and its outcome.
+// The update in progress (its outcome: cli/command_texts.h).
 constexpr const char* kProgressTitle = "Update in Progress";
 constexpr const char* kProgressMessage = "Checking for updates...Please Wait";
 constexpr const char* kProgressFinished = "Finished with update";
-constexpr const char* kFinished = "Finished with update.";
-constexpr const char* kFinishedCaption = "Finished With Update";
-constexpr const char* kCanceled = "Update canceled.";
-constexpr const char* kCanceledCaption = "Update Canceled";
-constexpr const char* kNoUpdates = "No new updates needed.  All versions are up to date.";
-constexpr const char* kNoUpdatesCaption = "No New Updates";
-constexpr const char* kDigestMismatch =
-    "HTM MD5s do not match security information.  Please try updating again later.";
-constexpr const char* kDigestMismatchCaption = "MD5 Mismatch";
-constexpr const char* kUnhandledError = "Unhandled Error: ";
-constexpr const char* kErrorCaption = "Error";
-
-// Saving the game list, after an add or a removal (the window and the command line).
-constexpr const char* kListNotSavedCaption = "Game List not Saved";
-constexpr const char* kListNotSaved =
-    "ERROR:  Could not write the file zvuser.htm.  The change to the game list was not saved.";
-
 // Add Game dialog.
 constexpr const char* kAddGameTitle = "Add a Game";
 constexpr const char* kGameLabel = "Game:";

@@ -1,9 +1,10 @@
 // "Check for Updates": the update run under the progress dialog, its outcome, and the progress
 // callback through which the engine drives that dialog.
-#include <memory>
-
 #include <wx/progdlg.h>
 
+#include <memory>
+
+#include "cli/update_outcome.h"
 #include "gamedata/global_config.h"
 #include "gui/gui_texts.h"
 #include "gui/message_box.h"
@@ -17,29 +18,6 @@ constexpr long kProgressStyle = wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE
                                 wxPD_ELAPSED_TIME | wxPD_ESTIMATED_TIME | wxPD_SMOOTH |
                                 wxPD_REMAINING_TIME;
 
-struct Outcome {
-    bool finishProgress;  // move the bar to 100 first, which hides the dialog
-    const char* caption;
-    wxString text;
-    long style;
-};
-
-Outcome DescribeOutcome(int result, const wxString& error) {
-    using namespace ZVGuiText;
-    switch (result) {
-        case ZV_OK:
-            return {true, kFinishedCaption, kFinished, wxOK | wxICON_INFORMATION};
-        case ZV_CANCELLED:
-            return {false, kCanceledCaption, kCanceled, wxOK | wxICON_INFORMATION};
-        case ZV_NOTHING_TO_UPDATE:
-            return {true, kNoUpdatesCaption, kNoUpdates, wxOK | wxICON_INFORMATION};
-        case ZV_DIGEST_MISMATCH:
-            return {false, kDigestMismatchCaption, kDigestMismatch, wxOK | wxICON_INFORMATION};
-        default:
-            return {false, kErrorCaption, wxString(kUnhandledError) + error, wxOK | wxICON_ERROR};
-    }
-}
-
 // The window whose progress dialog the engine's callback drives; the callback is a plain
 // function, so this is its context.
 ZVSetupFrame* g_reporting = nullptr;
@@ -51,9 +29,8 @@ void ZVSetupFrame::StopReportingProgress() {
 }
 
 void ZVSetupFrame::OpenProgressDialog() {
-    m_progressDialog = new wxProgressDialog(ZVGuiText::kProgressTitle,
-                                            ZVGuiText::kProgressMessage, kProgressMaximum, this,
-                                            kProgressStyle);
+    m_progressDialog = new wxProgressDialog(ZVGuiText::kProgressTitle, ZVGuiText::kProgressMessage,
+                                            kProgressMaximum, this, kProgressStyle);
     m_progressDialog->SetSize(wxSize(500, 230));
     m_progressDialog->Centre(wxBOTH);
     // wxProgressDialog::Update moves the bar; the window's own Update repaints it now.
@@ -83,11 +60,12 @@ void ZVSetupFrame::OnCheckForUpdates(wxCommandEvent&) {
         return;
     }
 
-    const Outcome outcome = DescribeOutcome(result, error);
+    const ZVUpdateOutcome outcome = ZVDescribeUpdateOutcome(result, error);
     if (outcome.finishProgress) {
         m_progressDialog->Update(kProgressMaximum, ZVGuiText::kProgressFinished);
     }
-    ZVShowMessage(outcome.text, outcome.caption, outcome.style, m_progressDialog);
+    ZVShowMessage(outcome.text, outcome.caption,
+                  wxOK | (outcome.failure ? wxICON_ERROR : wxICON_INFORMATION), m_progressDialog);
 
     FillGameList();
     updater.reset();

@@ -2,13 +2,13 @@
 
 #include <wx/defs.h>
 
+#include "cli/command_texts.h"
 #include "gamedata/global_config.h"
-#include "gui/gui_texts.h"
 #include "gui/message_box.h"
 
 bool ZVSaveUserList(wxWindow* parent) {
-    if (g_config && g_config->WriteUserList(ZVGuiText::kUserListFile)) return true;
-    ZVShowMessage(ZVGuiText::kListNotSaved, ZVGuiText::kListNotSavedCaption, wxOK | wxICON_ERROR,
-                  parent);
+    if (g_config && g_config->WriteUserList(ZVCommandText::kUserListFile)) return true;
+    ZVShowMessage(ZVCommandText::kListNotSaved, ZVCommandText::kListNotSavedCaption,
+                  wxOK | wxICON_ERROR, parent);
     return false;
 }

@@ -111,6 +111,14 @@ int NoFileResult(int lastStatus, const wxString& lastUrl, bool anyAnswered, wxSt
 
 int ZVGameUpdater::DownloadFile(const wxArrayString* candidates, const wxString& destination,
                                 ProgressCallback callback, int share, wxString& error) {
+    m_triedUrl.clear();
+    const int result = FetchFirstAnswering(candidates, destination, callback, share, error);
+    if (m_observer) m_observer->OnDownloadEnd(result == ZV_OK ? m_lastUrl : m_triedUrl, result);
+    return result;
+}
+
+int ZVGameUpdater::FetchFirstAnswering(const wxArrayString* candidates, const wxString& destination,
+                                       ProgressCallback callback, int share, wxString& error) {
     if (!candidates) {
         error = ZVTransferText::kBadUrl;
         return ZV_NO_SERVER_LIST;
@@ -128,6 +136,8 @@ int ZVGameUpdater::DownloadFile(const wxArrayString* candidates, const wxString&
         url = candidate;
         status = client->Open(candidate, proxy, userAgent, ZVPacing::ServerTimeoutSeconds());
         anyAnswered = anyAnswered || client->Answered();
+        m_triedUrl = candidate;
+        if (m_observer) m_observer->OnCandidate(candidate, status);
         if (status == 200) break;
         client.reset();
     }

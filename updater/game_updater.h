@@ -13,9 +13,34 @@ class ZVConfiguredGame;
 // A percentage and a status line (empty: only the percentage changed); false asks to cancel.
 typedef bool (*ProgressCallback)(int percent, wxString message);
 
+// What a watcher of an update run learns beyond the progress callback: the console program's
+// verbose levels. Each call comes at the moment it names; the defaults do nothing, so a run
+// without a watcher behaves exactly as one with.
+class ZVUpdateObserver {
+public:
+    enum class Step { Catalogue, SetupCheck, Indexes, Game };
+    virtual ~ZVUpdateObserver() = default;
+    // A step of the run begins; for a game, subject is its abbreviation and path.
+    virtual void OnStep(Step, const wxString& /*subject*/) {}
+    // One candidate URL was asked: its HTTP status, 0 or less when no answer came.
+    virtual void OnCandidate(const wxString& /*url*/, int /*status*/) {}
+    // A download ended with this result; url is the candidate the file came from, or the last
+    // one tried when none answered 200.
+    virtual void OnDownloadEnd(const wxString& /*url*/, int /*result*/) {}
+    // The catalogue names another version of the program and this run does not replace it.
+    virtual void OnNewSetupAvailable(int /*versionCode*/) {}
+};
+
 class ZVGameUpdater {
 public:
     ZVGameUpdater() = default;
+
+    // Null: nobody watches (the default).
+    void SetObserver(ZVUpdateObserver* observer) { m_observer = observer; }
+    // A program that cannot hand over to another (the console program, run by a scheduler)
+    // switches the self-update off: RunUpdate then only tells the observer of a newer version
+    // and goes on as after a failed self-update.
+    void SetSelfUpdateAllowed(bool allowed) { m_selfUpdateAllowed = allowed; }
 
     // Progress, in percent points; AddProgress keeps it within 0..99.
     void SetProgress(float progress) { m_progress = progress; }
@@ -63,6 +88,12 @@ public:
     int RunUpdate(ProgressCallback callback, wxString& error);
 
 private:
+    int FetchFirstAnswering(const wxArrayString* candidates, const wxString& destination,
+                            ProgressCallback callback, int share, wxString& error);
+
     float m_progress = 0.0f;
     wxString m_lastUrl;
+    wxString m_triedUrl;
+    ZVUpdateObserver* m_observer = nullptr;
+    bool m_selfUpdateAllowed = true;
 };

@@ -28,6 +28,7 @@ int ZVGameUpdater::RunUpdate(ProgressCallback callback, wxString& error) {
     if (!g_config) return ZV_NOTHING_TO_UPDATE;
 
     if (!wxFileExists(kCatalogue) || !g_config->catalogueFetched) {
+        if (m_observer) m_observer->OnStep(ZVUpdateObserver::Step::Catalogue, wxString());
         const int result = DownloadSignedFile(wxT("downloads/zvgame.htm"), kCatalogue, callback,
                                               kCatalogueShare, error);
         if (result != ZV_OK) return result;
@@ -35,7 +36,10 @@ int ZVGameUpdater::RunUpdate(ProgressCallback callback, wxString& error) {
     }
     g_config->ReadCatalogue(kCatalogue);
 
-    if (g_config->IsSetupOutdated()) {
+    if (m_observer) m_observer->OnStep(ZVUpdateObserver::Step::SetupCheck, wxString());
+    if (g_config->IsSetupOutdated() && !m_selfUpdateAllowed) {
+        if (m_observer) m_observer->OnNewSetupAvailable(g_config->setupVersion);
+    } else if (g_config->IsSetupOutdated()) {
         if (callback) callback(0, wxString(ZVInstallText::kNewSetupAvailable));
         ZVPacing::Pause(4000);
         // A failed self-update does not stop the run, and its text must not outlive it.
@@ -46,6 +50,7 @@ int ZVGameUpdater::RunUpdate(ProgressCallback callback, wxString& error) {
 
     // The catalogue flag is deliberately not set again here: a rejected setup digest cleared it
     // so that the next run fetches a catalogue whose digests may have been corrected.
+    if (m_observer) m_observer->OnStep(ZVUpdateObserver::Step::Indexes, wxString());
     const int indexes = FetchSecurityIndexes(callback, error, kIndexesShare);
     if (indexes != ZV_OK) return indexes;
 
@@ -56,6 +61,10 @@ int ZVGameUpdater::RunUpdate(ProgressCallback callback, wxString& error) {
     for (size_t e = 0; e < g_config->configuredGames.size(); ++e) {
         ZVConfiguredGame* game = g_config->configuredGames[e].get();
         if (!game) continue;
+        if (m_observer && game->NeedsUpdate()) {
+            m_observer->OnStep(ZVUpdateObserver::Step::Game,
+                               game->abbreviation + wxT(" ") + game->path);
+        }
         for (size_t g = 0; g < g_config->configuredGames.size(); ++g) {
             ZVConfiguredGame* twin = g_config->configuredGames[g].get();
             if (!twin || twin == game || twin->abbreviation != game->abbreviation) continue;

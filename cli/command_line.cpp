@@ -1,0 +1,160 @@
+#include "cli/command_line.h"
+
+#include <wx/cmdline.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+#include "cli/command_texts.h"
+#include "gamedata/global_config.h"
+
+namespace {
+
+// The row order is the order of the usage text.
+const wxCmdLineEntryDesc kOptions[] = {
+    {wxCMD_LINE_SWITCH, "h", "help", "Display this help message", wxCMD_LINE_VAL_NONE,
+     wxCMD_LINE_OPTION_HELP},
+    {wxCMD_LINE_SWITCH, "v", "verbose", "Display normal messages to the console",
+     wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_SWITCH, "vv", "vverbose", "Display detailed messages to the console",
+     wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_SWITCH, "vvv", "vvverbose",
+     "Display detailed and debug level messages to the console", wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_SWITCH, "q", "quiet", "Display a minimum of information to the screen",
+     wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_SWITCH, "", "i-accept-the-zv-eula", "I Accept the Zelvane EULA",
+     wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_SWITCH, "e", "eula", "Display the Zelvane EULA", wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_OPTION, "ag", "add-game", "Specify the game to add by abbreviation",
+     wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_OPTION, "ap", "add-game-path",
+     "Specify the game path to use when adding (enclose in quotation marks)", wxCMD_LINE_VAL_STRING,
+     0},
+    {wxCMD_LINE_OPTION, "r", "remove", "Remove a game from the list by index number",
+     wxCMD_LINE_VAL_NUMBER, 0},
+    {wxCMD_LINE_SWITCH, "l", "list", "List the games that are currently configured",
+     wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_SWITCH, "la", "list-abbreviations",
+     "List the game abbreviations for the currently supported games", wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_SWITCH, "u", "update", "Check for and apply updates", wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
+};
+
+// Quiet wins over any -v, so that a cron line with -q stays silent whatever else it holds.
+ZVVerbosity VerbosityOf(const wxCmdLineParser& parser) {
+    if (parser.Found("q")) return ZVVerbosity::Quiet;
+    if (parser.Found("vvv")) return ZVVerbosity::Debug;
+    if (parser.Found("vv")) return ZVVerbosity::Detailed;
+    if (parser.Found("v")) return ZVVerbosity::Verbose;
+    return ZVVerbosity::Normal;
+}
+
+enum class AddOutcome { Continue, End };
+
+// Adds the game named by -ag. Only a missing or non-existent path lets the run go on; once the
+// catalogue has been consulted the run ends whatever it found.
+AddOutcome AddGame(ZVCommandOutput& output, const wxCmdLineParser& parser,
+                   const wxString& abbreviation) {
+    using namespace ZVCommandText;
+    const wxString separator = wxFileName::GetPathSeparator();
+    wxString path;
+    if (!parser.Found("ap", &path)) path = g_config->ResolveInstallPathFor(abbreviation);
+    if (!path.empty() && !path.EndsWith(separator)) path += separator;
+
+    if (path.empty()) {
+        output.Complain(kNoPath, kNoPathCaption);
+        return AddOutcome::Continue;
+    }
+    if (!wxDirExists(path)) {
+        output.Complain(kPathMissingBefore + path + kPathMissingAfter, kPathMissingCaption);
+        return AddOutcome::Continue;
+    }
+    const ZVSupportedGame* game = g_config->FindSupportedGame(abbreviation);
+    if (!game) {
+        output.Complain(kUnknownGame, kUnknownGameCaption);
+        return AddOutcome::End;
+    }
+    if (g_config->IsGameConfigured(game->abbreviation, path)) {
+        output.Complain(kDuplicate, kDuplicateCaption);
+        return AddOutcome::End;
+    }
+    if (!game->SupportsPlatform(g_config->GetPlatformLetter())) {
+        output.Complain(kUnsupported, kUnsupportedCaption);
+        return AddOutcome::End;
+    }
+    g_config->AddConfiguredGame(new ZVConfiguredGame(game->abbreviation, path));
+    // The new game's index has not been fetched yet.
+    g_config->indexesFetched = false;
+    if (output.SaveUserList()) output.Inform(kAdded, kAddedCaption);
+    output.Inform(g_config->ListConfiguredGames(), kNowConfiguredCaption);
+    return AddOutcome::End;
+}
+
+// Removes the game the configured-games listing numbers n (from 1). False when n is out of range.
+bool RemoveGame(ZVCommandOutput& output, long n) {
+    using namespace ZVCommandText;
+    const auto& games = g_config->configuredGames;
+    // As unsigned, every negative number is out of range too.
+    if (n == 0 || static_cast<unsigned long>(n) > games.size()) {
+        wxString text(kBadIndexFormat);
+        text.Replace("%d", wxString::Format("%ld", n));
+        output.Complain(text, kBadIndexCaption);
+        output.Inform(g_config->ListConfiguredGames(), kCurrentlyConfiguredCaption);
+        return false;
+    }
+    const ZVConfiguredGame* game = games[n - 1].get();
+    g_config->RemoveConfiguredGame(game ? game->id : static_cast<int>(n - 1));
+    if (output.SaveUserList()) output.Inform(kRemoved, kRemovedCaption);
+    return true;
+}
+
+}  // namespace
+
+ZVCommandEnd ZVRunCommandActions(ZVCommandOutput& output, int argc, wxChar** argv) {
+    using namespace ZVCommandText;
+    wxCmdLineParser parser(kOptions, argc, argv);
+    const int version = g_config->GetSetupVersionCode();
+    parser.SetLogo(wxString::Format(kVersionFormat, version / 10, version % 10));
+
+    const int parsed = parser.Parse(false);
+    if (parsed == -1) {
+        output.ShowUsage(parser);
+        return ZVCommandEnd::Finished;
+    }
+    if (parsed != 0) {
+        output.Complain(kBadCommandLine, kBadCommandLineCaption);
+        return ZVCommandEnd::BadCommandLine;
+    }
+    output.SetVerbosity(VerbosityOf(parser));
+
+    // Only to be read: the run ends when it closes, whatever else was asked for.
+    if (parser.Found("e")) {
+        return output.ShowLicence() ? ZVCommandEnd::Finished : ZVCommandEnd::Stopped;
+    }
+    if (parser.Found("i-accept-the-zv-eula")) {
+        g_config->SetEulaAccepted(true);
+    } else if (!output.AskForAgreement()) {
+        return ZVCommandEnd::Stopped;
+    }
+    if (!output.EnsureCatalogue()) return ZVCommandEnd::Finished;
+
+    if (parser.Found("l")) {
+        output.Inform(g_config->ListConfiguredGames(), kCurrentlyConfiguredCaption);
+        return ZVCommandEnd::Finished;
+    }
+    if (parser.Found("la")) {
+        output.Inform(g_config->ListSupportedGames(), kSupportedCaption);
+        return ZVCommandEnd::Finished;
+    }
+
+    wxString abbreviation;
+    if (parser.Found("ag", &abbreviation) &&
+        AddGame(output, parser, abbreviation) == AddOutcome::End) {
+        return ZVCommandEnd::Finished;
+    }
+
+    long index = 0;
+    if (parser.Found("r", &index) && !RemoveGame(output, index)) return ZVCommandEnd::Finished;
+
+    if (parser.Found("u")) output.RunUpdate();
+    return ZVCommandEnd::Finished;
+}

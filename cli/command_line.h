@@ -1,0 +1,43 @@
+// The command line both programs share: one option table, one order of actions, one set of
+// texts. Only the way a result reaches the user differs: message boxes and dialogs in the
+// windowed program, standard output and standard error in zvsetup-console.
+#pragma once
+
+#include <wx/string.h>
+
+class wxCmdLineParser;
+
+// -q, the default, -v, -vv, -vvv. The windowed program accepts them and changes nothing.
+enum class ZVVerbosity { Quiet, Normal, Verbose, Detailed, Debug };
+
+class ZVCommandOutput {
+public:
+    virtual ~ZVCommandOutput() = default;
+
+    // Called once the command line parsed, before any action.
+    virtual void SetVerbosity(ZVVerbosity) {}
+    // --help: the parser's usage text.
+    virtual void ShowUsage(wxCmdLineParser& parser) = 0;
+    virtual void Inform(const wxString& text, const wxString& caption) = 0;
+    virtual void Complain(const wxString& text, const wxString& caption) = 0;
+    // -e. False when the process has been ended.
+    virtual bool ShowLicence() = 0;
+    // No --i-accept-the-zv-eula: agreement is needed before any action. False when the run stops.
+    virtual bool AskForAgreement() = 0;
+    // The catalogue the actions read; false when the run stops (its failure has been told).
+    virtual bool EnsureCatalogue() { return true; }
+    // Writes zvuser.htm after a change; a failure has been told when this returns false.
+    virtual bool SaveUserList() = 0;
+    // -u: one update run, its outcome told.
+    virtual void RunUpdate() = 0;
+};
+
+enum class ZVCommandEnd {
+    Finished,        // the actions ran (whatever their outcome)
+    BadCommandLine,  // told through Complain
+    Stopped,         // the licence or the agreement ended the run; nothing else ran
+};
+
+// Parse, -e, the agreement, -l, -la, -ag/-ap, -r, -u; returns as soon as the run is to end.
+// Reads and changes g_config.
+ZVCommandEnd ZVRunCommandActions(ZVCommandOutput& output, int argc, wxChar** argv);

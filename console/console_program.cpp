@@ -1,0 +1,34 @@
+#include "console/console_program.h"
+
+#include <wx/filefn.h>
+
+#include <memory>
+
+#include "base/folder_lock.h"
+#include "cli/command_texts.h"
+#include "console/console_host.h"
+#include "console/console_output.h"
+#include "gamedata/global_config.h"
+
+int ZVConsoleRun(int argc, wxChar** argv) {
+    ZVConsoleOutput output;
+    // Held until the program ends: the console and the windowed program share a working
+    // folder's lock, so that neither changes files under the other.
+    ZVFolderLock lock;
+    if (lock.Acquire(ZVCommandText::kLockFile) == ZVFolderLock::Outcome::HeldByAnother) {
+        output.Complain(ZVCommandText::kAlreadyRunning, ZVCommandText::kAlreadyRunningCaption);
+        return kConsoleExitOk;
+    }
+    ZVConsoleHost::CatchInterrupts();
+
+    std::unique_ptr<ZVGlobalConfig> config(new ZVGlobalConfig);
+    g_config = config.get();
+    g_config->ReadCatalogue(ZVCommandText::kCatalogueFile);
+    g_config->ReadUserList(ZVCommandText::kUserListFile);
+
+    const ZVCommandEnd end = ZVRunCommandActions(output, argc, argv);
+    g_config = nullptr;
+    ZVConsoleHost::RunEnded();
+    if (end == ZVCommandEnd::BadCommandLine) return kConsoleExitUsage;
+    return output.ExitCode();
+}

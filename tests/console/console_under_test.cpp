@@ -1,0 +1,74 @@
+// zvsetup-console as the console tests run it: the same program (console/console_program.h),
+// pointed at the test servers and given the test seams through the environment. The release
+// program has none of this; only the test build makes this executable.
+//
+//   ZV_TEST_SERVER_BASE   base URL; the six servers are its "file1/".."security3/" prefixes
+//   ZV_TEST_PUBLIC_KEY    64 hex digits: the run checks signatures as a build with that key does
+//   ZV_TEST_INTERRUPT_AT  the engine's n-th pause raises SIGINT in the program itself, so that
+//                         an interrupt lands at the same step on every machine
+//   ZV_TEST_STEPS_FILE    receives the number of pauses the run took
+//
+// The engine's pauses never sleep here and the server time-out is one second.
+#include <signal.h>
+#include <wx/app.h>
+#include <wx/arrstr.h>
+#include <wx/init.h>
+#include <wx/log.h>
+#include <wx/socket.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "console/console_program.h"
+#include "updater/pacing.h"
+#include "updater/publisher_signature.h"
+#include "updater/server_urls.h"
+
+namespace {
+
+unsigned long g_steps = 0;
+unsigned long g_interruptAt = 0;
+
+void CountedPause(unsigned long) {
+    if (++g_steps == g_interruptAt) raise(SIGINT);
+}
+
+wxArrayString Servers(const wxString& base, const wxString& kind) {
+    wxArrayString servers;
+    for (int i = 1; i <= 3; ++i) servers.Add(base + kind + wxString::Format(wxT("%d/"), i));
+    return servers;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    wxInitializer initializer(argc, argv);
+    if (!initializer.IsOk()) return 70;
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    wxSocketBase::Initialize();
+
+    if (const char* base = std::getenv("ZV_TEST_SERVER_BASE")) {
+        const wxString url = wxString::FromUTF8(base);
+        ZVServers::OverrideForTesting(Servers(url, wxT("file")), Servers(url, wxT("security")));
+    }
+    static std::vector<ZVSignature::PublicKey> keys(1);
+    if (const char* key = std::getenv("ZV_TEST_PUBLIC_KEY")) {
+        if (!ZVSignature::ParseHex(key, keys[0].data(), keys[0].size())) return 71;
+        ZVSignature::OverrideKeysForTesting(&keys);
+    }
+    if (const char* step = std::getenv("ZV_TEST_INTERRUPT_AT")) {
+        g_interruptAt = std::strtoul(step, nullptr, 10);
+    }
+    ZVPacing::SetHooks(CountedPause, [] {});
+    ZVPacing::SetServerTimeout(1);
+
+    const int code = ZVConsoleRun(wxTheApp->argc, wxTheApp->argv);
+    if (const char* file = std::getenv("ZV_TEST_STEPS_FILE")) {
+        if (std::FILE* out = std::fopen(file, "w")) {
+            std::fprintf(out, "%lu\n", g_steps);
+            std::fclose(out);
+        }
+    }
+    return code;
+}

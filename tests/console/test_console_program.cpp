@@ -1,0 +1,431 @@
+// zvsetup-console end to end: the program runs as a child process, without a display, against
+// the published fault-test release behind the in-process test server. Each row names the
+// arguments, the exit code and both streams byte for byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/command_texts.h"
+#include "console/console_texts.h"
+#include "console_child.h"
+#include "gamedata/global_config.h"
+#include "support/fault_release.h"
+#include "support/http_test_server.h"
+#include "support/install_support.h"
+#include "support/publish_tool.h"
+#include "support/scoped_config.h"
+#include "support/temp_dir.h"
+#include "updater/result_codes.h"
+#include "updater/transfer_texts.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kAccept = "--i-accept-the-zv-eula";
+const char* const kCod4Client = "downloads/cod4/wc001234.htm";
+
+// The fault tests' release (bf2 twice, cod4 once), published by the tool into its own tree and
+// served as the six servers; work/ holds the catalogue and the user list an earlier start left.
+struct ConsoleWorld {
+    explicit ConsoleWorld(std::string manifest = ReleaseManifest(NewRelease()),
+                          const std::string& signingKey = "") {
+        PublishTree(manifest, scratch / "tree", signingKey);
+        ShowTreeAsSixServers(scratch / "tree", scratch / "servers");
+        http.ServeDirectory(scratch / "servers");
+        const char* const abbreviations[] = {"bf2", "bf2", "cod4"};
+        for (size_t i = 0; i < FaultGameDirs().size(); ++i) {
+            fs::create_directories(work + FaultGameDirs()[i]);
+            list += std::string("<p> game ") + abbreviations[i] + " " + work + FaultGameDirs()[i] +
+                    "\n";
+        }
+        fs::create_directories(work + "games/new");
+        std::ofstream(work + "zvuser.htm") << list;
+        fs::copy_file(scratch / "tree/downloads/zvgame.htm", work + "zvgame.htm");
+    }
+
+    ConsoleOutcome Run(std::vector<std::string> arguments, std::vector<std::string> env = {},
+                       bool terminal = false) {
+        for (std::string& argument : arguments) argument = Fill(argument);
+        env.push_back("ZV_TEST_SERVER_BASE=" + (base.empty() ? http.BaseUrl() : base));
+        return RunConsole(work, scratch.path(), {arguments, env, terminal, ""});
+    }
+    std::string Fill(std::string text) const {
+        for (size_t at; (at = text.find("{work}")) != std::string::npos;) text.replace(at, 6, work);
+        return text;
+    }
+    // Every file server answers this for the path, plain and zipped.
+    void Serve(const std::string& path, const HttpResponse& response) {
+        for (const char* server : {"/file1/", "/file2/", "/file3/"}) {
+            http.Respond(server + path, response);
+            http.Respond(server + path + ".zip", response);
+        }
+    }
+    // The listings the program makes from the working directory's files as they are now.
+    std::string Listing(bool configured) const {
+        ScopedConfig config;
+        config->ReadCatalogue(work + "zvgame.htm");
+        config->ReadUserList(work + "zvuser.htm");
+        const wxString text =
+            configured ? config->ListConfiguredGames() : config->ListSupportedGames();
+        return text.ToStdString();
+    }
+
+    TempDir scratch{true};
+    const std::string work = scratch / "work/";
+    std::string list;
+    std::string base;  // empty: the test server
+    HttpTestServer http;
+};
+
+std::string Boxed(const std::string& caption, std::string text) {
+    if (text.empty() || text.back() != '\n') text += '\n';
+    return "[" + caption + "]\n" + text;
+}
+
+std::string Unhandled(const wxString& text) {
+    return Boxed("Error", ZVCommandText::kUnhandledError + text.ToStdString());
+}
+
+const std::string kFinished = Boxed("Finished With Update", "Finished with update.");
+
+struct ExitCase {
+    const char* name;
+    std::function<void(ConsoleWorld&)> prepare;  // may be empty
+    std::vector<std::string> arguments;
+    int code;
+    std::function<std::string(ConsoleWorld&)> out;
+    std::function<std::string(ConsoleWorld&)> err;
+};
+
+void PrintTo(const ExitCase& row, std::ostream* out) { *out << row.name; }
+
+std::function<std::string(ConsoleWorld&)> Text(const std::string& text) {
+    return [text](ConsoleWorld& world) { return world.Fill(text); };
+}
+const auto kNothing = Text("");
+
+class ConsoleExitTest : public ::testing::TestWithParam<ExitCase> {};
+
+TEST_P(ConsoleExitTest, EndsWithTheRowsCodeAndTexts) {
+    const ExitCase& row = GetParam();
+    ConsoleWorld world;
+    if (row.prepare) row.prepare(world);
+    const ConsoleOutcome run = world.Run(row.arguments);
+    EXPECT_EQ(run.code, row.code);
+    EXPECT_EQ(run.out, row.out(world));
+    EXPECT_EQ(run.err, row.err(world));
+    EXPECT_EQ(ReadFile(world.work + "zvuser.htm"), world.list) << "an update never writes it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, ConsoleExitTest,
+    ::testing::Values(
+        ExitCase{"Success", nullptr, {kAccept, "-u"}, 0, Text(kFinished), kNothing},
+        ExitCase{
+            "NothingToUpdate",
+            [](ConsoleWorld& world) {
+                ASSERT_EQ(0, world.Run({kAccept, "-u"}).code);
+            },
+            {kAccept, "-u"},
+            0,
+            Text(Boxed("No New Updates", "No new updates needed.  All versions are up to date.")),
+            kNothing},
+        ExitCase{"QuietSuccessSaysNothing", nullptr, {kAccept, "-q", "-u"}, 0, kNothing, kNothing},
+        ExitCase{"FileMissing",
+                 [](ConsoleWorld& world) {
+                     world.Serve("downloads/zvgame.htm", HttpResponse::Status(404));
+                 },
+                 {kAccept, "-u"},
+                 ZV_FILE_MISSING,
+                 kNothing,
+                 [](ConsoleWorld& world) {
+                     return Unhandled(ZVTransferText::FileMissing(world.http.BaseUrl("file3/") +
+                                                                  "downloads/zvgame.htm"));
+                 }},
+        ExitCase{"TooManyUpdates",
+                 [](ConsoleWorld& world) { world.Serve(kCod4Client, HttpResponse::Status(505)); },
+                 {kAccept, "-q", "-u"},
+                 ZV_TOO_MANY_UPDATES,
+                 kNothing,
+                 Text(Unhandled(ZVTransferText::kTooManyUpdates))},
+        ExitCase{"NoServerAnswers",
+                 [](ConsoleWorld& world) {
+                     world.base =
+                         "http://127.0.0.1:" + std::to_string(HttpTestServer::UnusedPort()) + "/";
+                 },
+                 {kAccept, "-u"},
+                 ZV_CANNOT_CONNECT,
+                 kNothing,
+                 Text(Unhandled(ZVTransferText::kCannotConnect))},
+        // Cut short but whole by its announced length: it decodes, and its digests reject it.
+        ExitCase{"DigestMismatch",
+                 [](ConsoleWorld& world) {
+                     const std::string module = ReadFile(world.scratch / "tree/" + kCod4Client);
+                     world.http.Respond(std::string("/file1/") + kCod4Client,
+                                        HttpResponse::Body(module).WithoutLength().Header(
+                                            "Content-Length", std::to_string(module.size() / 2)));
+                 },
+                 {kAccept, "-u"},
+                 ZV_DIGEST_MISMATCH,
+                 kNothing,
+                 Text(Boxed("MD5 Mismatch", ZVCommandText::kDigestMismatch))},
+        ExitCase{"BadSwitch",
+                 nullptr,
+                 {"--bogus"},
+                 64,
+                 kNothing,
+                 Text("Unknown long option 'bogus'\n" +
+                      Boxed("Bad Command-line", ZVCommandText::kBadCommandLine))},
+        ExitCase{
+            "NoAgreement", nullptr, {"-u"}, 64, kNothing, Text(ZVConsoleText::kAgreementNeeded)}),
+    [](const ::testing::TestParamInfo<ExitCase>& info) { return info.param.name; });
+
+// What each action prints and where, and what it leaves in the user list.
+struct TextCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    // {configured} / {supported}: the program's listings after the run.
+    const char* out;
+    const char* err;
+    std::vector<std::string>
+        games;  // the user list's game directories afterwards; empty: as before
+};
+
+void PrintTo(const TextCase& row, std::ostream* out) { *out << row.name; }
+
+class ConsoleTextTest : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(ConsoleTextTest, PrintsWhatTheBoxWouldShow) {
+    const TextCase& row = GetParam();
+    ConsoleWorld world;
+    std::vector<std::string> arguments{kAccept};
+    arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+    const ConsoleOutcome run = world.Run(arguments);
+    EXPECT_EQ(run.code, 0) << run.err;
+    std::string out = world.Fill(row.out);
+    for (const char* key : {"{configured}", "{supported}"}) {
+        const size_t at = out.find(key);
+        if (at != std::string::npos) {
+            out.replace(at, std::string(key).size(), world.Listing(key[1] == 'c'));
+        }
+    }
+    EXPECT_EQ(run.out, out);
+    EXPECT_EQ(run.err, world.Fill(row.err));
+    std::string list;
+    for (const std::string& game : row.games) list += world.Fill("<p> game " + game + "\n");
+    std::string written = ReadFile(world.work + "zvuser.htm");
+    if (row.games.empty()) {
+        EXPECT_EQ(written, world.list);
+    } else {
+        // Only the game lines: a save also writes the list's other settings.
+        std::string lines;
+        std::istringstream in(written);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("<p> game ", 0) == 0) lines += line + "\n";
+        }
+        EXPECT_EQ(lines, list);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, ConsoleTextTest,
+    ::testing::Values(
+        TextCase{"List", {"-l"}, "[Currently Configured Games]\n{configured}", "", {}},
+        TextCase{"ListAbbreviations", {"-la"}, "[Games Supported]\n{supported}", "", {}},
+        TextCase{
+            "Add",
+            {"-ag", "cod4", "-ap", "{work}games/new"},
+            "[Game Added]\nGame added to the list.\n[Games Currently Configured]\n{configured}",
+            "",
+            {"bf2 {work}games/bf2a/", "bf2 {work}games/bf2b/", "cod4 {work}games/cod4/",
+             "cod4 {work}games/new/"}},
+        TextCase{"AddUnknownGame",
+                 {"-ag", "xx", "-ap", "{work}games/new", "-u"},
+                 "",
+                 "[Supported Game Information not Found]\nCould not find supported game "
+                 "information\n",
+                 {}},
+        TextCase{"AddMissingPathGoesOnToUpdate",
+                 {"-ag", "cod4", "-ap", "{work}nowhere", "-u"},
+                 "[Finished With Update]\nFinished with update.\n",
+                 "[Game Install Path does not Exist]\nThe game install path {work}nowhere/ does "
+                 "not exist.  Please choose a valid game install path.\n",
+                 {}},
+        TextCase{"Remove",
+                 {"-r", "2"},
+                 "[Game Removed]\nGame removed from the list.\n",
+                 "",
+                 {"bf2 {work}games/bf2a/", "cod4 {work}games/cod4/"}},
+        TextCase{"RemoveOutOfRange",
+                 {"-r", "4", "-u"},
+                 "[Currently Configured Games]\n{configured}",
+                 "[Invalid Game Index]\n4 is an invalid game index.  Please choose the valid game "
+                 "index for the game you wish to remove.\n",
+                 {}},
+        TextCase{"QuietKeepsErrors",
+                 {"-q", "-r", "4"},
+                 "",
+                 "[Invalid Game Index]\n4 is an invalid game index.  Please choose the valid game "
+                 "index for the game you wish to remove.\n",
+                 {}}),
+    [](const ::testing::TestParamInfo<TextCase>& info) { return info.param.name; });
+
+TEST(ConsoleProgram, HelpAndLicenceNeedNoAgreement) {
+    ConsoleWorld world;
+    const ConsoleOutcome help = world.Run({"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("ZVSetup v3.1"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("--i-accept-the-zv-eula"), std::string::npos) << help.out;
+    EXPECT_EQ(help.err, "");
+
+    const ConsoleOutcome licence = world.Run({"-e", "-u"});
+    EXPECT_EQ(licence.code, 0);
+    EXPECT_EQ(licence.out, "[Zelvane End User License Agreement]\n" +
+                               ZVGlobalConfig().GetEulaText().ToStdString());
+    EXPECT_EQ(licence.err, "");
+    EXPECT_TRUE(world.http.Requests().empty()) << "-e ends the run before the update";
+}
+
+// The levels add up: each shows what the one below it shows, and more.
+TEST(ConsoleProgram, VerbosityLevelsAddDownloadsStepsAndCandidates) {
+    struct Level {
+        const char* flag;
+        bool downloads, steps, candidates;
+    };
+    for (const Level& level : {Level{"", false, false, false}, Level{"-v", true, false, false},
+                               Level{"-vv", true, true, false}, Level{"-vvv", true, true, true}}) {
+        SCOPED_TRACE(level.flag);
+        ConsoleWorld world;
+        std::vector<std::string> arguments{kAccept, "-u"};
+        if (*level.flag) arguments.push_back(level.flag);
+        const ConsoleOutcome run = world.Run(arguments);
+        EXPECT_EQ(run.code, 0) << run.err;
+        const std::string base = world.http.BaseUrl();
+        const auto has = [&](const std::string& line) {
+            return run.out.find(line + "\n") != std::string::npos;
+        };
+        EXPECT_EQ(has("Downloaded " + base + "file1/downloads/zvgame.htm.zip"), level.downloads);
+        EXPECT_EQ(has("Downloaded " + base + "file1/" + kCod4Client), level.downloads);
+        EXPECT_EQ(has("Fetching the catalogue"), level.steps);
+        EXPECT_EQ(has("Checking for a new ZVSetup"), level.steps);
+        EXPECT_EQ(has("Fetching the security indexes"), level.steps);
+        EXPECT_EQ(has("Updating cod4 " + world.work + "games/cod4/"), level.steps);
+        EXPECT_EQ(has("Trying " + base + "file1/downloads/zvgame.htm.zip: 200"), level.candidates);
+        // cod4's module is published plain only: every zipped candidate answers 404 first.
+        EXPECT_EQ(has("Trying " + base + "file3/" + kCod4Client + ".zip: 404"), level.candidates);
+        EXPECT_TRUE(
+            run.out.size() >= kFinished.size() &&
+            run.out.compare(run.out.size() - kFinished.size(), kFinished.size(), kFinished) == 0)
+            << run.out;
+    }
+}
+
+TEST(ConsoleProgram, ProgressIsDrawnOnlyOnATerminal) {
+    ConsoleWorld world;
+    const ConsoleOutcome piped = world.Run({kAccept, "-u"});
+    EXPECT_EQ(piped.code, 0);
+    EXPECT_EQ(piped.err, "");
+
+    ConsoleWorld watched;
+    const ConsoleOutcome terminal = watched.Run({kAccept, "-u"}, {}, true);
+    EXPECT_EQ(terminal.code, 0);
+    EXPECT_NE(terminal.err.find("\r  0% Downloading zvgame.htm.zip"), std::string::npos)
+        << terminal.err;
+    EXPECT_NE(terminal.err.find("% Downloading wc001234.htm"), std::string::npos);
+    // The line is cleared before the result goes to standard output.
+    EXPECT_EQ(terminal.err.back(), '\r');
+    EXPECT_EQ(terminal.out, kFinished);
+
+    ConsoleWorld quiet;
+    EXPECT_EQ(quiet.Run({kAccept, "-q", "-u"}, {}, true).err, "");
+}
+
+TEST(ConsoleProgram, InterruptStopsAtTheNextBlockAndLeavesNoWorkFile) {
+    // A whole run first, to know its steps; then the same run, interrupted half-way through.
+    ConsoleWorld counted;
+    const std::string stepsFile = counted.scratch / "steps";
+    ASSERT_EQ(0, counted.Run({kAccept, "-u"}, {"ZV_TEST_STEPS_FILE=" + stepsFile}).code);
+    const unsigned long steps = std::stoul(ReadFile(stepsFile));
+    ASSERT_GT(steps, 10u);
+
+    ConsoleWorld world;
+    const std::string at = "ZV_TEST_INTERRUPT_AT=" + std::to_string(steps / 2);
+    const ConsoleOutcome run = world.Run({kAccept, "-u"}, {at});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, Boxed("Update Canceled", "Update canceled."));
+    EXPECT_EQ(ReadFile(world.work + "zvuser.htm"), world.list);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::recursive_directory_iterator(world.work)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("zvsetup.", 0) == 0 && name != "zvsetup.lock") left.push_back(name);
+        if (name.find(".zvnew") != std::string::npos || name.find(".zvdl") != std::string::npos ||
+            name.find(".unverified") != std::string::npos) {
+            left.push_back(name);
+        }
+    }
+    EXPECT_TRUE(fs::is_empty(world.scratch / "tmp")) << "the zipped downloads' archives";
+    EXPECT_TRUE(left.empty()) << ::testing::PrintToString(left);
+}
+
+TEST(ConsoleProgram, SignaturesAreCheckedAsInASignedBuild) {
+    TempDir keys;
+    std::string publicKey, errors;
+    ASSERT_TRUE(MakeSigningKey(keys / "publisher.key", publicKey, errors)) << errors;
+    const std::string key = "ZV_TEST_PUBLIC_KEY=" + publicKey;
+
+    ConsoleWorld signedTree(ReleaseManifest(NewRelease()), keys / "publisher.key");
+    const ConsoleOutcome good = signedTree.Run({kAccept, "-u"}, {key});
+    EXPECT_EQ(good.code, 0) << good.err;
+    EXPECT_EQ(good.out, kFinished);
+
+    ConsoleWorld unsignedTree;
+    const ConsoleOutcome bad = unsignedTree.Run({kAccept, "-u"}, {key});
+    EXPECT_EQ(bad.code, ZV_NOT_SIGNED);
+    EXPECT_EQ(bad.out, "");
+    EXPECT_EQ(bad.err, Unhandled(ZVTransferText::NotSigned(unsignedTree.http.BaseUrl("file1/") +
+                                                           "downloads/zvgame.htm.zip")));
+}
+
+TEST(ConsoleProgram, ANewerSetupIsToldAndTheRunGoesOn) {
+    std::string manifest = ReleaseManifest(NewRelease());
+    manifest.replace(manifest.find("setup W 31 "), 11, "setup W 32 ");
+    ConsoleWorld world(manifest);
+    const ConsoleOutcome run = world.Run({kAccept, "-u"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, Boxed("New Setup Available",
+                             "A new ZVSetup, v3.2, is available.  zvsetup-console does not "
+                             "install it; please install it with the windowed ZVSetup.") +
+                           kFinished);
+    for (const std::string& path : world.http.RequestedPaths()) {
+        EXPECT_EQ(path.find("zvsetup_"), std::string::npos) << "fetched the program: " << path;
+    }
+    EXPECT_EQ(ReadFile(world.work + "games/cod4/zv/zvcl.so"), ReadFile(HostClient().file));
+}
+
+// The release program itself, as shipped: no server needed for these.
+TEST(ConsoleProgram, ReleaseProgramRefusesBadLinesAndMissingAgreement) {
+    ConsoleWorld world;
+    const auto run = [&](std::vector<std::string> arguments) {
+        return RunConsole(world.work, world.scratch.path(),
+                          {arguments, {}, false, ZV_CONSOLE_PROGRAM});
+    };
+    const ConsoleOutcome bad = run({"-x"});
+    EXPECT_EQ(bad.code, 64);
+    EXPECT_EQ(bad.out, "");
+    const ConsoleOutcome disagreeing = run({"-l"});
+    EXPECT_EQ(disagreeing.code, 64);
+    EXPECT_EQ(disagreeing.err, ZVConsoleText::kAgreementNeeded);
+    const ConsoleOutcome list = run({kAccept, "-l"});
+    EXPECT_EQ(list.code, 0);
+    EXPECT_EQ(list.out, "[Currently Configured Games]\n" + world.Listing(true));
+}
+
+}  // namespace
