@@ -3,6 +3,7 @@
 // arguments, the exit code and both streams byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -373,6 +374,17 @@ TEST(ConsoleProgram, InterruptStopsAtTheNextBlockAndLeavesNoWorkFile) {
     }
     EXPECT_TRUE(fs::is_empty(world.scratch / "tmp")) << "the zipped downloads' archives";
     EXPECT_TRUE(left.empty()) << ::testing::PrintToString(left);
+
+    // Half-way is among the modules: one was asked for, the last game is not done.
+    const auto paths = world.http.RequestedPaths();
+    EXPECT_TRUE(std::any_of(paths.begin(), paths.end(), [](const std::string& path) {
+        return path.find("/downloads/bf2/wc") != std::string::npos;
+    }));
+    EXPECT_FALSE(fs::exists(world.work + "games/cod4/zv/zvcl.so"));
+    const ConsoleOutcome next = world.Run({kAccept, "-u"});
+    EXPECT_EQ(next.code, 0) << next.err;
+    EXPECT_EQ(next.out, kFinished);
+    EXPECT_EQ(ReadFile(world.work + "games/cod4/zv/zvcl.so"), ReadFile(HostClient().file));
 }
 
 TEST(ConsoleProgram, SignaturesAreCheckedAsInASignedBuild) {
@@ -408,6 +420,27 @@ TEST(ConsoleProgram, ANewerSetupIsToldAndTheRunGoesOn) {
         EXPECT_EQ(path.find("zvsetup_"), std::string::npos) << "fetched the program: " << path;
     }
     EXPECT_EQ(ReadFile(world.work + "games/cod4/zv/zvcl.so"), ReadFile(HostClient().file));
+}
+
+// No catalogue yet: it is fetched after the agreement, as the windowed first start does, and
+// a failure to fetch it ends the run with its result code.
+TEST(ConsoleProgram, WithoutACatalogueTheFirstStartFetchesIt) {
+    const std::string first = Boxed(ZVCommandText::kStartupCaption, ZVCommandText::kFirstStart);
+    ConsoleWorld world;
+    fs::remove(world.work + "zvgame.htm");
+    const ConsoleOutcome listed = world.Run({kAccept, "-l"});
+    EXPECT_EQ(listed.code, 0) << listed.err;
+    EXPECT_EQ(listed.out, first + "[Currently Configured Games]\n" + world.Listing(true));
+    EXPECT_EQ(ReadFile(world.work + "zvgame.htm"),
+              ReadFile(world.scratch / "tree/downloads/zvgame.htm"));
+
+    ConsoleWorld unreachable;
+    fs::remove(unreachable.work + "zvgame.htm");
+    unreachable.base = "http://127.0.0.1:" + std::to_string(HttpTestServer::UnusedPort()) + "/";
+    const ConsoleOutcome failed = unreachable.Run({kAccept, "-l"});
+    EXPECT_EQ(failed.code, ZV_CANNOT_CONNECT);
+    EXPECT_EQ(failed.out, first);
+    EXPECT_EQ(failed.err, Boxed(ZVCommandText::kStartupCaption, ZVTransferText::kCannotConnect));
 }
 
 // The release program itself, as shipped: no server needed for these.
