@@ -143,9 +143,12 @@ INSTANTIATE_TEST_SUITE_P(
                  [](ConsoleWorld& world) {
                      world.Serve("downloads/zvgame.htm", HttpResponse::Status(404));
                  },
-                 {kAccept, "-u"},
+                 {kAccept, "-v", "-u"},
                  ZV_FILE_MISSING,
-                 kNothing,
+                 [](ConsoleWorld& world) {
+                     return "Download failed (100): " + world.http.BaseUrl("file3/") +
+                            "downloads/zvgame.htm\n";
+                 },
                  [](ConsoleWorld& world) {
                      return Unhandled(ZVTransferText::FileMissing(world.http.BaseUrl("file3/") +
                                                                   "downloads/zvgame.htm"));
