@@ -29,6 +29,8 @@ public:
 
     // The engine's progress callback reaches the object through this.
     void ShowProgress(int percent, const wxString& status);
+    // What the framework logged (a file it could not open): a debug line, shown with -vvv only.
+    void ReportFrameworkMessage(const wxString& text) { Report(ZVVerbosity::Debug, text); }
 
 private:
     void Print(const wxString& text, bool error);

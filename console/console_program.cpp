@@ -1,6 +1,7 @@
 #include "console/console_program.h"
 
 #include <wx/filefn.h>
+#include <wx/log.h>
 
 #include <memory>
 
@@ -10,8 +11,31 @@
 #include "console/console_output.h"
 #include "gamedata/global_config.h"
 
+namespace {
+
+// The framework's complaints never mix with the results and errors an operator's script reads;
+// the program's own texts tell every failure. In place for the object's lifetime.
+class ZVFrameworkLog : public wxLog {
+public:
+    explicit ZVFrameworkLog(ZVConsoleOutput& output)
+        : m_output(output), m_previous(wxLog::SetActiveTarget(this)) {}
+    ~ZVFrameworkLog() override { wxLog::SetActiveTarget(m_previous); }
+
+protected:
+    void DoLogTextAtLevel(wxLogLevel, const wxString& text) override {
+        m_output.ReportFrameworkMessage(text);
+    }
+
+private:
+    ZVConsoleOutput& m_output;
+    wxLog* const m_previous;
+};
+
+}  // namespace
+
 int ZVConsoleRun(int argc, wxChar** argv) {
     ZVConsoleOutput output;
+    const ZVFrameworkLog log(output);
     // Held until the program ends: the console and the windowed program share a working
     // folder's lock, so that neither changes files under the other.
     ZVFolderLock lock;

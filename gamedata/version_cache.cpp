@@ -44,6 +44,8 @@ void ZVVersionCache::Load(const wxString& file) {
     m_loaded = true;
     m_changed = false;
     m_answers.clear();
+    // A first start has none: an ordinary case, not a failure to open.
+    if (!wxFileExists(file)) return;
     wxFFile in(file, wxT("rb"));
     wxString text;
     if (!in.IsOpened() || !in.ReadAll(&text, wxConvUTF8)) return;

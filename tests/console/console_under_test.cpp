@@ -13,7 +13,6 @@
 #include <wx/app.h>
 #include <wx/arrstr.h>
 #include <wx/init.h>
-#include <wx/log.h>
 #include <wx/socket.h>
 
 #include <cstdio>
@@ -45,7 +44,6 @@ wxArrayString Servers(const wxString& base, const wxString& kind) {
 int main(int argc, char** argv) {
     wxInitializer initializer(argc, argv);
     if (!initializer.IsOk()) return 70;
-    delete wxLog::SetActiveTarget(new wxLogStderr);
     wxSocketBase::Initialize();
 
     if (const char* base = std::getenv("ZV_TEST_SERVER_BASE")) {
