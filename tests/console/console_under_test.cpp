@@ -22,7 +22,7 @@
 #include "console/console_program.h"
 #include "updater/pacing.h"
 #include "updater/publisher_signature.h"
-#include "updater/server_urls.h"
+#include "support/six_servers.h"
 
 namespace {
 
@@ -33,12 +33,6 @@ void CountedPause(unsigned long) {
     if (++g_steps == g_interruptAt) raise(SIGINT);
 }
 
-wxArrayString Servers(const wxString& base, const wxString& kind) {
-    wxArrayString servers;
-    for (int i = 1; i <= 3; ++i) servers.Add(base + kind + wxString::Format(wxT("%d/"), i));
-    return servers;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,10 +40,8 @@ int main(int argc, char** argv) {
     if (!initializer.IsOk()) return 70;
     wxSocketBase::Initialize();
 
-    if (const char* base = std::getenv("ZV_TEST_SERVER_BASE")) {
-        const wxString url = wxString::FromUTF8(base);
-        ZVServers::OverrideForTesting(Servers(url, wxT("file")), Servers(url, wxT("security")));
-    }
+    if (const char* base = std::getenv("ZV_TEST_SERVER_BASE"))
+        PointEngineAtSixServers(wxString::FromUTF8(base));
     static std::vector<ZVSignature::PublicKey> keys(1);
     if (const char* key = std::getenv("ZV_TEST_PUBLIC_KEY")) {
         if (!ZVSignature::ParseHex(key, keys[0].data(), keys[0].size())) return 71;

@@ -1,23 +1,11 @@
-// Test entry point of the console suite: no display at all (the program under test must not
-// need one), the framework's log to stderr, and the engine's pauses made instant.
-#include <gtest/gtest.h>
-#include <wx/init.h>
-#include <wx/log.h>
-#include <wx/socket.h>
-
+// The console suite has no display at all: a program under test that opened one would fail.
 #include <cstdlib>
 
-#include "updater/pacing.h"
+#include "support/headless_suite.h"
 
 int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    // The children inherit this: a program that opened a display would fail here.
+    // The children inherit this.
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    wxInitializer initializer(argc, argv);
-    if (!initializer.IsOk()) return 2;
-    delete wxLog::SetActiveTarget(new wxLogStderr);
-    wxSocketBase::Initialize();
-    ZVPacing::SetHooks([](unsigned long) {}, [] {});
-    return RUN_ALL_TESTS();
+    return RunHeadlessSuite(argc, argv);
 }

@@ -34,7 +34,7 @@
 #include "gamedata/global_config.h"
 #include "updater/game_updater.h"
 #include "updater/pacing.h"
-#include "updater/server_urls.h"
+#include "support/six_servers.h"
 
 namespace {
 
@@ -60,12 +60,6 @@ void ScaledPause(unsigned long milliseconds) {
     if (g_scale) std::this_thread::sleep_for(std::chrono::microseconds(milliseconds * g_scale));
 }
 
-wxArrayString Servers(const wxString& base, const wxString& kind) {
-    wxArrayString servers;
-    for (int i = 1; i <= 3; ++i) servers.Add(base + kind + wxString::Format(wxT("%d/"), i));
-    return servers;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,8 +76,7 @@ int main(int argc, char** argv) {
     if (argc > 4) g_dieAt = std::strtoul(argv[4], nullptr, 10);
     ZVPacing::SetHooks(ScaledPause, Step);
     ZVSetCommitHook(Step);
-    const wxString base = wxString::FromUTF8(argv[1]);
-    ZVServers::OverrideForTesting(Servers(base, wxT("file")), Servers(base, wxT("security")));
+    PointEngineAtSixServers(wxString::FromUTF8(argv[1]));
 
     ZVGlobalConfig config;
     g_config = &config;

@@ -13,7 +13,7 @@
 #include <stdexcept>
 
 #include "support/loopback_socket.h"
-#include "updater/server_urls.h"
+#include "support/six_servers.h"
 
 namespace {
 
@@ -301,12 +301,7 @@ HttpResponse HttpTestServer::Answer(const HttpRequest& request) const {
 }
 
 ServerOverride::ServerOverride(const HttpTestServer& server) {
-    wxArrayString files, security;
-    for (int i = 1; i <= 3; ++i) {
-        files.Add(wxString::FromUTF8(server.BaseUrl(FilePrefix(i))));
-        security.Add(wxString::FromUTF8(server.BaseUrl(SecurityPrefix(i))));
-    }
-    ZVServers::OverrideForTesting(files, security);
+    PointEngineAtSixServers(wxString::FromUTF8(server.BaseUrl()));
     wxString proxy;
     if (wxGetEnv(wxT("http_proxy"), &proxy)) {
         m_hadProxy = true;
@@ -316,7 +311,7 @@ ServerOverride::ServerOverride(const HttpTestServer& server) {
 }
 
 ServerOverride::~ServerOverride() {
-    ZVServers::OverrideForTesting({}, {});
+    PointEngineAtSixServers(wxString());
     if (m_hadProxy)
         wxSetEnv(wxT("http_proxy"), wxString(m_proxy));
     else

@@ -13,7 +13,7 @@
 
 #include "support/child_server.h"
 #include "support/loopback_socket.h"
-#include "updater/server_urls.h"
+#include "support/six_servers.h"
 
 namespace fs = std::filesystem;
 
@@ -106,7 +106,7 @@ NginxServer::NginxServer(const std::string& tree) {
 }
 
 NginxServer::~NginxServer() {
-    if (m_overriding) ZVServers::OverrideForTesting(wxArrayString(), wxArrayString());
+    if (m_overriding) PointEngineAtSixServers(wxString());
     ZVChildServer::Stop(m_pid);
 }
 
@@ -115,10 +115,7 @@ std::string NginxServer::BaseUrl(const std::string& prefix) const {
 }
 
 void NginxServer::UseForEngine() {
-    wxArrayString files, security;
-    for (int i = 0; i < 3; ++i) files.Add(wxString::FromUTF8(BaseUrl(kPrefixes[i] + std::string("/"))));
-    for (int i = 3; i < 6; ++i) security.Add(wxString::FromUTF8(BaseUrl(kPrefixes[i] + std::string("/"))));
-    ZVServers::OverrideForTesting(files, security);
+    PointEngineAtSixServers(wxString::FromUTF8(BaseUrl()));
     m_overriding = true;
 }
 

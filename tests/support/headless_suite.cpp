@@ -1,0 +1,18 @@
+#include "support/headless_suite.h"
+
+#include <gtest/gtest.h>
+#include <wx/init.h>
+#include <wx/log.h>
+#include <wx/socket.h>
+
+#include "updater/pacing.h"
+
+int RunHeadlessSuite(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    wxInitializer initializer(argc, argv);
+    if (!initializer.IsOk()) return 2;
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    wxSocketBase::Initialize();
+    ZVPacing::SetHooks([](unsigned long) {}, [] {});
+    return RUN_ALL_TESTS();
+}
