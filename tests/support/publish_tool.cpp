@@ -128,8 +128,11 @@ void ShowTreeAsSixServers(const std::string& tree, const std::string& root) {
     fs::create_directories(root);
     for (const char* server : {"file1", "file2", "file3", "security1", "security2", "security3"}) {
 #if defined(_WIN32)
-        // Symbolic links need a privilege on Windows; the trees are small enough to copy.
-        fs::copy(tree, fs::path(root) / server, fs::copy_options::recursive);
+        // Symbolic links need a privilege on Windows; the trees are small enough to copy. The
+        // copy refuses a source named with a trailing separator.
+        fs::path source(tree);
+        if (!source.has_filename()) source = source.parent_path();
+        fs::copy(source, fs::path(root) / server, fs::copy_options::recursive);
 #else
         fs::create_directory_symlink(tree, fs::path(root) / server);
 #endif
