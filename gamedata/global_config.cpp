@@ -4,6 +4,7 @@
 
 #include "base/host_platform.h"
 #include "gamedata/registry_reader.h"
+#include "platform_setting.h"
 
 ZVGlobalConfig* g_config = nullptr;
 
@@ -14,7 +15,10 @@ const char* const kVersionCacheFile = "zvversions.cache";
 
 }  // namespace
 
-ZVGlobalConfig::ZVGlobalConfig() : m_registry(ZVRegistryReader::CreateHostReader()) {
+ZVGlobalConfig::ZVGlobalConfig() : ZVGlobalConfig(ZV_PLATFORM_LETTER) {}
+
+ZVGlobalConfig::ZVGlobalConfig(wxChar platform)
+    : platformLetter(platform), m_registry(ZVRegistryReader::CreateHostReader()) {
     // Until a catalogue names a setup version for this host, the program counts as current.
     setupVersion = GetSetupVersionCode();
 }

@@ -15,7 +15,10 @@ class ZVRegistryReader;
 
 class ZVGlobalConfig {
 public:
+    // For the platform the build was configured for (ZV_PLATFORM).
     ZVGlobalConfig();
+    // For another platform's program; tests use it to run a W and an L program in one build.
+    explicit ZVGlobalConfig(wxChar platform);
     ~ZVGlobalConfig();
 
     // The program's own version code until the catalogue names one for the host (see the
@@ -23,7 +26,7 @@ public:
     int setupVersion = 0;
     wxArrayString setupDigests;
     wxString eulaDigest;
-    wxChar platformLetter = wxT('W');
+    wxChar platformLetter;
     bool eulaAccepted = false;
     wxString proxy;
     std::vector<std::unique_ptr<ZVSupportedGame>> supportedGames;

@@ -6,16 +6,23 @@
 # ZVSetup exits. The release is signed with a publisher key made afresh in ./demo, and the
 # program is built (in a build directory of its own) with that key's public half, so it checks
 # the catalogue's and the index's signatures as a signed release would be checked.
-#   ./scripts/run-demo.sh [zvsetup arguments...]
+# ZV_PLATFORM=L builds the Linux program and publishes the sample modules for L instead of W.
+#   [ZV_PLATFORM=L] ./scripts/run-demo.sh [zvsetup arguments...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 build=${ZV_DEMO_BUILD_DIR:-build-demo}
+platform=${ZV_PLATFORM:-W}
+case $platform in
+  W) setup_version=31 ;;
+  L) setup_version=21 ;;
+  *) echo "ZV_PLATFORM is \"$platform\"; give W or L." >&2; exit 64 ;;
+esac
 
 ./scripts/install-deps.sh
 configure() {
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZV_BUILD_TESTS=OFF -DZV_BUILD_BENCH=OFF \
-    "$@" >/dev/null
+    -DZV_PLATFORM="$platform" "$@" >/dev/null
 }
 configure  # the publishing tool first, with whatever key the last run left
 cmake --build "$build" -j"$(nproc)" --target zvpublish
@@ -32,7 +39,10 @@ configure -DZV_UPDATE_PUBLIC_KEYS="$public_key"
 cmake --build "$build" -j"$(nproc)" --target zvsetup zvpublish zv_demo_modules
 
 # The release, published and signed as the update servers hold it.
-cp tools/demo/release.txt "$build"/demo-modules/*.so "$run/stage/"
+# The sample release names the W program and W modules; the L program gets the same for L.
+sed -e "s/^setup W 31 /setup $platform $setup_version /" \
+  -e "s/^module \([a-z0-9]*\) W /module \1 $platform /" tools/demo/release.txt >"$run/stage/release.txt"
+cp "$build"/demo-modules/*.so "$run/stage/"
 cp "$build/app/zvsetup" "$run/stage/zvsetup.run"
 "$build/tools/zvpublish/zvpublish" --sign "$demo/publisher.key" "$run/stage/release.txt" "$run/tree"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "gamedata/global_config.h"
-#include "support/scoped_config.h"
+#include "platform_setting.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -18,20 +18,21 @@ ZVSupportedGame* AddGame(ZVGlobalConfig& config, const char* abbreviation, const
 }  // namespace
 
 TEST(GlobalConfigTest, HostFactsOfThisBuild) {
-    ScopedConfig config;
-    EXPECT_EQ(config->GetPlatformLetter(), wxT('W'));
+    // The program's own configuration: the letter ZV_PLATFORM chose.
+    ZVGlobalConfig config;
+    EXPECT_EQ(config.GetPlatformLetter(), wxChar(ZV_PLATFORM_LETTER));
 #if defined(_WIN32)
-    EXPECT_TRUE(config->IsWindowsHost());
-    EXPECT_EQ(config->GetLibraryExtension(), "dll");
-    EXPECT_EQ(config->GetExecutableExtension(), "exe");
+    EXPECT_TRUE(config.IsWindowsHost());
+    EXPECT_EQ(config.GetLibraryExtension(), "dll");
+    EXPECT_EQ(config.GetExecutableExtension(), "exe");
 #else
-    EXPECT_FALSE(config->IsWindowsHost());
-    EXPECT_EQ(config->GetLibraryExtension(), "so");
-    EXPECT_EQ(config->GetExecutableExtension(), "run");
+    EXPECT_FALSE(config.IsWindowsHost());
+    EXPECT_EQ(config.GetLibraryExtension(), "so");
+    EXPECT_EQ(config.GetExecutableExtension(), "run");
 #endif
     // A catalogue that names no setup version for the host must not start a self-update.
-    EXPECT_EQ(config->setupVersion, 31);
-    EXPECT_FALSE(config->IsSetupOutdated());
+    EXPECT_EQ(config.setupVersion, ZV_PLATFORM_LETTER == 'L' ? 21 : 31);
+    EXPECT_FALSE(config.IsSetupOutdated());
 }
 
 TEST(GlobalConfigTest, SetupVersionCodeAndOutdatedByLetter) {

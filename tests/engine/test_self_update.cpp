@@ -127,6 +127,35 @@ TEST_F(SelfUpdateTest, AnAcceptedDigestStartsTheDownloadedProgramAndHandsOver) {
     EXPECT_EQ(std::make_pair(90, std::string("Restarting ZV Setup...")), g_lines[2]);
 }
 
+TEST_F(SelfUpdateTest, EachPlatformsProgramFetchesItsOwnDownload) {
+    ZVProcess::SetHooks(&FakeStart, &KeepRunning);
+    struct Row {
+        wxChar letter;
+        int setupVersion;  // one past the program's own
+        const char* path;
+    };
+    const Row rows[] = {
+        {wxT('W'), 32, "/security1/downloads/W/gui/zvsetup_32.zip"},
+        {wxT('L'), 22, "/security1/downloads/L/gui/zvsetup_22.zip"},
+    };
+    WriteZip(tree / "security1/downloads/L/gui/zvsetup_22.zip", "zvsetup." ZV_EXE_EXT,
+             TestPayloadProgram());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(1, char(row.letter)));
+        ScopedConfig program(row.letter);
+        program->setupVersion = row.setupVersion;
+        program->setupDigests.Add(wxString(Digest(TestPayloadProgram())));
+        g_started.clear();
+        http.ClearRequests();
+
+        EXPECT_EQ(ZV_HANDED_OVER, updater.SelfUpdate(&Record, error));
+        EXPECT_EQ(std::vector<std::string>{row.path}, http.RequestedPaths());
+        EXPECT_EQ(1u, g_started.size());
+        EXPECT_EQ(ReadFile(TestPayloadProgram()), ReadFile(work / "zvinstnew." ZV_EXE_EXT));
+        fs::remove(work / "zvinstnew." ZV_EXE_EXT);
+    }
+}
+
 TEST_F(SelfUpdateTest, ARejectedDigestDeletesTheDownloadAndClearsTheCatalogueFlag) {
     ZVProcess::SetHooks(&FakeStart, &KeepRunning);
     config->setupDigests.Clear();

@@ -121,7 +121,7 @@ std::string Updating(const char* kind, const char* abbreviation) {
 // One run's world: the working directory, a published tree, a configuration and an updater.
 class RunWorld {
 public:
-    RunWorld() {
+    explicit RunWorld(wxChar platform = wxT('W')) : config(platform) {
         log.updater = &updater;
         RunLog::current = &log;
     }
@@ -147,7 +147,8 @@ public:
 // The same world with the in-process test server in front of the tree.
 class LocalWorld : public RunWorld {
 public:
-    explicit LocalWorld(const std::string& manifest) {
+    explicit LocalWorld(const std::string& manifest, wxChar platform = wxT('W'))
+        : RunWorld(platform) {
         PublishTree(manifest, served / "tree");
         ShowTreeAsSixServers(served / "tree", served.path());
         http.ServeDirectory(served.path());
@@ -371,7 +372,65 @@ TEST(UpdateRun, AFailingStepEndsTheRunWithItsResultAndAnUnsupportedGameIsSkipped
         }
         EXPECT_EQ(text, world.error.ToStdString());
         for (const std::string& file : row.installed) EXPECT_TRUE(world.work.Exists(file)) << file;
-        for (const std::string& file : row.notInstalled) EXPECT_FALSE(world.work.Exists(file)) << file;
+        for (const std::string& file : row.notInstalled)
+            EXPECT_FALSE(world.work.Exists(file)) << file;
+    }
+}
+
+// The same release run by the W program and by the L program: each installs its own platform's
+// modules of bf2 (W L), keeps the other's client and agent encoded, checks the installed modules
+// against its own versions and leaves cod4 (W only) alone when it is not for its platform.
+TEST(UpdateRun, EachPlatformsProgramInstallsAndChecksItsOwnModules) {
+    struct Row {
+        wxChar letter;
+        const char* agent;
+        std::vector<TestModule> host;
+        std::vector<TestModule> other;
+        bool cod4;
+    };
+    const Row rows[] = {
+        {wxT('W'),
+         "ZVSETUP_WIN32_V3.1",
+         {HostClient(), HostAgent(), HostServer()},
+         {OtherClient(), OtherAgent(), OtherServer()},
+         true},
+        {wxT('L'),
+         "ZVSETUP_LINUX_V2.1",
+         {OtherClient(), OtherAgent(), OtherServer()},
+         {HostClient(), HostAgent(), HostServer()},
+         false},
+    };
+    // Each program's own version, so that neither updates itself.
+    const std::string manifest = Manifest({}, "setup L 21 " + TestPayloadProgram() + " nodigest\n");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(1, char(row.letter)));
+        LocalWorld world(manifest, row.letter);
+        ZVConfiguredGame* bf2 = world.Configure("bf2", "bf2/");
+        world.Configure("cod4", "cod4/");
+
+        ASSERT_EQ(0, world.Run()) << world.error;
+        const std::string tree = world.served / "tree/";
+        ExpectInstalled(world.work, "bf2/", tree, "bf2", row.host, row.other);
+        if (row.cod4) {
+            ExpectInstalled(world.work, "cod4/", tree, "cod4",
+                            {Cod4Client(), Cod4Agent(), Cod4Server()}, {});
+        } else {
+            EXPECT_FALSE(world.work.Exists("cod4/zv"));
+        }
+        bf2->RefreshInstalledVersions();
+        EXPECT_EQ(row.host[0].version, bf2->clientVersion());
+        EXPECT_EQ(row.host[1].version, bf2->agentVersion());
+        EXPECT_EQ(row.host[2].version, bf2->serverVersion());
+        for (const HttpRequest& request : world.http.Requests()) {
+            EXPECT_EQ(row.agent, request.Header("User-Agent")) << request.target;
+        }
+        // Installed and checked against the same platform's versions: nothing left to fetch.
+        EXPECT_FALSE(bf2->NeedsUpdate());
+        world.http.ClearRequests();
+        world.Run();
+        for (const std::string& path : world.http.RequestedPaths()) {
+            EXPECT_NE(std::string::npos, path.find("zvsecsv.htm")) << path;
+        }
     }
 }
 

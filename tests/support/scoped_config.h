@@ -1,4 +1,6 @@
 // Gives a test its own global configuration behind g_config and puts the previous one back after.
+// The tests' releases are written for the W program, whatever platform the build is for; a test
+// of another platform's program names its letter.
 #pragma once
 
 #include <memory>
@@ -7,7 +9,8 @@
 
 class ScopedConfig {
 public:
-    ScopedConfig() : m_config(std::make_unique<ZVGlobalConfig>()), m_previous(g_config) {
+    explicit ScopedConfig(wxChar platform = wxT('W'))
+        : m_config(std::make_unique<ZVGlobalConfig>(platform)), m_previous(g_config) {
         g_config = m_config.get();
     }
     ~ScopedConfig() { g_config = m_previous; }
