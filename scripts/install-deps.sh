@@ -11,6 +11,7 @@ packages=(
   nginx-light tinyproxy
   pigz xxd curl
   python3
+  dpkg-dev   # cpack -G DEB: dpkg-shlibdeps finds the package's dependencies
 )
 missing=()
 for p in "${packages[@]}"; do
