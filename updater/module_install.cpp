@@ -3,13 +3,13 @@
 // zv (fixed names) and zv/dll (versioned names). Or copy them from an up-to-date twin.
 #include <wx/filefn.h>
 
-#include "gamedata/global_config.h"
-#include "base/host_platform.h"
-#include "gamedata/module_files.h"
 #include "base/file_replacement.h"
+#include "base/host_platform.h"
+#include "base/md5.h"
+#include "gamedata/global_config.h"
+#include "gamedata/module_files.h"
 #include "updater/game_updater.h"
 #include "updater/install_texts.h"
-#include "base/md5.h"
 #include "updater/pacing.h"
 
 namespace {
@@ -35,18 +35,37 @@ struct KindPlan {
 };
 
 const KindPlan kKinds[] = {
-    {wxT('C'), &ZVInstallText::ClientUpdating, &ZVConfiguredGame::ClientNeedsUpdate,
-     &ZVConfiguredGame::ServerClientNeedsUpdate, false,
+    {wxT('C'),
+     &ZVInstallText::ClientUpdating,
+     &ZVConfiguredGame::ClientNeedsUpdate,
+     &ZVConfiguredGame::ServerClientNeedsUpdate,
+     false,
      {{ZV_MODULE_CLIENT, ZV_COPY_CLIENT_FAILED},
       {ZV_MODULE_CLIENT_COPY, ZV_COPY_CLIENT_COPY_FAILED}},
-     2, ZV_COPY_CLIENT_LIBRARY_FAILED, ZV_KEEP_CLIENT_HTM_FAILED, ZV_CONVERT_FAILED},
-    {wxT('A'), &ZVInstallText::AgentUpdating, &ZVConfiguredGame::AgentNeedsUpdate,
-     &ZVConfiguredGame::ServerAgentNeedsUpdate, false,
+     2,
+     ZV_COPY_CLIENT_LIBRARY_FAILED,
+     ZV_KEEP_CLIENT_HTM_FAILED,
+     ZV_CONVERT_FAILED},
+    {wxT('A'),
+     &ZVInstallText::AgentUpdating,
+     &ZVConfiguredGame::AgentNeedsUpdate,
+     &ZVConfiguredGame::ServerAgentNeedsUpdate,
+     false,
      {{ZV_MODULE_AGENT, ZV_COPY_AGENT_FAILED}, {ZV_MODULE_AGENT_COPY, ZV_COPY_AGENT_COPY_FAILED}},
-     2, ZV_COPY_AGENT_LIBRARY_FAILED, ZV_KEEP_AGENT_HTM_FAILED, ZV_CONVERT_FAILED},
-    {wxT('S'), &ZVInstallText::ServerUpdating, &ZVConfiguredGame::ServerNeedsUpdate, nullptr,
-     true, {{ZV_MODULE_SERVER, ZV_COPY_SERVER_FAILED}},
-     1, ZV_COPY_SERVER_LIBRARY_FAILED, 0, ZV_CONVERT_SERVER_FAILED},
+     2,
+     ZV_COPY_AGENT_LIBRARY_FAILED,
+     ZV_KEEP_AGENT_HTM_FAILED,
+     ZV_CONVERT_FAILED},
+    {wxT('S'),
+     &ZVInstallText::ServerUpdating,
+     &ZVConfiguredGame::ServerNeedsUpdate,
+     nullptr,
+     true,
+     {{ZV_MODULE_SERVER, ZV_COPY_SERVER_FAILED}},
+     1,
+     ZV_COPY_SERVER_LIBRARY_FAILED,
+     0,
+     ZV_CONVERT_SERVER_FAILED},
 };
 
 bool KindNeeded(const KindPlan& plan, const ZVConfiguredGame& game) {
@@ -80,6 +99,126 @@ bool EnsureDirectory(const wxString& directory) {
     return wxDirExists(directory);
 }
 
+int KindsNeeded(const ZVConfiguredGame& game) {
+    int needed = 0;
+    for (const KindPlan& plan : kKinds) {
+        if (KindNeeded(plan, game)) ++needed;
+    }
+    return needed;
+}
+
+// One kind of one platform record of one game: where its encoded file comes from and where its
+// copies go.
+struct KindJob {
+    KindJob(ZVGameUpdater& updater, const ZVConfiguredGame& game, const ZVPlatformVersions& record,
+            const KindPlan& plan, ProgressCallback callback, int step)
+        : updater(updater),
+          record(record),
+          plan(plan),
+          callback(callback),
+          step(step),
+          path(game.path),
+          version(ZVKindVersion(record, plan.kind)),
+          candidates(ZVGameUpdater::FileServerUrls(
+              wxT("downloads/") + game.abbreviation + wxT("/") +
+              ZVModuleName(record.letter, plan.kind, version) + wxT(".htm"))),
+          kept(ZVHtmFilePath(path, record.letter, plan.kind, version)),
+          library(ZVLibraryFilePath(path, record.letter, plan.kind, version)) {}
+
+    int Download(wxString& error) const {
+        return updater.DownloadFile(&candidates, ZVInstallText::kWorkHtm, callback, step, error);
+    }
+    bool Convert(wxString& error) const {
+        return updater.ConvertHtm(ZVInstallText::kWorkHtm, ZVInstallText::kWorkBin, error) == ZV_OK;
+    }
+
+    ZVGameUpdater& updater;
+    const ZVPlatformVersions& record;
+    const KindPlan& plan;
+    ProgressCallback callback;
+    int step;
+    wxString path;
+    int version;
+    wxArrayString candidates;
+    wxString kept;
+    wxString library;
+};
+
+// The encoded file into the work file: the host takes its kept copy, and a file not kept yet is
+// fetched. fromKept tells whether the work file is that kept copy.
+int ObtainEncodedFile(const KindJob& job, bool isHost, bool& fromKept, wxString& error) {
+    fromKept = isHost && wxFileExists(job.kept) &&
+               ZVReplaceFileWithCopy(job.kept, ZVInstallText::kWorkHtm);
+    if (wxFileExists(job.kept)) return ZV_OK;
+    // A module missing on the servers is tolerated: another platform's simply is not kept, and
+    // the host's then fails its conversion.
+    const int fetched = job.Download(error);
+    return fetched == ZV_FILE_MISSING ? ZV_OK : fetched;
+}
+
+int ConvertAndVerify(const KindJob& job, bool fromKept, WorkFiles& work, wxString& error) {
+    bool converted = job.Convert(error);
+    bool matching = converted && DigestsMatch(job.record, job.plan.kind);
+    if (!matching && fromKept) {
+        // A kept copy that no longer gives the indexed module (damaged on disk, cut short by a
+        // power loss) is fetched afresh. It stays until a fresh copy came whole and verified:
+        // the keeping step then replaces it.
+        work.Clear();
+        const wxString keptError = error;
+        if (job.Download(error) != ZV_OK) {
+            error = keptError;
+            return ZV_DIGEST_MISMATCH;
+        }
+        converted = job.Convert(error);
+        matching = converted && DigestsMatch(job.record, job.plan.kind);
+    }
+    if (!converted) {
+        error = ZVInstallText::ConvertFailed(job.library, job.plan.hostOnly);
+        return job.plan.convertFailure;
+    }
+    return matching ? ZV_OK : ZV_DIGEST_MISMATCH;
+}
+
+int InstallCopies(const KindJob& job, wxString& error) {
+    // A run stopped between these copies is redone by the next one: the kept file its update
+    // check also asks for is written last.
+    for (int i = 0; i < job.plan.fixedCount; ++i) {
+        const FixedTarget& target = job.plan.fixed[i];
+        const wxString file = ZVModuleFilePath(job.path, ZVModuleFiles()[target.module]);
+        if (!ZVReplaceFileWithCopy(ZVInstallText::kWorkBin, file)) {
+            error = ZVInstallText::CopyFailed(ZVInstallText::kWorkBin, file,
+                                              target.module == ZV_MODULE_CLIENT);
+            return target.failure;
+        }
+    }
+    if (!ZVReplaceFileWithCopy(ZVInstallText::kWorkBin, job.library)) {
+        error = ZVInstallText::CopyFailed(ZVInstallText::kWorkBin, job.library);
+        return job.plan.libraryFailure;
+    }
+    ZVRemoveFileIfPresent(ZVInstallText::kWorkBin);
+    return ZV_OK;
+}
+
+int KeepEncodedFile(const KindJob& job, wxString& error) {
+    if (wxFileExists(ZVInstallText::kWorkHtm) &&
+        !ZVReplaceFileWithCopy(ZVInstallText::kWorkHtm, job.kept) && job.plan.keepFailure) {
+        error = ZVInstallText::CopyFailed(ZVInstallText::kWorkHtm, job.kept);
+        return job.plan.keepFailure;
+    }
+    ZVRemoveFileIfPresent(ZVInstallText::kWorkHtm);
+    return ZV_OK;
+}
+
+// Only the host's modules are converted and installed; every platform's encoded file is kept.
+int InstallKind(const KindJob& job, bool isHost, WorkFiles& work, wxString& error) {
+    bool fromKept = false;
+    int result = ObtainEncodedFile(job, isHost, fromKept, error);
+    if (result == ZV_OK && isHost) result = ConvertAndVerify(job, fromKept, work, error);
+    if (result == ZV_OK && isHost) result = InstallCopies(job, error);
+    if (result == ZV_OK) result = KeepEncodedFile(job, error);
+    return result;
+}
+
 }  // namespace
 
 int ZVGameUpdater::MakeModuleDirectories(ZVConfiguredGame* game, wxString& error) {
@@ -104,8 +243,8 @@ int ZVGameUpdater::MakeModuleDirectories(ZVConfiguredGame* game, wxString& error
     return ZV_OK;
 }
 
-int ZVGameUpdater::InstallGameModules(ZVConfiguredGame* game, ProgressCallback callback,
-                                      int share, wxString& error) {
+int ZVGameUpdater::InstallGameModules(ZVConfiguredGame* game, ProgressCallback callback, int share,
+                                      wxString& error) {
     if (!game || !g_config) return ZV_NOT_SUPPORTED;
     const wxChar host = g_config->GetPlatformLetter();
     const ZVSupportedGame* supported = g_config->FindSupportedGame(game->abbreviation);
@@ -115,92 +254,22 @@ int ZVGameUpdater::InstallGameModules(ZVConfiguredGame* game, ProgressCallback c
     if (directories != ZV_OK) return directories;
 
     const auto& records = supported->GetPlatformVersionsList();
-    int kindsNeeded = 0;
-    for (const KindPlan& plan : kKinds) {
-        if (KindNeeded(plan, *game)) ++kindsNeeded;
-    }
-    const size_t downloads = records.size() * kindsNeeded;
+    const size_t downloads = records.size() * KindsNeeded(*game);
     const float step = downloads ? static_cast<float>(share) / downloads : share;
 
-    const wxString& path = game->path;
     WorkFiles work;
     for (const auto& entry : records) {
         const ZVPlatformVersions& record = *entry;
         const bool isHost = record.letter == host;
         for (const KindPlan& plan : kKinds) {
             if (!KindNeeded(plan, *game) || (plan.hostOnly && !isHost)) continue;
-            const int version = ZVKindVersion(record, plan.kind);
-            const wxArrayString candidates = FileServerUrls(
-                wxT("downloads/") + game->abbreviation + wxT("/") +
-                ZVModuleName(record.letter, plan.kind, version) + wxT(".htm"));
+            const KindJob job(*this, *game, record, plan, callback, static_cast<int>(step));
             if (callback) callback(static_cast<int>(m_progress), plan.status(game->abbreviation));
             ZVPacing::Pause(1000);
             work.Clear();
 
-            const wxString kept = ZVHtmFilePath(path, record.letter, plan.kind, version);
-            // A module missing on the servers is tolerated: another platform's simply is not
-            // kept, and the host's fails its conversion below.
-            const auto fetch = [&]() {
-                const int fetched = DownloadFile(&candidates, ZVInstallText::kWorkHtm, callback,
-                                                 static_cast<int>(step), error);
-                return fetched == ZV_FILE_MISSING ? ZV_OK : fetched;
-            };
-            const bool fromKept = isHost && wxFileExists(kept) &&
-                                  ZVReplaceFileWithCopy(kept, ZVInstallText::kWorkHtm);
-            if (!wxFileExists(kept)) {
-                const int fetched = fetch();
-                if (fetched != ZV_OK) return fetched;
-            }
-
-            if (isHost) {
-                const wxString library = ZVLibraryFilePath(path, record.letter, plan.kind, version);
-                bool converted =
-                    ConvertHtm(ZVInstallText::kWorkHtm, ZVInstallText::kWorkBin, error) == ZV_OK;
-                bool matching = converted && DigestsMatch(record, plan.kind);
-                if (!matching && fromKept) {
-                    // A kept copy that no longer gives the indexed module (damaged on disk, cut
-                    // short by a power loss) is fetched afresh. It stays until a fresh copy
-                    // came whole and verified: the keeping step below then replaces it.
-                    work.Clear();
-                    const wxString keptError = error;
-                    if (DownloadFile(&candidates, ZVInstallText::kWorkHtm, callback,
-                                     static_cast<int>(step), error) != ZV_OK) {
-                        error = keptError;
-                        return ZV_DIGEST_MISMATCH;
-                    }
-                    converted = ConvertHtm(ZVInstallText::kWorkHtm, ZVInstallText::kWorkBin,
-                                           error) == ZV_OK;
-                    matching = converted && DigestsMatch(record, plan.kind);
-                }
-                if (!converted) {
-                    error = ZVInstallText::ConvertFailed(library, plan.hostOnly);
-                    return plan.convertFailure;
-                }
-                if (!matching) return ZV_DIGEST_MISMATCH;
-                // A run stopped between these copies is redone by the next one: the kept file
-                // its update check also asks for is written last.
-                for (int i = 0; i < plan.fixedCount; ++i) {
-                    const FixedTarget& target = plan.fixed[i];
-                    const wxString file = ZVModuleFilePath(path, ZVModuleFiles()[target.module]);
-                    if (!ZVReplaceFileWithCopy(ZVInstallText::kWorkBin, file)) {
-                        error = ZVInstallText::CopyFailed(ZVInstallText::kWorkBin, file,
-                                                          target.module == ZV_MODULE_CLIENT);
-                        return target.failure;
-                    }
-                }
-                if (!ZVReplaceFileWithCopy(ZVInstallText::kWorkBin, library)) {
-                    error = ZVInstallText::CopyFailed(ZVInstallText::kWorkBin, library);
-                    return plan.libraryFailure;
-                }
-                ZVRemoveFileIfPresent(ZVInstallText::kWorkBin);
-            }
-
-            if (wxFileExists(ZVInstallText::kWorkHtm) &&
-                !ZVReplaceFileWithCopy(ZVInstallText::kWorkHtm, kept) && plan.keepFailure) {
-                error = ZVInstallText::CopyFailed(ZVInstallText::kWorkHtm, kept);
-                return plan.keepFailure;
-            }
-            ZVRemoveFileIfPresent(ZVInstallText::kWorkHtm);
+            const int result = InstallKind(job, isHost, work, error);
+            if (result != ZV_OK) return result;
         }
         // The next record's tests must see what this one installed.
         game->RefreshInstalledVersions();
@@ -244,10 +313,9 @@ int ZVGameUpdater::CopyModulesFromTwin(ZVConfiguredGame* target, ZVConfiguredGam
             const ZVModuleIndex installed[] = {ZV_MODULE_CLIENT, ZV_MODULE_AGENT, ZV_MODULE_SERVER};
             for (const ZVModuleIndex index : installed) {
                 const ZVModuleFile& module = ZVModuleFiles()[index];
-                ZVReplaceFileWithCopy(
-                    ZVModuleFilePath(from, module),
-                    ZVLibraryFilePath(to, record.letter, module.kind,
-                                      ZVKindVersion(record, module.kind)));
+                ZVReplaceFileWithCopy(ZVModuleFilePath(from, module),
+                                      ZVLibraryFilePath(to, record.letter, module.kind,
+                                                        ZVKindVersion(record, module.kind)));
             }
         }
     }
