@@ -219,6 +219,50 @@ int InstallKind(const KindJob& job, bool isHost, WorkFiles& work, wxString& erro
     return result;
 }
 
+// Every platform's kept encoded files, and the host's versioned copies made from the source's
+// installed modules.
+void CopyKeptAndVersionedFiles(const ZVSupportedGame& supported, const wxString& from,
+                               const wxString& to) {
+    const wxChar host = g_config->GetPlatformLetter();
+    for (const auto& entry : supported.GetPlatformVersionsList()) {
+        const ZVPlatformVersions& record = *entry;
+        wxString kinds = wxT("CA");
+        if (record.letter == host) kinds += wxT('S');
+        for (const wxChar kind : kinds) {
+            const int version = ZVKindVersion(record, kind);
+            ZVReplaceFileWithCopy(ZVHtmFilePath(from, record.letter, kind, version),
+                                  ZVHtmFilePath(to, record.letter, kind, version));
+        }
+        if (record.letter != host) continue;
+        const ZVModuleIndex installed[] = {ZV_MODULE_CLIENT, ZV_MODULE_AGENT, ZV_MODULE_SERVER};
+        for (const ZVModuleIndex index : installed) {
+            const ZVModuleFile& module = ZVModuleFiles()[index];
+            ZVReplaceFileWithCopy(ZVModuleFilePath(from, module),
+                                  ZVLibraryFilePath(to, record.letter, module.kind,
+                                                    ZVKindVersion(record, module.kind)));
+        }
+    }
+}
+
+// The fixed-name modules go last: a copy stopped before them leaves the target needing its
+// update, so the kept and versioned files are never left missing behind them.
+void CopyFixedNameModules(const wxString& from, const wxString& to, bool client, bool agent,
+                          bool server) {
+    const auto copyModule = [&](ZVModuleIndex index) {
+        const ZVModuleFile& module = ZVModuleFiles()[index];
+        ZVReplaceFileWithCopy(ZVModuleFilePath(from, module), ZVModuleFilePath(to, module));
+    };
+    if (client) {
+        copyModule(ZV_MODULE_CLIENT);
+        copyModule(ZV_MODULE_CLIENT_COPY);
+    }
+    if (agent) {
+        copyModule(ZV_MODULE_AGENT);
+        copyModule(ZV_MODULE_AGENT_COPY);
+    }
+    if (server) copyModule(ZV_MODULE_SERVER);
+}
+
 }  // namespace
 
 int ZVGameUpdater::MakeModuleDirectories(ZVConfiguredGame* game, wxString& error) {
@@ -287,49 +331,15 @@ int ZVGameUpdater::CopyModulesFromTwin(ZVConfiguredGame* target, ZVConfiguredGam
     const int directories = MakeModuleDirectories(target, error);
     if (directories != ZV_OK) return directories;
 
-    const wxString& from = source->path;
-    const wxString& to = target->path;
-    const auto copyModule = [&](ZVModuleIndex index) {
-        const ZVModuleFile& module = ZVModuleFiles()[index];
-        ZVReplaceFileWithCopy(ZVModuleFilePath(from, module), ZVModuleFilePath(to, module));
-    };
     // Decided before any copy, on the state the caller last refreshed.
     const bool client = target->ClientNeedsUpdate();
     const bool agent = target->AgentNeedsUpdate();
     const bool server = target->ServerNeedsUpdate();
 
-    const wxChar host = g_config->GetPlatformLetter();
     if (const ZVSupportedGame* supported = g_config->FindSupportedGame(source->abbreviation)) {
-        for (const auto& entry : supported->GetPlatformVersionsList()) {
-            const ZVPlatformVersions& record = *entry;
-            wxString kinds = wxT("CA");
-            if (record.letter == host) kinds += wxT('S');
-            for (const wxChar kind : kinds) {
-                const int version = ZVKindVersion(record, kind);
-                ZVReplaceFileWithCopy(ZVHtmFilePath(from, record.letter, kind, version),
-                                      ZVHtmFilePath(to, record.letter, kind, version));
-            }
-            if (record.letter != host) continue;
-            const ZVModuleIndex installed[] = {ZV_MODULE_CLIENT, ZV_MODULE_AGENT, ZV_MODULE_SERVER};
-            for (const ZVModuleIndex index : installed) {
-                const ZVModuleFile& module = ZVModuleFiles()[index];
-                ZVReplaceFileWithCopy(ZVModuleFilePath(from, module),
-                                      ZVLibraryFilePath(to, record.letter, module.kind,
-                                                        ZVKindVersion(record, module.kind)));
-            }
-        }
+        CopyKeptAndVersionedFiles(*supported, source->path, target->path);
     }
-    // The fixed-name modules last: a copy stopped before them leaves the target needing its
-    // update, so the kept and versioned files above are never left missing behind them.
-    if (client) {
-        copyModule(ZV_MODULE_CLIENT);
-        copyModule(ZV_MODULE_CLIENT_COPY);
-    }
-    if (agent) {
-        copyModule(ZV_MODULE_AGENT);
-        copyModule(ZV_MODULE_AGENT_COPY);
-    }
-    if (server) copyModule(ZV_MODULE_SERVER);
+    CopyFixedNameModules(source->path, target->path, client, agent, server);
     // Failed copies are not reported: the target then still needs an update and is installed.
     target->RefreshInstalledVersions();
     return ZV_OK;
