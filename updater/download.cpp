@@ -49,12 +49,8 @@ public:
         m_path = wxFileName::CreateTempFileName(wxT("zvs"), &m_file);
         return !m_path.empty() && m_file.IsOpened();
     }
-    bool Write(const char* data, size_t size) {
-        return m_file.Write(data, size) == size;
-    }
-    bool Finish() {
-        return m_file.Close();
-    }
+    bool Write(const char* data, size_t size) { return m_file.Write(data, size) == size; }
+    bool Finish() { return m_file.Close(); }
     const wxString& Path() const { return m_path; }
 
 private:
@@ -107,6 +103,95 @@ int NoFileResult(int lastStatus, const wxString& lastUrl, bool anyAnswered, wxSt
     }
 }
 
+// The first candidate that answered 200, its body waiting; otherwise the last attempt's status.
+struct Answer {
+    std::unique_ptr<ZVHttpClient> client;  // null when no candidate answered 200
+    int status = 0;
+    wxString url;
+    bool anyAnswered = false;
+};
+
+Answer OpenFirstAvailable(const wxArrayString& candidates, ZVUpdateObserver* observer,
+                          wxString& triedUrl) {
+    const wxString proxy = g_config ? g_config->GetProxy() : wxString();
+    const wxString userAgent =
+        g_config ? g_config->GetUserAgent() : ZVGlobalConfig().GetUserAgent();
+    Answer answer;
+    for (const wxString& candidate : candidates) {
+        answer.client.reset(new ZVHttpClient);
+        answer.url = candidate;
+        answer.status =
+            answer.client->Open(candidate, proxy, userAgent, ZVPacing::ServerTimeoutSeconds());
+        answer.anyAnswered = answer.anyAnswered || answer.client->Answered();
+        triedUrl = candidate;
+        if (observer) observer->OnCandidate(candidate, answer.status);
+        if (answer.status == 200) break;
+        answer.client.reset();
+    }
+    return answer;
+}
+
+// The progress one block adds. The share is spread over the blocks, a partial last block counted
+// whole, so that the file adds exactly its share: a catalogue smaller than one block must not eat
+// the run's whole budget. An empty body has no blocks (and no division by zero).
+float BlockStep(wxFileOffset announcedLength, int share) {
+    const float length = announcedLength < 0 ? kUnknownLength : static_cast<float>(announcedLength);
+    const float blocks = std::ceil(length / kBlockSize);
+    return blocks > 0 ? static_cast<float>(share) / blocks : 0.0f;
+}
+
+// Reads the body block by block into the sink, with progress, a cancel check and a pause after
+// each block.
+int CopyBlocks(ZVGameUpdater& updater, wxInputStream& body, ZVBodySink& sink, float step,
+               const wxString& url, const wxString& destination, ProgressCallback callback,
+               wxString& error) {
+    std::vector<char> block(kBlockSize);
+    wxFileOffset received = 0;
+    while (!body.Eof()) {
+        if (callback && !callback(updater.AddProgress(step), wxString())) {
+            error = ZVTransferText::kCanceled;
+            return ZV_CANCELLED;
+        }
+        body.Read(block.data(), block.size());
+        const size_t got = body.LastRead();
+        received += static_cast<wxFileOffset>(got);
+        if (received > kMaxServerFileBytes) {
+            error = ZVTransferText::TooLarge(url);
+            return ZV_TOO_LARGE;
+        }
+        if (got > 0 && !sink.Write(block.data(), got)) {
+            error = ZVTransferText::CannotWrite(destination);
+            return ZV_CANNOT_WRITE;
+        }
+        // A broken or stalled connection must not pass for the end of the file.
+        if (!body.IsOk() && !body.Eof()) {
+            error = ZVTransferText::kCannotConnect;
+            return ZV_CANNOT_CONNECT;
+        }
+        ZVPacing::PumpEvents();
+        ZVPacing::Pause(kBlockPauseMilliseconds);
+        ZVPacing::PumpEvents();
+    }
+    return ZV_OK;
+}
+
+// The body into the destination, which is replaced only once the whole file is in.
+int StoreBody(ZVGameUpdater& updater, wxInputStream& body, float step, const wxString& url,
+              const wxString& destination, ProgressCallback callback, wxString& error) {
+    ZVBodySink sink(destination, IsZipped(url));
+    if (!sink.Open()) {
+        error = ZVTransferText::CannotWrite(destination);
+        return ZV_CANNOT_WRITE;
+    }
+    const int copied = CopyBlocks(updater, body, sink, step, url, destination, callback, error);
+    if (copied != ZV_OK) return copied;
+    const int stored = sink.Finish();
+    if (stored == ZV_CANNOT_WRITE) error = ZVTransferText::CannotWrite(destination);
+    if (stored == ZV_ARCHIVE_UNREADABLE) error = ZVTransferText::ArchiveUnreadable(url);
+    if (stored == ZV_TOO_LARGE) error = ZVTransferText::TooLarge(url);
+    return stored;
+}
+
 }  // namespace
 
 int ZVGameUpdater::DownloadFile(const wxArrayString* candidates, const wxString& destination,
@@ -123,86 +208,29 @@ int ZVGameUpdater::FetchFirstAnswering(const wxArrayString* candidates, const wx
         error = ZVTransferText::kBadUrl;
         return ZV_NO_SERVER_LIST;
     }
-    const wxString proxy = g_config ? g_config->GetProxy() : wxString();
-    const wxString userAgent =
-        g_config ? g_config->GetUserAgent() : ZVGlobalConfig().GetUserAgent();
-
-    std::unique_ptr<ZVHttpClient> client;
-    int status = 0;
-    wxString url;
-    bool anyAnswered = false;
-    for (const wxString& candidate : *candidates) {
-        client.reset(new ZVHttpClient);
-        url = candidate;
-        status = client->Open(candidate, proxy, userAgent, ZVPacing::ServerTimeoutSeconds());
-        anyAnswered = anyAnswered || client->Answered();
-        m_triedUrl = candidate;
-        if (m_observer) m_observer->OnCandidate(candidate, status);
-        if (status == 200) break;
-        client.reset();
-    }
+    const Answer answer = OpenFirstAvailable(*candidates, m_observer, m_triedUrl);
     // An empty list tried nothing: the file counts as missing, as it always did.
-    if (status != 200) return NoFileResult(status, url, anyAnswered || candidates->empty(), error);
-    m_lastUrl = url;
+    if (answer.status != 200) {
+        return NoFileResult(answer.status, answer.url, answer.anyAnswered || candidates->empty(),
+                            error);
+    }
+    m_lastUrl = answer.url;
 
-    wxInputStream* body = client->GetBody();
+    ZVHttpClient& client = *answer.client;
+    wxInputStream* body = client.GetBody();
     if (!body || (!body->IsOk() && !body->Eof())) {
         error = ZVTransferText::kCannotConnect;
         return ZV_CANNOT_CONNECT;
     }
     // Refused before its first byte when the server announces more than may be kept.
-    if (client->GetLength() > kMaxServerFileBytes) {
-        error = ZVTransferText::TooLarge(url);
+    if (client.GetLength() > kMaxServerFileBytes) {
+        error = ZVTransferText::TooLarge(answer.url);
         return ZV_TOO_LARGE;
     }
-
-    if (callback)
-        callback(static_cast<int>(GetProgress()), ZVTransferText::Downloading(FileNameOf(url)));
-
-    ZVBodySink sink(destination, IsZipped(url));
-    if (!sink.Open()) {
-        error = ZVTransferText::CannotWrite(destination);
-        return ZV_CANNOT_WRITE;
+    if (callback) {
+        callback(static_cast<int>(GetProgress()),
+                 ZVTransferText::Downloading(FileNameOf(answer.url)));
     }
-
-    const float length =
-        client->GetLength() < 0 ? kUnknownLength : static_cast<float>(client->GetLength());
-    // The share spread over the blocks, a partial last block counted whole, so that the file adds
-    // exactly its share: a catalogue smaller than one block must not eat the run's whole budget.
-    // An empty body has no blocks (and no division by zero).
-    const float blocks = std::ceil(length / kBlockSize);
-    const float step = blocks > 0 ? static_cast<float>(share) / blocks : 0.0f;
-    std::vector<char> block(kBlockSize);
-    wxFileOffset received = 0;
-    while (!body->Eof()) {
-        if (callback && !callback(AddProgress(step), wxString())) {
-            error = ZVTransferText::kCanceled;
-            return ZV_CANCELLED;
-        }
-        body->Read(block.data(), block.size());
-        const size_t got = body->LastRead();
-        received += static_cast<wxFileOffset>(got);
-        if (received > kMaxServerFileBytes) {
-            error = ZVTransferText::TooLarge(url);
-            return ZV_TOO_LARGE;
-        }
-        if (got > 0 && !sink.Write(block.data(), got)) {
-            error = ZVTransferText::CannotWrite(destination);
-            return ZV_CANNOT_WRITE;
-        }
-        // A broken or stalled connection must not pass for the end of the file.
-        if (!body->IsOk() && !body->Eof()) {
-            error = ZVTransferText::kCannotConnect;
-            return ZV_CANNOT_CONNECT;
-        }
-        ZVPacing::PumpEvents();
-        ZVPacing::Pause(kBlockPauseMilliseconds);
-        ZVPacing::PumpEvents();
-    }
-
-    const int stored = sink.Finish();
-    if (stored == ZV_CANNOT_WRITE) error = ZVTransferText::CannotWrite(destination);
-    if (stored == ZV_ARCHIVE_UNREADABLE) error = ZVTransferText::ArchiveUnreadable(url);
-    if (stored == ZV_TOO_LARGE) error = ZVTransferText::TooLarge(url);
-    return stored;
+    return StoreBody(*this, *body, BlockStep(client.GetLength(), share), answer.url, destination,
+                     callback, error);
 }
