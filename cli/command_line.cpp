@@ -4,6 +4,8 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
+#include <optional>
+
 #include "cli/command_texts.h"
 #include "gamedata/global_config.h"
 
@@ -107,11 +109,9 @@ bool RemoveGame(ZVCommandOutput& output, long n) {
     return true;
 }
 
-}  // namespace
-
-ZVCommandEnd ZVRunCommandActions(ZVCommandOutput& output, int argc, wxChar** argv) {
+// Empty when the actions are to run.
+std::optional<ZVCommandEnd> ParseArguments(ZVCommandOutput& output, wxCmdLineParser& parser) {
     using namespace ZVCommandText;
-    wxCmdLineParser parser(kOptions, argc, argv);
     const int version = g_config->GetSetupVersionCode();
     parser.SetLogo(wxString::Format(kVersionFormat, version / 10, version % 10));
 
@@ -125,7 +125,11 @@ ZVCommandEnd ZVRunCommandActions(ZVCommandOutput& output, int argc, wxChar** arg
         return ZVCommandEnd::BadCommandLine;
     }
     output.SetVerbosity(VerbosityOf(parser));
+    return std::nullopt;
+}
 
+// -e, or the agreement every other action needs. Empty when the actions are to run.
+std::optional<ZVCommandEnd> SettleLicence(ZVCommandOutput& output, const wxCmdLineParser& parser) {
     // Only to be read: the run ends when it closes, whatever else was asked for.
     if (parser.Found("e")) {
         return output.ShowLicence() ? ZVCommandEnd::Finished : ZVCommandEnd::Stopped;
@@ -135,26 +139,43 @@ ZVCommandEnd ZVRunCommandActions(ZVCommandOutput& output, int argc, wxChar** arg
     } else if (!output.AskForAgreement()) {
         return ZVCommandEnd::Stopped;
     }
-    if (!output.EnsureCatalogue()) return ZVCommandEnd::Finished;
+    return std::nullopt;
+}
 
+// -l or -la; true when one was shown (the run then ends).
+bool ShowListing(ZVCommandOutput& output, const wxCmdLineParser& parser) {
+    using namespace ZVCommandText;
     if (parser.Found("l")) {
         output.Inform(g_config->ListConfiguredGames(), kCurrentlyConfiguredCaption);
-        return ZVCommandEnd::Finished;
+        return true;
     }
     if (parser.Found("la")) {
         output.Inform(g_config->ListSupportedGames(), kSupportedCaption);
-        return ZVCommandEnd::Finished;
+        return true;
     }
+    return false;
+}
 
+// -ag/-ap, then -r; false when the run ends there.
+bool ChangeGameList(ZVCommandOutput& output, const wxCmdLineParser& parser) {
     wxString abbreviation;
     if (parser.Found("ag", &abbreviation) &&
         AddGame(output, parser, abbreviation) == AddOutcome::End) {
-        return ZVCommandEnd::Finished;
+        return false;
     }
-
     long index = 0;
-    if (parser.Found("r", &index) && !RemoveGame(output, index)) return ZVCommandEnd::Finished;
+    return !parser.Found("r", &index) || RemoveGame(output, index);
+}
 
+}  // namespace
+
+ZVCommandEnd ZVRunCommandActions(ZVCommandOutput& output, int argc, wxChar** argv) {
+    wxCmdLineParser parser(kOptions, argc, argv);
+    if (const auto end = ParseArguments(output, parser)) return *end;
+    if (const auto end = SettleLicence(output, parser)) return *end;
+    if (!output.EnsureCatalogue()) return ZVCommandEnd::Finished;
+    if (ShowListing(output, parser)) return ZVCommandEnd::Finished;
+    if (!ChangeGameList(output, parser)) return ZVCommandEnd::Finished;
     if (parser.Found("u")) output.RunUpdate();
     return ZVCommandEnd::Finished;
 }
