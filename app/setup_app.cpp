@@ -6,6 +6,7 @@
 #include <new>
 
 #include "app/app_messages.h"
+#include "gamedata/data_files.h"
 #include "gamedata/global_config.h"
 #include "gui/message_box.h"
 #include "gui/setup_frame.h"
@@ -53,8 +54,8 @@ bool ZVSetupApp::OnInit() {
         ShowStartupMessage(ZVAppText::kNoConfig);
         return false;
     }
-    g_config->ReadCatalogue(ZVCommandText::kCatalogueFile);
-    g_config->ReadUserList(ZVCommandText::kUserListFile);
+    g_config->ReadCatalogue(ZVDataFile::kCatalogue);
+    g_config->ReadUserList(ZVDataFile::kUserList);
 
     m_frame = new (std::nothrow) ZVSetupFrame(nullptr, 1, ZVAppText::kMainTitle, wxDefaultPosition,
                                               wxDefaultSize, kFrameStyle);

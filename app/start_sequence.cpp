@@ -7,6 +7,7 @@
 #include "app/app_messages.h"
 #include "app/eula_prompt.h"
 #include "app/setup_app.h"
+#include "gamedata/data_files.h"
 #include "gamedata/global_config.h"
 #include "gui/message_box.h"
 #include "gui/setup_frame.h"
@@ -37,7 +38,7 @@ bool RunFirstStart(ZVSetupFrame* frame) {
     updater->SetProgress(0);
     wxString error;
     const int result = updater->DownloadSignedFile(
-        ZVCommandText::kCataloguePath, ZVCommandText::kCatalogueFile, ReportProgress, 5, error);
+        ZVDataFile::kCataloguePath, ZVDataFile::kCatalogue, ReportProgress, 5, error);
     frame->CloseProgressDialog();
     delete updater;
     if (result != ZV_OK) {
@@ -47,8 +48,8 @@ bool RunFirstStart(ZVSetupFrame* frame) {
     }
     // The update run of this process need not fetch it again.
     g_config->catalogueFetched = true;
-    g_config->ReadCatalogue(ZVCommandText::kCatalogueFile);
-    g_config->ReadUserList(ZVCommandText::kUserListFile);
+    g_config->ReadCatalogue(ZVDataFile::kCatalogue);
+    g_config->ReadUserList(ZVDataFile::kUserList);
     return true;
 }
 
@@ -67,7 +68,7 @@ void ZVSetupApp::OnFirstIdle(wxIdleEvent& event) {
     // A self-update that handed over leaves its download behind.
     ZVProgramSwap::RemoveLeftovers(g_config->GetExecutableExtension());
 
-    if (!wxFileExists(ZVCommandText::kCatalogueFile)) {
+    if (!wxFileExists(ZVDataFile::kCatalogue)) {
         if (!RunFirstStart(frame)) return;
         eulaShown = true;
     }

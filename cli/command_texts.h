@@ -6,10 +6,7 @@ namespace ZVCommandText {
 
 inline constexpr const char* kVersionFormat = "ZVSetup v%d.%d";
 
-// Files in the working directory.
-inline constexpr const char* kCatalogueFile = "zvgame.htm";
-inline constexpr const char* kUserListFile = "zvuser.htm";
-inline constexpr const char* kCataloguePath = "downloads/zvgame.htm";
+// The working folder's lock (the data files: gamedata/data_files.h).
 inline constexpr const char* kLockFile = "zvsetup.lock";
 
 // Start-up.

@@ -10,6 +10,7 @@
 #include "console/console_host.h"
 #include "console/console_program.h"
 #include "console/console_texts.h"
+#include "gamedata/data_files.h"
 #include "gamedata/global_config.h"
 
 namespace {
@@ -73,7 +74,7 @@ bool ZVConsoleOutput::AskForAgreement() {
 }
 
 bool ZVConsoleOutput::EnsureCatalogue() {
-    if (wxFileExists(ZVCommandText::kCatalogueFile)) return true;
+    if (wxFileExists(ZVDataFile::kCatalogue)) return true;
     // The windowed program's first start, without its dialogs.
     Inform(ZVCommandText::kFirstStart, ZVCommandText::kStartupCaption);
     ZVGameUpdater updater;
@@ -82,7 +83,7 @@ bool ZVConsoleOutput::EnsureCatalogue() {
     wxString error;
     OnStep(Step::Catalogue, wxString());
     const int result = SettleResult(updater.DownloadSignedFile(
-        ZVCommandText::kCataloguePath, ZVCommandText::kCatalogueFile, ConsoleProgress, 5, error));
+        ZVDataFile::kCataloguePath, ZVDataFile::kCatalogue, ConsoleProgress, 5, error));
     if (result != ZV_OK) {
         Complain(result == ZV_CANCELLED ? wxString(ZVCommandText::kCanceled) : error,
                  ZVCommandText::kStartupCaption);
@@ -91,13 +92,13 @@ bool ZVConsoleOutput::EnsureCatalogue() {
     }
     // The update run of this process need not fetch it again.
     g_config->catalogueFetched = true;
-    g_config->ReadCatalogue(ZVCommandText::kCatalogueFile);
-    g_config->ReadUserList(ZVCommandText::kUserListFile);
+    g_config->ReadCatalogue(ZVDataFile::kCatalogue);
+    g_config->ReadUserList(ZVDataFile::kUserList);
     return true;
 }
 
 bool ZVConsoleOutput::SaveUserList() {
-    if (g_config->WriteUserList(ZVCommandText::kUserListFile)) return true;
+    if (g_config->WriteUserList(ZVDataFile::kUserList)) return true;
     Complain(ZVCommandText::kListNotSaved, ZVCommandText::kListNotSavedCaption);
     return false;
 }

@@ -9,6 +9,7 @@
 #include "cli/command_texts.h"
 #include "console/console_host.h"
 #include "console/console_output.h"
+#include "gamedata/data_files.h"
 #include "gamedata/global_config.h"
 
 namespace {
@@ -47,8 +48,8 @@ int ZVConsoleRun(int argc, wxChar** argv) {
 
     std::unique_ptr<ZVGlobalConfig> config(new ZVGlobalConfig);
     g_config = config.get();
-    g_config->ReadCatalogue(ZVCommandText::kCatalogueFile);
-    g_config->ReadUserList(ZVCommandText::kUserListFile);
+    g_config->ReadCatalogue(ZVDataFile::kCatalogue);
+    g_config->ReadUserList(ZVDataFile::kUserList);
 
     const ZVCommandEnd end = ZVRunCommandActions(output, argc, argv);
     g_config = nullptr;

@@ -50,7 +50,4 @@ constexpr const char* kRemoveGameTitle = "Remove a Game";
 constexpr const char* kRemoveQuestion = "Are you sure you want to remove this game from the list?";
 constexpr const char* kRemoveGame = "Remove Game";
 
-// The file the dialogs' changes are saved to.
-constexpr const char* kUserListFile = "zvuser.htm";
-
 }  // namespace ZVGuiText

@@ -1,15 +1,16 @@
 #include "gui/setup_frame.h"
 
-#include <memory>
-
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
-#include "gamedata/global_config.h"
+#include <memory>
+
 #include "game_icons.h"
+#include "gamedata/data_files.h"
+#include "gamedata/global_config.h"
 #include "gui/add_game_dialog.h"
 #include "gui/control_font.h"
 #include "gui/gui_texts.h"
@@ -19,8 +20,8 @@
 
 namespace {
 
-constexpr long kDialogStyle = wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX |
-                              wxSTAY_ON_TOP | wxDIALOG_NO_PARENT;
+constexpr long kDialogStyle =
+    wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX | wxSTAY_ON_TOP | wxDIALOG_NO_PARENT;
 
 int SetupVersionCode() {
     if (g_config) return g_config->GetSetupVersionCode();
@@ -73,8 +74,8 @@ void ZVSetupFrame::CreateGUIControls() {
     m_toolBar->AddTool(ID_CHECK_FOR_UPDATES, kToolCheckForUpdates, wxNullBitmap, wxNullBitmap,
                        wxITEM_NORMAL, kToolCheckForUpdates, kToolCheckForUpdates, nullptr);
     m_toolBar->AddSeparator();
-    m_toolBar->AddTool(ID_QUIT, kToolQuit, wxBitmap(ZVToolQuitXpm()), wxNullBitmap,
-                       wxITEM_NORMAL, kToolQuit, kToolQuit, nullptr);
+    m_toolBar->AddTool(ID_QUIT, kToolQuit, wxBitmap(ZVToolQuitXpm()), wxNullBitmap, wxITEM_NORMAL,
+                       kToolQuit, kToolQuit, nullptr);
 
     m_statusBar = new wxStatusBar(this, ID_STATUSBAR, wxST_SIZEGRIP, wxT("statusBar"));
     SetStatusBar(m_statusBar);
@@ -124,7 +125,7 @@ void ZVSetupFrame::OnAddGame(wxCommandEvent&) {
     if (g_config->configuredGames.size() != gamesBefore) {
         ZVSaveUserList(this);
     } else {
-        g_config->WriteUserList(ZVGuiText::kUserListFile);
+        g_config->WriteUserList(ZVDataFile::kUserList);
     }
 }
 

@@ -2,6 +2,7 @@
 // configured game that needs it, copied from an up-to-date twin where possible.
 #include <wx/filefn.h>
 
+#include "gamedata/data_files.h"
 #include "gamedata/global_config.h"
 #include "updater/game_updater.h"
 #include "updater/install_texts.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-const char* const kCatalogue = "zvgame.htm";
 const int kCatalogueShare = 5;
 const int kGamesShare = 60;
 const int kIndexesShare = 30;  // handed on for the record; the index fetch spends its own share
@@ -27,14 +27,14 @@ int CountGamesNeedingUpdate() {
 int ZVGameUpdater::RunUpdate(ProgressCallback callback, wxString& error) {
     if (!g_config) return ZV_NOTHING_TO_UPDATE;
 
-    if (!wxFileExists(kCatalogue) || !g_config->catalogueFetched) {
+    if (!wxFileExists(ZVDataFile::kCatalogue) || !g_config->catalogueFetched) {
         if (m_observer) m_observer->OnStep(ZVUpdateObserver::Step::Catalogue, wxString());
-        const int result = DownloadSignedFile(wxT("downloads/zvgame.htm"), kCatalogue, callback,
-                                              kCatalogueShare, error);
+        const int result = DownloadSignedFile(ZVDataFile::kCataloguePath, ZVDataFile::kCatalogue,
+                                              callback, kCatalogueShare, error);
         if (result != ZV_OK) return result;
         g_config->catalogueFetched = true;
     }
-    g_config->ReadCatalogue(kCatalogue);
+    g_config->ReadCatalogue(ZVDataFile::kCatalogue);
 
     if (m_observer) m_observer->OnStep(ZVUpdateObserver::Step::SetupCheck, wxString());
     if (g_config->IsSetupOutdated() && !m_selfUpdateAllowed) {
