@@ -8,6 +8,7 @@
 
 #include "cli/command_texts.h"
 #include "gamedata/global_config.h"
+#include "gamedata/setup_version.h"
 
 namespace {
 
@@ -112,8 +113,7 @@ bool RemoveGame(ZVCommandOutput& output, long n) {
 // Empty when the actions are to run.
 std::optional<ZVCommandEnd> ParseArguments(ZVCommandOutput& output, wxCmdLineParser& parser) {
     using namespace ZVCommandText;
-    const int version = g_config->GetSetupVersionCode();
-    parser.SetLogo(wxString::Format(kVersionFormat, version / 10, version % 10));
+    parser.SetLogo(ZVSetupTitle(g_config->GetSetupVersionCode()));
 
     const int parsed = parser.Parse(false);
     if (parsed == -1) {

@@ -4,8 +4,6 @@
 
 namespace ZVCommandText {
 
-inline constexpr const char* kVersionFormat = "ZVSetup v%d.%d";
-
 // The working folder's lock (the data files: gamedata/data_files.h).
 inline constexpr const char* kLockFile = "zvsetup.lock";
 

@@ -12,6 +12,7 @@
 #include "console/console_texts.h"
 #include "gamedata/data_files.h"
 #include "gamedata/global_config.h"
+#include "gamedata/setup_version.h"
 
 namespace {
 
@@ -165,7 +166,7 @@ void ZVConsoleOutput::OnDownloadEnd(const wxString& url, int result) {
 }
 
 void ZVConsoleOutput::OnNewSetupAvailable(int versionCode) {
-    Inform(wxString::Format(ZVConsoleText::kNewSetupFormat, versionCode / 10, versionCode % 10),
+    Inform(wxString::Format(ZVConsoleText::kNewSetupFormat, ZVSetupVersionText(versionCode)),
            ZVConsoleText::kNewSetupCaption);
 }
 

@@ -14,7 +14,7 @@ inline constexpr const char* kLicenceCaption = "Zelvane End User License Agreeme
 // The console program never replaces itself.
 inline constexpr const char* kNewSetupCaption = "New Setup Available";
 inline constexpr const char* kNewSetupFormat =
-    "A new ZVSetup, v%d.%d, is available.  zvsetup-console does not install it; please install "
+    "A new ZVSetup, v%s, is available.  zvsetup-console does not install it; please install "
     "it with the windowed ZVSetup.\n";
 
 // -v: each download.

@@ -5,7 +5,6 @@
 namespace ZVGuiText {
 
 // Main window.
-constexpr const char* kTitleFormat = "ZVSetup v%d.%d";
 constexpr const char* kColumnGame = "Game";
 constexpr const char* kColumnPath = "Game Path";
 constexpr const char* kColumnClient = "Client Version";

@@ -11,6 +11,7 @@
 #include "game_icons.h"
 #include "gamedata/data_files.h"
 #include "gamedata/global_config.h"
+#include "gamedata/setup_version.h"
 #include "gui/add_game_dialog.h"
 #include "gui/control_font.h"
 #include "gui/gui_texts.h"
@@ -84,8 +85,7 @@ void ZVSetupFrame::CreateGUIControls() {
     m_toolBar->Realize();
     SetToolBar(m_toolBar);
 
-    const int code = SetupVersionCode();
-    SetTitle(wxString::Format(kTitleFormat, code / 10, code % 10));
+    SetTitle(ZVSetupTitle(SetupVersionCode()));
     SetIcon(wxNullIcon);
 
     // The fitted size becomes the smallest size the window can take.

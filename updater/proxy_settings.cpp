@@ -1,6 +1,7 @@
 #include <wx/string.h>
 
 #include "gamedata/global_config.h"
+#include "gamedata/setup_version.h"
 #include "updater/system_proxy.h"
 
 wxString ZVGlobalConfig::GetProxy() const {
@@ -29,6 +30,5 @@ wxString ZVGlobalConfig::GetUserAgent() const {
             platform = wxT("UNKNWN_");
             break;
     }
-    const int version = GetSetupVersionCode();
-    return wxT("ZVSETUP_") + platform + wxString::Format(wxT("V%d.%d"), version / 10, version % 10);
+    return wxT("ZVSETUP_") + platform + wxT("V") + ZVSetupVersionText(GetSetupVersionCode());
 }
