@@ -2,10 +2,10 @@
 
 #include <wx/cmdline.h>
 #include <wx/filefn.h>
-#include <wx/filename.h>
 
 #include <optional>
 
+#include "base/host_platform.h"
 #include "cli/command_texts.h"
 #include "gamedata/global_config.h"
 #include "gamedata/setup_version.h"
@@ -58,10 +58,9 @@ enum class AddOutcome { Continue, End };
 AddOutcome AddGame(ZVCommandOutput& output, const wxCmdLineParser& parser,
                    const wxString& abbreviation) {
     using namespace ZVCommandText;
-    const wxString separator = wxFileName::GetPathSeparator();
     wxString path;
     if (!parser.Found("ap", &path)) path = g_config->ResolveInstallPathFor(abbreviation);
-    if (!path.empty() && !path.EndsWith(separator)) path += separator;
+    if (!path.empty()) path = ZVHost::WithTrailingSeparator(path);
 
     if (path.empty()) {
         output.Complain(kNoPath, kNoPathCaption);

@@ -4,24 +4,15 @@
 #include <wx/choice.h>
 #include <wx/dirdlg.h>
 #include <wx/filefn.h>
-#include <wx/filename.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "base/host_platform.h"
 #include "gamedata/global_config.h"
 #include "gui/control_font.h"
 #include "gui/fixed_layout.h"
 #include "gui/gui_texts.h"
 #include "gui/message_box.h"
-
-namespace {
-
-wxChar NativeSeparator() {
-    static const wxChar separator = wxFileName::GetPathSeparator();
-    return separator;
-}
-
-}  // namespace
 
 wxBEGIN_EVENT_TABLE(ZVAddGameDialog, ZVClosingDialog)
     EVT_CLOSE(ZVAddGameDialog::OnClose)
@@ -40,8 +31,8 @@ ZVAddGameDialog::ZVAddGameDialog(wxWindow* parent, wxWindowID id, const wxString
 void ZVAddGameDialog::CreateGUIControls() {
     using namespace ZVGuiText;
     // Creation order is the keyboard order.
-    m_gamePath = new wxTextCtrl(this, ID_GAME_PATH, wxEmptyString, wxPoint(96, 48),
-                                wxSize(233, 19), 0, wxDefaultValidator, wxT("m_gamePath"));
+    m_gamePath = new wxTextCtrl(this, ID_GAME_PATH, wxEmptyString, wxPoint(96, 48), wxSize(233, 19),
+                                0, wxDefaultValidator, wxT("m_gamePath"));
     m_gamePath->SetFont(ZVControlFont());
 
     m_cancelButton = new wxButton(this, ID_CANCEL, kCancel, wxPoint(88, 88), wxSize(75, 25), 0,
@@ -56,8 +47,8 @@ void ZVAddGameDialog::CreateGUIControls() {
     m_browseButton = new wxButton(this, ID_BROWSE, kBrowse, wxPoint(330, 45), wxDefaultSize, 0,
                                   wxDefaultValidator, wxT("m_browseButton"));
 
-    m_gameLabel = new wxStaticText(this, ID_GAME_LABEL, kGameLabel, wxPoint(32, 16),
-                                   wxDefaultSize, 0, wxT("m_gameLabel"));
+    m_gameLabel = new wxStaticText(this, ID_GAME_LABEL, kGameLabel, wxPoint(32, 16), wxDefaultSize,
+                                   0, wxT("m_gameLabel"));
     m_gameLabel->SetFont(ZVControlFont());
 
     m_gameChoice = new wxChoice(this, ID_GAME_CHOICE, wxPoint(96, 16), wxSize(200, 21),
@@ -74,8 +65,8 @@ void ZVAddGameDialog::CreateGUIControls() {
     m_gameChoice->SetSelection(wxNOT_FOUND);
     m_gameChoice->SetFocus();
 
-    m_addGameButton = new wxButton(this, ID_ADD_GAME, kAddGame, wxPoint(240, 88), wxSize(75, 25),
-                                   0, wxDefaultValidator, wxT("m_addGameButton"));
+    m_addGameButton = new wxButton(this, ID_ADD_GAME, kAddGame, wxPoint(240, 88), wxSize(75, 25), 0,
+                                   wxDefaultValidator, wxT("m_addGameButton"));
     m_addGameButton->SetFont(ZVControlFont());
     ZVKeepLabelVisible(m_addGameButton);
 
@@ -112,14 +103,14 @@ void ZVAddGameDialog::OnAddGame(wxCommandEvent&) {
     }
     // Taken as typed, untrimmed: only the trailing separator is supplied.
     wxString path = m_gamePath->GetValue();
-    if (!path.empty() && path.Last() != NativeSeparator()) path += NativeSeparator();
+    if (!path.empty()) path = ZVHost::WithTrailingSeparator(path);
     if (path.empty()) {
         ZVShowMessage(kPathEmpty, kPathEmptyCaption, wxOK | wxICON_ERROR, this);
         return;
     }
     if (!wxDirExists(path)) {
-        ZVShowMessage(wxString(kPathMissingBefore) + path + kPathMissingAfter,
-                      kPathMissingCaption, wxOK | wxICON_ERROR, this);
+        ZVShowMessage(wxString(kPathMissingBefore) + path + kPathMissingAfter, kPathMissingCaption,
+                      wxOK | wxICON_ERROR, this);
         return;
     }
     auto* game = static_cast<ZVSupportedGame*>(m_gameChoice->GetClientData(selection));
