@@ -1,9 +1,8 @@
-// The font of the program's controls.
+// The font of the program's controls and dialogs.
 #pragma once
 
 #include <wx/font.h>
 
-inline wxFont ZVControlFont() {
-    return wxFont(8, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
-                  wxT("Tahoma"));
+inline wxFont ZVControlFont(wxFontWeight weight = wxFONTWEIGHT_NORMAL) {
+    return wxFont(8, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, weight, false, wxT("Tahoma"));
 }

@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 
 #include "gamedata/global_config.h"
+#include "gui/control_font.h"
 
 namespace {
 
@@ -23,10 +24,6 @@ const char* const kQuestion = "Do you agree to the Zelvane End User License Agre
 const char* const kAgree = "I Agree";
 const char* const kDisagree = "I Disagree";
 const char* const kClose = "Close";
-
-wxFont DialogFont(wxFontWeight weight) {
-    return wxFont(8, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, weight, false, "Tahoma");
-}
 
 }  // namespace
 
@@ -50,14 +47,14 @@ void ZVEulaDialog::CreateGUIControls() {
     SetSize(8, 8, 379, 474);
     Center();
 
-    const wxFont normal = DialogFont(wxFONTWEIGHT_NORMAL);
+    const wxFont normal = ZVControlFont();
     const wxSize buttonSize(75, 25);
     if (m_displayOnly) {
         m_closeButton = new wxButton(this, ID_CLOSE, kClose, wxPoint(150, 400), buttonSize);
         m_closeButton->SetFont(normal);
     } else {
         WxStaticText1 = new wxStaticText(this, ID_QUESTION, kQuestion, wxPoint(8, 376));
-        WxStaticText1->SetFont(DialogFont(wxFONTWEIGHT_BOLD));
+        WxStaticText1->SetFont(ZVControlFont(wxFONTWEIGHT_BOLD));
         m_agreeButton = new wxButton(this, ID_AGREE, kAgree, wxPoint(224, 400), buttonSize);
         m_agreeButton->SetFont(normal);
         WxButton1 = new wxButton(this, ID_DISAGREE, kDisagree, wxPoint(64, 400), buttonSize);
