@@ -2,6 +2,8 @@
 // are in cli/command_texts.h.
 #pragma once
 
+#include <wx/string.h>
+
 #include "cli/command_texts.h"
 
 namespace ZVAppText {
@@ -17,3 +19,6 @@ inline constexpr const char* kMainTitle = "ZVSetup";
 inline constexpr const char* kEulaTitle = "EULA";
 
 }  // namespace ZVAppText
+
+// Start-up and internal failures, told in a box of their own: no window may be there to own it.
+void ZVShowStartupMessage(const wxString& text);

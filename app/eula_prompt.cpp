@@ -4,16 +4,14 @@
 
 #include "app/app_messages.h"
 #include "gui/eula_dialog.h"
-#include "gui/message_box.h"
 #include "updater/process_control.h"
 
 ZVEulaOutcome ZVRunEulaDialog(bool displayOnly) {
-    ZVEulaDialog* dialog = new (std::nothrow) ZVEulaDialog(
-        nullptr, 1, ZVAppText::kEulaTitle, wxDefaultPosition, wxDefaultSize, ZV_EULA_DIALOG_STYLE,
-        displayOnly);
+    ZVEulaDialog* dialog =
+        new (std::nothrow) ZVEulaDialog(nullptr, 1, ZVAppText::kEulaTitle, wxDefaultPosition,
+                                        wxDefaultSize, ZV_EULA_DIALOG_STYLE, displayOnly);
     if (!dialog) {
-        ZVShowMessage(ZVAppText::kNoEulaDialog, ZVAppText::kStartupCaption, wxOK | wxCENTRE,
-                      nullptr);
+        ZVShowStartupMessage(ZVAppText::kNoEulaDialog);
         return ZVEulaOutcome::NotCreated;
     }
     const bool declined = dialog->ShowModal() == ZVEulaDialog::kDeclined;

@@ -20,11 +20,11 @@ namespace {
 constexpr long kFrameStyle =
     wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxCLOSE_BOX | wxRESIZE_BORDER;
 
-void ShowStartupMessage(const wxString& text) {
+}  // namespace
+
+void ZVShowStartupMessage(const wxString& text) {
     ZVShowMessage(text, ZVAppText::kStartupCaption, wxOK | wxCENTRE, nullptr);
 }
-
-}  // namespace
 
 bool ZVSetupApp::OnInit() {
     // The framework's own complaints (a file it could not open, a library that would not load)
@@ -51,7 +51,7 @@ bool ZVSetupApp::OnInit() {
 
     g_config = new (std::nothrow) ZVGlobalConfig;
     if (!g_config) {
-        ShowStartupMessage(ZVAppText::kNoConfig);
+        ZVShowStartupMessage(ZVAppText::kNoConfig);
         return false;
     }
     g_config->ReadCatalogue(ZVDataFile::kCatalogue);
@@ -60,7 +60,7 @@ bool ZVSetupApp::OnInit() {
     m_frame = new (std::nothrow) ZVSetupFrame(nullptr, 1, ZVAppText::kMainTitle, wxDefaultPosition,
                                               wxDefaultSize, kFrameStyle);
     if (!m_frame) {
-        ShowStartupMessage(ZVAppText::kNoFrame);
+        ZVShowStartupMessage(ZVAppText::kNoFrame);
         return false;
     }
     AdoptMainWindow(m_frame);

@@ -9,7 +9,6 @@
 #include "app/setup_app.h"
 #include "gamedata/data_files.h"
 #include "gamedata/global_config.h"
-#include "gui/message_box.h"
 #include "gui/setup_frame.h"
 #include "updater/game_updater.h"
 #include "updater/process_control.h"
@@ -17,15 +16,11 @@
 
 namespace {
 
-void ShowStartupMessage(const wxString& text) {
-    ZVShowMessage(text, ZVAppText::kStartupCaption, wxOK | wxCENTRE, nullptr);
-}
-
 // No catalogue yet: agreement, then fetch the catalogue before anything can be configured.
 // False when the process has ended.
 bool RunFirstStart(ZVSetupFrame* frame) {
     if (!ZVAskForAgreement()) return false;
-    ShowStartupMessage(ZVCommandText::kFirstStart);
+    ZVShowStartupMessage(ZVCommandText::kFirstStart);
 
     ZVGameUpdater* updater = new (std::nothrow) ZVGameUpdater;
     if (!updater) {
@@ -42,7 +37,7 @@ bool RunFirstStart(ZVSetupFrame* frame) {
     frame->CloseProgressDialog();
     delete updater;
     if (result != ZV_OK) {
-        ShowStartupMessage(error);
+        ZVShowStartupMessage(error);
         ZVProcess::EndProcess(0);
         return false;
     }
