@@ -48,9 +48,7 @@ bool ParseProxy(const wxString& text, ZVEndpoint& proxy) {
         }
         value = chosen;
     }
-    const int scheme = value.Find(wxT("://"));
-    if (scheme != wxNOT_FOUND) value = value.Mid(scheme + 3);
-    value = value.BeforeFirst(wxT('/'));
+    value = ZVProxyHostPart(value);
     if (value.Find(wxT(':')) != wxNOT_FOUND) {
         if (!ParsePort(value.AfterLast(wxT(':')), proxy.port)) return false;
         value = value.BeforeLast(wxT(':'));
@@ -194,7 +192,8 @@ bool ReadHead(wxSocketClient& socket, std::string& head) {
             head = received.substr(0, end);
             const size_t rest = end + skip;
             if (rest < received.size())
-                socket.Unread(received.data() + rest, static_cast<wxUint32>(received.size() - rest));
+                socket.Unread(received.data() + rest,
+                              static_cast<wxUint32>(received.size() - rest));
             return true;
         }
         if (received.size() > kMaxHeadBytes) return false;
@@ -228,7 +227,8 @@ int StatusOf(const std::string& line) {
     if (space == std::string::npos) return 0;
     const char* code = line.c_str() + space + 1;
     long value = 0;
-    for (; *code >= '0' && *code <= '9' && value < 100000; ++code) value = value * 10 + (*code - '0');
+    for (; *code >= '0' && *code <= '9' && value < 100000; ++code)
+        value = value * 10 + (*code - '0');
     return static_cast<int>(value);
 }
 
@@ -252,6 +252,13 @@ wxString HeaderValue(const std::vector<std::string>& lines, const std::string& n
 
 ZVHttpClient::ZVHttpClient() = default;
 ZVHttpClient::~ZVHttpClient() = default;
+
+wxString ZVProxyHostPart(const wxString& text) {
+    wxString value = text;
+    const int scheme = value.Find(wxT("://"));
+    if (scheme != wxNOT_FOUND) value = value.Mid(scheme + 3);
+    return value.BeforeFirst(wxT('/'));
+}
 
 int ZVHttpClient::Open(const wxString& url, const wxString& proxy, const wxString& userAgent,
                        int timeoutSeconds) {

@@ -49,3 +49,8 @@ private:
     wxFileOffset m_length = -1;
     bool m_answered = false;
 };
+
+// The "host[:port]" part of a proxy address: a leading "scheme://" and anything from the next "/"
+// on dropped ("http://host:port/" gives "host:port"). The user list, the registry and http_proxy
+// all write proxies this way.
+wxString ZVProxyHostPart(const wxString& text);

@@ -1,6 +1,7 @@
 #include "updater/system_proxy.h"
 
 #include "gamedata/registry_reader.h"
+#include "updater/http_client.h"
 
 namespace {
 
@@ -23,9 +24,7 @@ wxString FromRegistry(const ZVRegistryReader& registry) {
 wxString FromEnvironmentValue(const wxString& value) {
     wxString text = value;
     text.Trim(true).Trim(false);
-    const int scheme = text.Find(wxT("://"));
-    if (scheme != wxNOT_FOUND) text = text.Mid(scheme + 3);
-    text = text.BeforeFirst(wxT('/'));
+    text = ZVProxyHostPart(text);
     // Credentials cannot be sent to the proxy; the host and port still reach it.
     if (text.Find(wxT('@')) != wxNOT_FOUND) text = text.AfterLast(wxT('@'));
     return text;
