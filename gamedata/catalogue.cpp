@@ -3,14 +3,12 @@
 #include <wx/regex.h>
 #include <wx/textfile.h>
 #include <wx/tokenzr.h>
-#include <wx/wxcrt.h>
 
-#include <algorithm>
 #include <array>
-#include <climits>
 #include <memory>
 
 #include "gamedata/global_config.h"
+#include "gamedata/leading_integer.h"
 
 namespace {
 
@@ -35,25 +33,6 @@ int GameCodeOf(const wxString& abbreviation) {
         if (abbreviation == entry.abbreviation) return entry.code;
     }
     return 0;
-}
-
-// The leading decimal integer, as the servers' own tools write it: blanks skipped, optional
-// sign, digits up to the first other character, saturating at the 32-bit range.
-int LeadingInteger(const wxString& text) {
-    size_t i = 0;
-    while (i < text.length() && wxIsspace(text[i])) ++i;
-    bool negative = false;
-    if (i < text.length() && (text[i] == wxT('+') || text[i] == wxT('-'))) {
-        negative = text[i] == wxT('-');
-        ++i;
-    }
-    const long long limit = static_cast<long long>(INT_MAX) + 1;  // INT_MIN's magnitude
-    long long value = 0;
-    for (; i < text.length() && text[i] >= wxT('0') && text[i] <= wxT('9'); ++i) {
-        value = std::min(limit, value * 10 + (text[i] - wxT('0')));
-    }
-    if (negative) return value > INT_MAX ? INT_MIN : -static_cast<int>(value);
-    return value > INT_MAX ? INT_MAX : static_cast<int>(value);
 }
 
 enum LineKind { SETUP_VERSION, SETUP_DIGESTS, EULA_DIGEST, GAME, GAME_PLATFORMS, GAME_HINT };
@@ -128,7 +107,7 @@ void ApplyLine(ZVGlobalConfig& config, LineKind kind, const std::array<wxString,
     const wxString host(config.GetPlatformLetter());
     switch (kind) {
         case SETUP_VERSION:
-            if (group[1].Upper() == host) config.setupVersion = LeadingInteger(group[2]);
+            if (group[1].Upper() == host) config.setupVersion = ZVLeadingInteger(group[2]);
             break;
         case SETUP_DIGESTS:
             if (group[1].Upper() == host) AddSetupDigests(config.setupDigests, group[2]);

@@ -4,11 +4,9 @@
 #include <wx/regex.h>
 #include <wx/textfile.h>
 
-#include <climits>
-#include <cstdlib>
-
-#include "gamedata/global_config.h"
 #include "base/file_replacement.h"
+#include "gamedata/global_config.h"
+#include "gamedata/leading_integer.h"
 #include "updater/game_updater.h"
 #include "updater/pacing.h"
 
@@ -24,16 +22,6 @@ const unsigned long kIndexPauseMilliseconds = 1000;
 const wxChar kFLine[] =
     wxT("<p> F ([a-zA-Z]) ([a-zA-Z]) ([0-9]+) ([0-9a-zA-Z]+) ([0-9a-fA-f]{32}) ([0-9a-fA-f]{32})");
 
-// Like strtol of the given base: the longest convertible leading part, 0 when there is none, and
-// the extreme value when out of range. Kept within 32 bits, as the program's records are (and as
-// strtol's long is on Windows).
-int LeadingNumber(const wxString& text, int base) {
-    const long long value = std::strtoll(text.utf8_str(), nullptr, base);
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
-}
-
 }  // namespace
 
 int ZVGameUpdater::FetchSecurityIndexes(ProgressCallback callback, wxString& error, int) {
@@ -47,8 +35,8 @@ int ZVGameUpdater::FetchSecurityIndexes(ProgressCallback callback, wxString& err
     }
 
     for (const wxString& abbreviation : abbreviations) {
-        const int result = DownloadSignedFile(wxT("downloads/") + abbreviation + wxT("/zvsecsv.htm"),
-                                              kWorkFile, callback, 0, error);
+        const int result = DownloadSignedFile(
+            wxT("downloads/") + abbreviation + wxT("/zvsecsv.htm"), kWorkFile, callback, 0, error);
         if (result != ZV_OK) {
             // A work file from an earlier run must not be taken for this one's index.
             ZVRemoveFileIfPresent(kWorkFile);
@@ -79,9 +67,9 @@ bool ZVGameUpdater::ParseSecurityIndex(const wxString& abbreviation, const wxStr
         ZVSupportedGame* game = g_config ? g_config->FindSupportedGame(abbreviation) : nullptr;
         if (!game) continue;
         game->SetModuleVersion(fLine.GetMatch(line, 2)[0], fLine.GetMatch(line, 1)[0],
-                               LeadingNumber(fLine.GetMatch(line, 3), 10),
-                               LeadingNumber(fLine.GetMatch(line, 4), 16), fLine.GetMatch(line, 5),
-                               fLine.GetMatch(line, 6));
+                               ZVLeadingInteger(fLine.GetMatch(line, 3), 10),
+                               ZVLeadingInteger(fLine.GetMatch(line, 4), 16),
+                               fLine.GetMatch(line, 5), fLine.GetMatch(line, 6));
     }
     return true;
 }
