@@ -1,12 +1,12 @@
 #include "updater/htm_codec.h"
 
-#include <cstring>
-#include <memory>
-
 #include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/regex.h>
 #include <zlib.h>
+
+#include <cstring>
+#include <memory>
 
 #include "base/file_replacement.h"
 #include "updater/game_updater.h"
@@ -21,22 +21,15 @@ namespace {
 
 // Error texts of the conversion; the installer shows its own message instead, but support staff
 // know these.
-wxString MissingText(const wxString& path) {
-    return "ERROR:  \"" + path + "\" does not exist.";
-}
-wxString CannotOpenText(const wxString& path) {
-    return "ERROR:  Cannot open \"" + path + "\".";
-}
+wxString MissingText(const wxString& path) { return "ERROR:  \"" + path + "\" does not exist."; }
+wxString CannotOpenText(const wxString& path) { return "ERROR:  Cannot open \"" + path + "\"."; }
 const char* const kBadHeaderText = "ERROR:  The HTM file did not have a valid header.";
 const char* const kNotSupportedText = "ERROR:  This platform is not yet supported.";
-wxString CannotWriteText(const wxString& path) {
-    return "ERROR:  Cannot write \"" + path + "\".";
-}
+wxString CannotWriteText(const wxString& path) { return "ERROR:  Cannot write \"" + path + "\"."; }
 
 // The first finds the header and gives its length; the second checks the five fields.
 const char* const kHeaderExpression = "(<html><body><p>[^<]+<p>)";
-const char* const kFieldsExpression =
-    "<html><body><p>S([^ ]+) ([^ ]+) ([^ ]+) ([^ ]+) ([^<]+)<p>";
+const char* const kFieldsExpression = "<html><body><p>S([^ ]+) ([^ ]+) ([^ ]+) ([^ ]+) ([^<]+)<p>";
 
 const size_t kReadBlock = 64 * 1024;
 const size_t kInflateBlock = 256 * 1024;
@@ -82,7 +75,8 @@ class BodyInflater {
 public:
     enum Outcome { kWritten, kCannotWrite, kTooLarge };
 
-    explicit BodyInflater(ZVFileReplacement& out) : m_out(out), m_buffer(new unsigned char[kInflateBlock]) {
+    explicit BodyInflater(ZVFileReplacement& out)
+        : m_out(out), m_buffer(new unsigned char[kInflateBlock]) {
         m_stream.zalloc = Z_NULL;
         m_stream.zfree = Z_NULL;
         m_stream.opaque = Z_NULL;
@@ -100,11 +94,9 @@ public:
         m_stream.next_in = const_cast<unsigned char*>(data);
         m_stream.avail_in = static_cast<uInt>(length);
         while (m_active && m_stream.avail_in > 0) {
-            m_stream.next_out = m_buffer.get();
-            m_stream.avail_out = static_cast<uInt>(kInflateBlock);
-            const int status = inflate(&m_stream, Z_NO_FLUSH);
-            const size_t produced = kInflateBlock - m_stream.avail_out;
-            const Outcome put = Put(produced);
+            int status = Z_OK;
+            size_t produced = 0;
+            const Outcome put = InflateOnce(status, produced);
             if (put != kWritten) return put;
             if (status == Z_BUF_ERROR && produced == 0) break;
             if (status != Z_OK && status != Z_BUF_ERROR) m_active = false;  // end or damage
@@ -117,6 +109,15 @@ public:
     bool Done() const { return !m_active; }
 
 private:
+    // One inflate call into the buffer; what it produced is written at once.
+    Outcome InflateOnce(int& status, size_t& produced) {
+        m_stream.next_out = m_buffer.get();
+        m_stream.avail_out = static_cast<uInt>(kInflateBlock);
+        status = inflate(&m_stream, Z_NO_FLUSH);
+        produced = kInflateBlock - m_stream.avail_out;
+        return Put(produced);
+    }
+
     Outcome Put(size_t produced) {
         if (produced == 0) return kWritten;
         if (m_out.Size() + static_cast<wxFileOffset>(produced) > kMaxServerFileBytes)
@@ -126,11 +127,9 @@ private:
 
     Outcome Drain() {
         while (m_active) {
-            m_stream.next_out = m_buffer.get();
-            m_stream.avail_out = static_cast<uInt>(kInflateBlock);
-            const int status = inflate(&m_stream, Z_NO_FLUSH);
-            const size_t produced = kInflateBlock - m_stream.avail_out;
-            const Outcome put = Put(produced);
+            int status = Z_OK;
+            size_t produced = 0;
+            const Outcome put = InflateOnce(status, produced);
             if (put != kWritten) return put;
             if (produced == 0 || status != Z_OK) break;
         }
@@ -154,42 +153,42 @@ size_t HexTagDecoder::Decode(const unsigned char* text, size_t length, unsigned 
     const unsigned char* const digit = kDigits.value;
     while (p < end) {
         switch (m_state) {
-        case kBetweenBytes: {
-            // The common case, whole lines of digit pairs, without the state machine.
-            while (end - p >= 2) {
-                const unsigned high = digit[p[0]], low = digit[p[1]];
-                if ((high | low) > 0x0F) break;
-                *o++ = static_cast<unsigned char>((high << 4) | low);
-                p += 2;
-            }
-            if (p == end) break;
-            const unsigned char c = *p++;
-            if (digit[c] <= 0x0F) {
-                m_high = digit[c];
-                m_state = kAfterFirstDigit;
-            } else if (c == '<') {
-                m_state = kInTag;
-            }
-            break;
-        }
-        case kAfterFirstDigit: {
-            // The character after a digit belongs to the byte whatever it is.
-            const unsigned char c = *p++;
-            const unsigned low = digit[c];
-            *o++ = static_cast<unsigned char>(low <= 0x0F ? (m_high << 4) | low : m_high);
-            m_state = c == '<' ? kInTag : kBetweenBytes;
-            break;
-        }
-        case kInTag: {
-            const void* close = std::memchr(p, '>', end - p);
-            if (!close) {
-                p = end;
+            case kBetweenBytes: {
+                // The common case, whole lines of digit pairs, without the state machine.
+                while (end - p >= 2) {
+                    const unsigned high = digit[p[0]], low = digit[p[1]];
+                    if ((high | low) > 0x0F) break;
+                    *o++ = static_cast<unsigned char>((high << 4) | low);
+                    p += 2;
+                }
+                if (p == end) break;
+                const unsigned char c = *p++;
+                if (digit[c] <= 0x0F) {
+                    m_high = digit[c];
+                    m_state = kAfterFirstDigit;
+                } else if (c == '<') {
+                    m_state = kInTag;
+                }
                 break;
             }
-            p = static_cast<const unsigned char*>(close) + 1;
-            m_state = kBetweenBytes;
-            break;
-        }
+            case kAfterFirstDigit: {
+                // The character after a digit belongs to the byte whatever it is.
+                const unsigned char c = *p++;
+                const unsigned low = digit[c];
+                *o++ = static_cast<unsigned char>(low <= 0x0F ? (m_high << 4) | low : m_high);
+                m_state = c == '<' ? kInTag : kBetweenBytes;
+                break;
+            }
+            case kInTag: {
+                const void* close = std::memchr(p, '>', end - p);
+                if (!close) {
+                    p = end;
+                    break;
+                }
+                p = static_cast<const unsigned char*>(close) + 1;
+                m_state = kBetweenBytes;
+                break;
+            }
         }
     }
     return o - out;
@@ -240,8 +239,8 @@ int ZVGameUpdater::ConvertHtm(const wxString& source, const wxString& destinatio
     size_t offset = headerLength;
     BodyInflater::Outcome written = BodyInflater::kWritten;
     while (got > 0 && written == BodyInflater::kWritten && !inflater.Done()) {
-        const size_t bytes = decoder.Decode(block.get() + offset, size_t(got) - offset,
-                                            decoded.get());
+        const size_t bytes =
+            decoder.Decode(block.get() + offset, size_t(got) - offset, decoded.get());
         written = inflater.Feed(decoded.get(), bytes);
         offset = 0;
         got = in.Read(block.get(), kReadBlock);
