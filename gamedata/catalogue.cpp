@@ -17,7 +17,8 @@ struct GameCode {
     int code;
 };
 
-// The code doubles as the index of the game's icon, so these numbers are fixed.
+// The code doubles as the index of the game's icon, so these numbers are fixed; etqw and bfv
+// have always shared icon 29.
 const GameCode kGameCodes[] = {
     {L"aao", 1},     {L"bf2", 2},     {L"bf1942", 3}, {L"cod", 5},   {L"doom3", 6},
     {L"et", 7},      {L"farcry", 8},  {L"jotr", 9},   {L"q3a", 11},  {L"rtcw", 12},

@@ -31,6 +31,7 @@ wxString ZVGlobalConfig::GetLibraryExtension() const { return ZVHost::LibraryExt
 
 wxString ZVGlobalConfig::GetExecutableExtension() const { return ZVHost::ExecutableExtension(); }
 
+// Fixed by the releases already out: each catalogue's zvsetup_ver line is compared with these.
 int ZVGlobalConfig::GetSetupVersionCode() const {
     switch (platformLetter) {
         case wxT('K'): return 1;

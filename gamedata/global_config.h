@@ -26,6 +26,7 @@ public:
     int setupVersion = 0;
     wxArrayString setupDigests;
     wxString eulaDigest;
+    // Set by the build (ZV_PLATFORM): the windowed program for Windows is always 'W'.
     wxChar platformLetter;
     bool eulaAccepted = false;
     wxString proxy;

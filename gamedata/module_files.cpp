@@ -4,7 +4,8 @@
 
 namespace {
 
-// In ZVModuleIndex order.
+// In ZVModuleIndex order. The argument words are the ones the published modules' version entry
+// points have always been called with; they answer only to these.
 const std::vector<ZVModuleFile> kModules = {
     {"zvcl", wxT('C'), "cb", "_cb", 5, {0, 17, 0, 0, 0, 0}, ZVHtmCheck::EveryPlatform},
     {"zvcls", wxT('C'), "cb", "_cb", 5, {0, 17, 0, 0, 0, 0}, ZVHtmCheck::None},
@@ -43,8 +44,7 @@ wxString ZVHtmFilePath(const wxString& installPath, wxChar platform, wxChar kind
     return ZVHtmDirectory(installPath) + ZVModuleName(platform, kind, version) + wxT(".htm");
 }
 
-wxString ZVLibraryFilePath(const wxString& installPath, wxChar platform, wxChar kind,
-                           int version) {
+wxString ZVLibraryFilePath(const wxString& installPath, wxChar platform, wxChar kind, int version) {
     return ZVLibraryDirectory(installPath) + ZVModuleName(platform, kind, version) + wxT(".") +
            ZVHost::LibraryExtension();
 }
