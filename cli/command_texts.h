@@ -17,6 +17,9 @@ inline constexpr const char* kAlreadyRunning =
     "Another ZVSetup is running in this folder.  Please wait until it has finished, then try "
     "again.";
 
+// The licence dialog's title, and the caption -e prints the licence under on a console.
+inline constexpr const char* kLicenceTitle = "Zelvane End User License Agreement";
+
 // Command line.
 inline constexpr const char* kBadCommandLineCaption = "Bad Command-line";
 inline constexpr const char* kBadCommandLine =

@@ -62,9 +62,8 @@ void ZVConsoleOutput::ShowUsage(wxCmdLineParser& parser) { Print(parser.GetUsage
 
 bool ZVConsoleOutput::ShowLicence() {
     // Asked for by name: shown even under -q.
-    Print(
-        wxT("[") + wxString(ZVConsoleText::kLicenceCaption) + wxT("]\n") + g_config->GetEulaText(),
-        false);
+    Print(wxT("[") + wxString(ZVCommandText::kLicenceTitle) + wxT("]\n") + g_config->GetEulaText(),
+          false);
     return true;
 }
 

@@ -9,8 +9,6 @@ inline constexpr const char* kAgreementNeeded =
     "ERROR: zvsetup-console needs --i-accept-the-zv-eula for any action; read the licence "
     "with -e.\n";
 
-inline constexpr const char* kLicenceCaption = "Zelvane End User License Agreement";
-
 // The console program never replaces itself.
 inline constexpr const char* kNewSetupCaption = "New Setup Available";
 inline constexpr const char* kNewSetupFormat =

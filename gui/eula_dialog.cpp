@@ -6,6 +6,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "cli/command_texts.h"
 #include "gamedata/global_config.h"
 #include "gui/control_font.h"
 
@@ -19,7 +20,6 @@ enum {
     ID_CLOSE = 1005,
 };
 
-const char* const kDialogTitle = "Zelvane End User License Agreement";
 const char* const kQuestion = "Do you agree to the Zelvane End User License Agreement?";
 const char* const kAgree = "I Agree";
 const char* const kDisagree = "I Disagree";
@@ -42,7 +42,7 @@ ZVEulaDialog::ZVEulaDialog(wxWindow* parent, wxWindowID id, const wxString& titl
 }
 
 void ZVEulaDialog::CreateGUIControls() {
-    SetTitle(kDialogTitle);
+    SetTitle(ZVCommandText::kLicenceTitle);
     SetIcon(wxNullIcon);
     SetSize(8, 8, 379, 474);
     Center();
