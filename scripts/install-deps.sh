@@ -10,7 +10,7 @@ packages=(
   xvfb xauth imagemagick xdotool
   nginx-light tinyproxy
   pigz xxd curl
-  python3
+  python3 clang-format
   dpkg-dev   # cpack -G DEB: dpkg-shlibdeps finds the package's dependencies
 )
 missing=()

@@ -28,9 +28,12 @@ cmake -S . -B "$build32" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" \
   -DZV_WXMSW_PREFIX="$wx32" -DZV_GTEST_PREFIX="$gtest32" -DZV_LIBSODIUM_PREFIX="$sodium32" \
   -DZV_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build32" -j"$(nproc)" --target zvsetup zvpublish zv_test_modules
+cmake --build "$build32" -j"$(nproc)" --target zvsetup zvsetup-console zvpublish zv_test_modules
 i686-w64-mingw32-strip -o "$build32/zvsetup-stripped.exe" "$build32/app/zvsetup.exe"
 echo "zvsetup.exe stripped: $(stat -c %s "$build32/zvsetup-stripped.exe") bytes"
+i686-w64-mingw32-strip -o "$build32/zvsetup-console-stripped.exe" \
+  "$build32/console/zvsetup-console.exe"
+echo "zvsetup-console.exe stripped: $(stat -c %s "$build32/zvsetup-console-stripped.exe") bytes"
 
 # Each 32-bit test module exports exactly its one cdecl entry point, undecorated: "cb" and "_cb"
 # are two different names.
@@ -112,5 +115,8 @@ echo "Wine test run: $(( $(date +%s) - start )) s (prefix set-up included)"
 passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$run/tests.log" | tail -1)
 failed=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\?, listed below.*/\1/p' "$run/tests.log" | tail -1)
 skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\?, listed below.*/\1/p' "$run/tests.log" | tail -1)
-echo "windows: ${passed:-0} passed, ${failed:-0} failed, ${skipped:-0} skipped"
+# The window suite drives the program through an X display and POSIX processes; it is not built
+# for Windows, and this line says so rather than leave it out silently.
+echo "windows: engine suite ${passed:-0} passed, ${failed:-0} failed, ${skipped:-0} skipped;" \
+  "window suite not run under Wine"
 exit "$status"
