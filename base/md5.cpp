@@ -42,7 +42,7 @@ inline void StoreLittle(unsigned char* p, std::uint32_t v) {
 #define ZV_G(x, y, z) ((y) ^ ((z) & ((x) ^ (y))))
 #define ZV_H(x, y, z) ((x) ^ (y) ^ (z))
 #define ZV_I(x, y, z) ((y) ^ ((x) | ~(z)))
-#define ZV_STEP(f, a, b, c, d, xk, s, t) \
+#define ZV_STEP(f, a, b, c, d, xk, s, t)  \
     (a) += f((b), (c), (d)) + (xk) + (t); \
     (a) = RotateLeft((a), (s)) + (b)
 
@@ -191,8 +191,7 @@ namespace {
 // Feeds the file from `offset` to `whole` and, when given, from one byte further to `fromNext`,
 // in one read. False when the file cannot be digested from `offset` (missing, a directory,
 // unreadable, or `offset` at or past its end); `fromNext` is then left unfed too.
-bool ReadFile(const wxString& path, std::uint32_t offset, Md5Context& whole,
-              Md5Context* fromNext) {
+bool ReadFile(const wxString& path, std::uint32_t offset, Md5Context& whole, Md5Context* fromNext) {
     if (!wxFileExists(path)) return false;  // also false for a directory
 
     wxFile file;  // closes itself on every way out

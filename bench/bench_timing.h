@@ -41,7 +41,8 @@ inline void WriteNoise(const std::string& file, size_t size) {
     std::string block(64 * 1024, '\0');
     for (size_t done = 0; done < size; done += block.size()) {
         for (char& c : block)
-            c = static_cast<char>((state ^= state << 13, state ^= state >> 17, state ^= state << 5));
+            c = static_cast<char>(
+                (state ^= state << 13, state ^= state >> 17, state ^= state << 5));
         out.write(block.data(), static_cast<std::streamsize>(std::min(block.size(), size - done)));
     }
 }

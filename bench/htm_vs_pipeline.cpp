@@ -13,10 +13,10 @@
 #include <wx/init.h>
 #include <zlib.h>
 
+#include "base/md5.h"
 #include "bench/bench_timing.h"
 #include "updater/game_updater.h"
 #include "updater/htm_codec.h"
-#include "base/md5.h"
 
 namespace {
 
@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
 
     ZVMd5 md5;
     const wxString expected = md5.FileDigest(module);
-    if (result != 0 || pipeline < 0 || !inflated || md5.FileDigest(work + "out-convert.bin") != expected ||
+    if (result != 0 || pipeline < 0 || !inflated ||
+        md5.FileDigest(work + "out-convert.bin") != expected ||
         md5.FileDigest(work + "out-pipeline.bin") != expected ||
         md5.FileDigest(work + "out-inflate.bin") != expected) {
         std::fprintf(stderr, "a way back to the module failed or differs\n");

@@ -8,8 +8,8 @@
 
 #include <wx/init.h>
 
-#include "bench/bench_timing.h"
 #include "base/md5.h"
+#include "bench/bench_timing.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -21,9 +21,8 @@ int main(int argc, char** argv) {
     const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
 
     wxString digest;
-    const double ours = ZVBench::BestSeconds(runs, [&] {
-        digest = ZVMd5().FileDigest(wxString::FromUTF8(path.c_str()));
-    });
+    const double ours = ZVBench::BestSeconds(
+        runs, [&] { digest = ZVMd5().FileDigest(wxString::FromUTF8(path.c_str())); });
     const long peak = ZVBench::PeakRssKiB();
     const double theirs = ZVBench::BestShellSeconds(runs, "md5sum '" + path + "' >/dev/null");
     if (digest.empty() || theirs < 0) {

@@ -21,8 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kGames[] = {"q3a", "et", "cod", "bf2", "doom3",
-                              "rtcw", "fear", "prey", "q4", "cod2"};
+const char* const kGames[] = {"q3a",  "et",   "cod",  "bf2", "doom3",
+                              "rtcw", "fear", "prey", "q4",  "cod2"};
 constexpr int kGameCount = 50;
 
 long long Now() {
@@ -41,10 +41,11 @@ void PrepareWorkDir(const fs::path& dir, const fs::path& modules) {
         catalogue << "<p> game_os " << game << " W L\n";
     }
     std::ofstream users(dir / "zvuser.htm");
-    const std::pair<const char*, const char*> files[] = {
-        {"zvcl.so", "demo_client.so"}, {"zvcls.so", "demo_client.so"},
-        {"zvag.so", "demo_agent.so"},  {"zvags.so", "demo_agent.so"},
-        {"zvsv.so", "demo_server.so"}};
+    const std::pair<const char*, const char*> files[] = {{"zvcl.so", "demo_client.so"},
+                                                         {"zvcls.so", "demo_client.so"},
+                                                         {"zvag.so", "demo_agent.so"},
+                                                         {"zvags.so", "demo_agent.so"},
+                                                         {"zvsv.so", "demo_server.so"}};
     for (int i = 0; i < kGameCount; ++i) {
         const fs::path install = dir / ("game" + std::to_string(i));
         fs::create_directories(install / "zv");
@@ -131,7 +132,6 @@ int main(int argc, char** argv) {
     std::printf("empty wxWidgets frame:              %.1f ms\n", b);
     std::printf("zvsetup, %d games, later starts:    %.1f ms   ratio %.2f (goal <= 1.3)\n",
                 kGameCount, s, s / b);
-    std::printf("zvsetup, %d games, first start:     %.1f ms   ratio %.2f\n", kGameCount, f,
-                f / b);
+    std::printf("zvsetup, %d games, first start:     %.1f ms   ratio %.2f\n", kGameCount, f, f / b);
     return 0;
 }

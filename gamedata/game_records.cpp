@@ -20,8 +20,8 @@ const wxString kNotInstalled = wxT("Not Installed");
 // Compares one installed module file with the host's entry of the security index for the kind
 // it is checked against, then checks that the encoded files the installer keeps are present.
 bool ModuleNeedsUpdate(const ZVConfiguredGame& game, ZVModuleIndex file) {
-    const ZVSupportedGame* supported = g_config ? g_config->FindSupportedGame(game.abbreviation)
-                                                : nullptr;
+    const ZVSupportedGame* supported =
+        g_config ? g_config->FindSupportedGame(game.abbreviation) : nullptr;
     if (!supported) return true;
     const ZVPlatformVersions* host = supported->FindPlatformVersions(g_config->GetPlatformLetter());
     if (!host) return true;

@@ -34,11 +34,16 @@ wxString ZVGlobalConfig::GetExecutableExtension() const { return ZVHost::Executa
 // Fixed by the releases already out: each catalogue's zvsetup_ver line is compared with these.
 int ZVGlobalConfig::GetSetupVersionCode() const {
     switch (platformLetter) {
-        case wxT('K'): return 1;
-        case wxT('L'): return 21;
-        case wxT('M'): return 14;
-        case wxT('W'): return 31;
-        default: return -1;
+        case wxT('K'):
+            return 1;
+        case wxT('L'):
+            return 21;
+        case wxT('M'):
+            return 14;
+        case wxT('W'):
+            return 31;
+        default:
+            return -1;
     }
 }
 
@@ -100,8 +105,9 @@ wxString ZVGlobalConfig::ListSupportedGames() const {
 
 wxString ZVGlobalConfig::ListConfiguredGames() const {
     if (configuredGames.empty()) {
-        return wxT("No games currently configured.  Please use the -ag and -ap command-line "
-                   "options to add a game.\n");
+        return wxT(
+            "No games currently configured.  Please use the -ag and -ap command-line "
+            "options to add a game.\n");
     }
     wxString text = wxT("Currently Configured Games\n") + kListRule;
     int position = 0;

@@ -3,8 +3,8 @@
 #include <wx/regex.h>
 #include <wx/utils.h>
 
-#include "gamedata/global_config.h"
 #include "base/host_platform.h"
+#include "gamedata/global_config.h"
 #include "gamedata/registry_reader.h"
 
 namespace {

@@ -2,11 +2,11 @@
 #include <wx/dynlib.h>
 #include <wx/filefn.h>
 
+#include "base/md5.h"
 #include "gamedata/game_records.h"
 #include "gamedata/global_config.h"
 #include "gamedata/module_files.h"
 #include "gamedata/version_cache.h"
-#include "base/md5.h"
 
 #if defined(_WIN32)
 #define ZV_CDECL __cdecl
@@ -24,9 +24,12 @@ typedef int(ZV_CDECL* Entry6)(Word, Word, Word, Word, Word, Word);
 int CallEntry(void* symbol, const ZVModuleFile& module) {
     const Word* a = module.arguments;
     switch (module.argumentCount) {
-        case 4: return reinterpret_cast<Entry4>(symbol)(a[0], a[1], a[2], a[3]);
-        case 5: return reinterpret_cast<Entry5>(symbol)(a[0], a[1], a[2], a[3], a[4]);
-        default: return reinterpret_cast<Entry6>(symbol)(a[0], a[1], a[2], a[3], a[4], a[5]);
+        case 4:
+            return reinterpret_cast<Entry4>(symbol)(a[0], a[1], a[2], a[3]);
+        case 5:
+            return reinterpret_cast<Entry5>(symbol)(a[0], a[1], a[2], a[3], a[4]);
+        default:
+            return reinterpret_cast<Entry6>(symbol)(a[0], a[1], a[2], a[3], a[4], a[5]);
     }
 }
 

@@ -17,11 +17,11 @@ enum class ZVHtmCheck {
 };
 
 struct ZVModuleFile {
-    const char* stem;                    // "zvcl"
-    wxChar kind;                         // 'C', 'A' or 'S': the index entry it is checked against
-    const char* entryPoint;              // tried first
-    const char* alternativeEntryPoint;   // tried when the first is not exported
-    int argumentCount;                   // machine words passed, at most 6
+    const char* stem;                   // "zvcl"
+    wxChar kind;                        // 'C', 'A' or 'S': the index entry it is checked against
+    const char* entryPoint;             // tried first
+    const char* alternativeEntryPoint;  // tried when the first is not exported
+    int argumentCount;                  // machine words passed, at most 6
     std::intptr_t arguments[6];
     ZVHtmCheck htmCheck;
 };

@@ -8,9 +8,17 @@ namespace {
 // Root names the framework's key class accepts at the start of a full key name. It asserts on
 // anything else, and key names come from the downloaded catalogue, so they are checked first.
 const wchar_t* const kRootNames[] = {
-    L"HKEY_CLASSES_ROOT",     L"HKCR", L"HKEY_CURRENT_USER",   L"HKCU",
-    L"HKEY_LOCAL_MACHINE",    L"HKLM", L"HKEY_USERS",
-    L"HKEY_PERFORMANCE_DATA", L"HKPD", L"HKEY_CURRENT_CONFIG", L"HKCC",
+    L"HKEY_CLASSES_ROOT",
+    L"HKCR",
+    L"HKEY_CURRENT_USER",
+    L"HKCU",
+    L"HKEY_LOCAL_MACHINE",
+    L"HKLM",
+    L"HKEY_USERS",
+    L"HKEY_PERFORMANCE_DATA",
+    L"HKPD",
+    L"HKEY_CURRENT_CONFIG",
+    L"HKCC",
 };
 
 bool HasKnownRoot(const wxString& key) {

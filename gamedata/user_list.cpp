@@ -6,8 +6,8 @@
 #include <wx/textfile.h>
 
 #include "base/file_replacement.h"
-#include "gamedata/global_config.h"
 #include "base/host_platform.h"
+#include "gamedata/global_config.h"
 
 namespace {
 

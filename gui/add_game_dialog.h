@@ -21,8 +21,7 @@ public:
     };
 
     ZVAddGameDialog(wxWindow* parent, wxWindowID id, const wxString& title,
-                    const wxPoint& position = wxDefaultPosition,
-                    const wxSize& size = wxDefaultSize,
+                    const wxPoint& position = wxDefaultPosition, const wxSize& size = wxDefaultSize,
                     long style = wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX);
 
     void CreateGUIControls();

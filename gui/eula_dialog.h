@@ -9,8 +9,8 @@ class wxStaticText;
 class wxTextCtrl;
 
 // The style every opener passes: resizable, always on top, not owned by the main window.
-constexpr long ZV_EULA_DIALOG_STYLE = wxCAPTION | wxRESIZE_BORDER | wxMINIMIZE_BOX | wxCLOSE_BOX |
-                                      wxSTAY_ON_TOP | wxDIALOG_NO_PARENT;
+constexpr long ZV_EULA_DIALOG_STYLE =
+    wxCAPTION | wxRESIZE_BORDER | wxMINIMIZE_BOX | wxCLOSE_BOX | wxSTAY_ON_TOP | wxDIALOG_NO_PARENT;
 
 class ZVEulaDialog : public wxDialog {
 public:

@@ -28,8 +28,8 @@ void ZVRemoveGameDialog::CreateGUIControls() {
                                      wxDefaultSize, 0, wxT("WxStaticText1"));
     WxStaticText1->SetFont(ZVControlFont());
 
-    WxButton1 = new wxButton(this, ID_REMOVE_GAME, kRemoveGame, wxPoint(240, 88), wxSize(75, 25),
-                             0, wxDefaultValidator, wxT("WxButton1"));
+    WxButton1 = new wxButton(this, ID_REMOVE_GAME, kRemoveGame, wxPoint(240, 88), wxSize(75, 25), 0,
+                             wxDefaultValidator, wxT("WxButton1"));
     WxButton1->SetFont(ZVControlFont());
     ZVKeepLabelVisible(WxButton1);
 

@@ -1,6 +1,5 @@
 #include "game_icons.h"
 
-#include "zvsetup_icon.xpm"
 #include "game_icon_01.xpm"
 #include "game_icon_02.xpm"
 #include "game_icon_03.xpm"
@@ -39,19 +38,19 @@
 #include "tool_add_game.xpm"
 #include "tool_quit.xpm"
 #include "tool_remove_game.xpm"
+#include "zvsetup_icon.xpm"
 
 namespace {
 
 const char* const* const kGameIcons[ZV_GAME_ICON_COUNT] = {
-    zvsetup_icon_xpm, game_icon_01_xpm, game_icon_02_xpm, game_icon_03_xpm,
-    game_icon_04_xpm, game_icon_05_xpm, game_icon_06_xpm, game_icon_07_xpm,
-    game_icon_08_xpm, game_icon_09_xpm, game_icon_10_xpm, game_icon_11_xpm,
-    game_icon_12_xpm, game_icon_13_xpm, game_icon_14_xpm, game_icon_15_xpm,
-    game_icon_16_xpm, game_icon_17_xpm, game_icon_18_xpm, game_icon_19_xpm,
-    game_icon_20_xpm, game_icon_21_xpm, game_icon_22_xpm, game_icon_23_xpm,
-    game_icon_24_xpm, game_icon_25_xpm, game_icon_26_xpm, game_icon_27_xpm,
-    game_icon_28_xpm, game_icon_29_xpm, game_icon_30_xpm, game_icon_31_xpm,
-    game_icon_32_xpm, game_icon_33_xpm, game_icon_34_xpm, game_icon_35_xpm,
+    zvsetup_icon_xpm, game_icon_01_xpm, game_icon_02_xpm, game_icon_03_xpm, game_icon_04_xpm,
+    game_icon_05_xpm, game_icon_06_xpm, game_icon_07_xpm, game_icon_08_xpm, game_icon_09_xpm,
+    game_icon_10_xpm, game_icon_11_xpm, game_icon_12_xpm, game_icon_13_xpm, game_icon_14_xpm,
+    game_icon_15_xpm, game_icon_16_xpm, game_icon_17_xpm, game_icon_18_xpm, game_icon_19_xpm,
+    game_icon_20_xpm, game_icon_21_xpm, game_icon_22_xpm, game_icon_23_xpm, game_icon_24_xpm,
+    game_icon_25_xpm, game_icon_26_xpm, game_icon_27_xpm, game_icon_28_xpm, game_icon_29_xpm,
+    game_icon_30_xpm, game_icon_31_xpm, game_icon_32_xpm, game_icon_33_xpm, game_icon_34_xpm,
+    game_icon_35_xpm,
 };
 
 }  // namespace

@@ -38,16 +38,16 @@ struct Encoding {
     // Header fields: 1 and 2 hexadecimal numbers, 3 and 4 words without spaces, 5 free text
     // without "<". The reader checks only their layout.
     wxString fields[5];
-    bool gzip = false;      // gzip framing instead of zlib (the reader accepts both)
-    int level = 9;          // zlib compression level
-    size_t lineDigits = 76; // hex digits per line (rounded down to even; 0: one line)
+    bool gzip = false;       // gzip framing instead of zlib (the reader accepts both)
+    int level = 9;           // zlib compression level
+    size_t lineDigits = 76;  // hex digits per line (rounded down to even; 0: one line)
     // Written after each line; must decode to nothing (tags and non-digit characters only).
     wxString lineEnd = "<br>\n";
 };
 
 // Encodes the module file into destination (written beside it and renamed into place). False,
 // with a reason in `error`, when the fields or the line end break the format or a file fails.
-bool EncodeModuleFile(const wxString& module, const wxString& destination,
-                      const Encoding& encoding, wxString& error);
+bool EncodeModuleFile(const wxString& module, const wxString& destination, const Encoding& encoding,
+                      wxString& error);
 
 }  // namespace ZVHtmCodec

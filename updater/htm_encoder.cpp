@@ -38,8 +38,8 @@ bool LineEndIsNeutral(const std::string& lineEnd) {
     ZVHtmCodec::HexTagDecoder decoder;
     std::unique_ptr<unsigned char[]> out(
         new unsigned char[ZVHtmCodec::HexTagDecoder::MaxOutput(probe.size())]);
-    const size_t n =
-        decoder.Decode(reinterpret_cast<const unsigned char*>(probe.data()), probe.size(), out.get());
+    const size_t n = decoder.Decode(reinterpret_cast<const unsigned char*>(probe.data()),
+                                    probe.size(), out.get());
     return n == 1 && out[0] == 0x5A;
 }
 
@@ -124,8 +124,8 @@ const char* CompressInto(wxFile& in, const ZVHtmCodec::Encoding& encoding, HexLi
 
 namespace ZVHtmCodec {
 
-bool EncodeModuleFile(const wxString& module, const wxString& destination,
-                      const Encoding& encoding, wxString& error) {
+bool EncodeModuleFile(const wxString& module, const wxString& destination, const Encoding& encoding,
+                      wxString& error) {
     for (int i = 0; i < 5; ++i) {
         const bool word = i < 4;
         if (!FieldIsValid(encoding.fields[i], word)) {

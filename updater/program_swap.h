@@ -23,8 +23,8 @@ bool IsDownloadedProgram(const wxString& programPath, const wxString& executable
 
 // Waits until the old program has surely ended, replaces the installed one whole with a copy of
 // this program (tried again for a while when the old one still holds its file) and starts it;
-// the caller then ends the process. A failed replace leaves the installed program whole and still starts it,
-// which then runs the version it has and can update itself again.
+// the caller then ends the process. A failed replace leaves the installed program whole and still
+// starts it, which then runs the version it has and can update itself again.
 void CompleteSwap(const wxString& programPath, const wxString& executableExtension);
 
 }  // namespace ZVProgramSwap

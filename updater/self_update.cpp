@@ -3,11 +3,11 @@
 // copies itself over the regular program file at its own start).
 #include <wx/filefn.h>
 
-#include "gamedata/global_config.h"
 #include "base/file_replacement.h"
+#include "base/md5.h"
+#include "gamedata/global_config.h"
 #include "updater/game_updater.h"
 #include "updater/install_texts.h"
-#include "base/md5.h"
 #include "updater/pacing.h"
 #include "updater/process_control.h"
 #include "updater/program_swap.h"

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "console/console_program.h"
+#include "support/six_servers.h"
 #include "updater/pacing.h"
 #include "updater/publisher_signature.h"
-#include "support/six_servers.h"
 
 namespace {
 

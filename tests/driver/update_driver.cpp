@@ -19,9 +19,9 @@
 #include <unistd.h>
 #endif
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <chrono>
 #include <string>
 #include <thread>
 
@@ -32,9 +32,9 @@
 
 #include "base/file_replacement.h"
 #include "gamedata/global_config.h"
+#include "support/six_servers.h"
 #include "updater/game_updater.h"
 #include "updater/pacing.h"
-#include "support/six_servers.h"
 
 namespace {
 

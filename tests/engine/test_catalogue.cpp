@@ -3,7 +3,6 @@
 
 #include <string>
 
-
 #include "gamedata/global_config.h"
 #include "support/temp_dir.h"
 
@@ -55,8 +54,7 @@ TEST(CatalogueTest, LinesOfEachKind) {
          "setup 31 [] eula []\nBF2 \"Upper\" 0 []\netqw \"ET:QW\" 29 []\nbfv \"Vietnam\" 29 []\n"
          "ffow \"Frontlines\" 35 []\nnewgame \"New\" 0 []\n"},
         {"game without quotes ignored", "<p> game bf2 Harbor Siege 2\n", kEmpty},
-        {"duplicate game lines make two records",
-         "<p> game bf2 \"One\"\n<p> game bf2 \"Two\"\n",
+        {"duplicate game lines make two records", "<p> game bf2 \"One\"\n<p> game bf2 \"Two\"\n",
          "setup 31 [] eula []\nbf2 \"One\" 2 []\nbf2 \"Two\" 2 []\n"},
         {"setup version lower-case host letter", "<p> zvsetup_ver w 35\n", "setup 35 [] eula []\n"},
         {"setup version for another platform", "<p> zvsetup_ver L 21\n", kEmpty},
@@ -162,7 +160,7 @@ TEST(CatalogueTest, LineTheMatcherGivesUpOnIsSkipped) {
     std::string hostile = "<p> game_hint ";
     for (int i = 0; i < 20000; ++i) hostile += "a ";
     hostile += "\"unclosed\n";
-    const std::string described = ReadFixture("<p> game bf2 \"B\"\n" + hostile +
-                                              "<p> game_os bf2 W\n");
+    const std::string described =
+        ReadFixture("<p> game bf2 \"B\"\n" + hostile + "<p> game_os bf2 W\n");
     EXPECT_EQ(described, "setup 31 [] eula []\nbf2 \"B\" 2 [W]\n");
 }

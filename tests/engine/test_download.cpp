@@ -555,8 +555,7 @@ TEST_F(DownloadTest, AFileLargerThanTheLimitIsRefusedAndNothingKept) {
     const Row rows[] = {
         {"an announced length past the limit", "a/zvgame.htm",
          HttpResponse::Body("small").WithoutLength().Header("Content-Length", pastTheLimit)},
-        {"an archive entry inflating past the limit", "a/zvgame.htm.zip",
-         HttpResponse::Body(bomb)},
+        {"an archive entry inflating past the limit", "a/zvgame.htm.zip", HttpResponse::Body(bomb)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -25,7 +25,8 @@ const std::string kRegressions = ZV_SOURCE_DIR "/tests/fuzz/regressions/";
 std::set<std::string> Inputs(const std::string& parser) {
     std::set<std::string> files;
     if (!fs::exists(kRegressions + parser)) return files;
-    for (const auto& entry : fs::directory_iterator(kRegressions + parser)) files.insert(entry.path().string());
+    for (const auto& entry : fs::directory_iterator(kRegressions + parser))
+        files.insert(entry.path().string());
     return files;
 }
 
@@ -52,7 +53,8 @@ TEST(FuzzRegressions, EveryRecordedInputIsHandledByItsParser) {
     for (const std::string& input : Inputs("htm")) {
         SCOPED_TRACE(input);
         wxString error;
-        const int result = ZVGameUpdater().ConvertHtm(wxString::FromUTF8(input), wxT("out.bin"), error);
+        const int result =
+            ZVGameUpdater().ConvertHtm(wxString::FromUTF8(input), wxT("out.bin"), error);
         EXPECT_TRUE(result == ZV_OK || !error.empty());
     }
     // The first byte picks a plain or a zipped candidate; the rest is the server's whole answer.
@@ -69,11 +71,12 @@ TEST(FuzzRegressions, EveryRecordedInputIsHandledByItsParser) {
                                         (bytes[0] & 1) ? wxT(".zip") : wxT("")));
         wxString error;
         const auto start = std::chrono::steady_clock::now();
-        const int result = ZVGameUpdater().DownloadFile(&candidates, wxT("zvgame.htm"), nullptr, 5, error);
+        const int result =
+            ZVGameUpdater().DownloadFile(&candidates, wxT("zvgame.htm"), nullptr, 5, error);
         server.join();
         EXPECT_LT(std::chrono::steady_clock::now() - start, tooSlow);
-        const std::set<int> outcomes = {ZV_OK, ZV_FILE_MISSING, ZV_TOO_MANY_UPDATES, ZV_CANNOT_CONNECT,
-                                        ZV_ARCHIVE_UNREADABLE};
+        const std::set<int> outcomes = {ZV_OK, ZV_FILE_MISSING, ZV_TOO_MANY_UPDATES,
+                                        ZV_CANNOT_CONNECT, ZV_ARCHIVE_UNREADABLE};
         EXPECT_EQ(1u, outcomes.count(result)) << result;
         // A server that never finished its answer delivered no file.
         if (result != ZV_OK) {

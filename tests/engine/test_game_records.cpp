@@ -237,7 +237,7 @@ TEST(GlobalConfigTest, ListingTexts) {
     // The listing asks the modules afresh; stale numbers must not show.
     config.configuredGames[0]->clientVersion() = 1234;
     EXPECT_EQ(config.ListConfiguredGames(),
-              "Currently Configured Games\n" + rule + "\n" +
-                  "#001:  bf2\t\"" + odd + "\"\tNot Installed  Not Installed\n" +
-                  "#002:  cod\t\"" + dir / "cod/" + "\"\tNot Installed  Not Installed\n");
+              "Currently Configured Games\n" + rule + "\n" + "#001:  bf2\t\"" + odd +
+                  "\"\tNot Installed  Not Installed\n" + "#002:  cod\t\"" + dir / "cod/" +
+                  "\"\tNot Installed  Not Installed\n");
 }

@@ -69,7 +69,8 @@ std::string Decode(const std::string& text, bool oneCharAtATime) {
         return out;
     }
     std::vector<unsigned char> all(ZVHtmCodec::HexTagDecoder::MaxOutput(text.size()));
-    return std::string(reinterpret_cast<char*>(all.data()), decoder.Decode(p, text.size(), all.data()));
+    return std::string(reinterpret_cast<char*>(all.data()),
+                       decoder.Decode(p, text.size(), all.data()));
 }
 
 TEST(HtmCodec, CharacterRules) {
@@ -157,11 +158,12 @@ TEST(HtmCodec, EncoderRoundTrips) {
         encoding.lineDigits = row.lineDigits;
         encoding.lineEnd = row.lineEnd;
         wxString error;
-        ASSERT_TRUE(ZVHtmCodec::EncodeModuleFile(Wx(dir / "module"), Wx(dir / "m.htm"), encoding,
-                                                 error))
+        ASSERT_TRUE(
+            ZVHtmCodec::EncodeModuleFile(Wx(dir / "module"), Wx(dir / "m.htm"), encoding, error))
             << row.name << ": " << error;
         const std::string encoded = dir.Read("m.htm");
-        EXPECT_EQ(encoded.rfind("<html><body><p>S4D2 1F wc001234 client Test module 1.234<p>", 0), 0u)
+        EXPECT_EQ(encoded.rfind("<html><body><p>S4D2 1F wc001234 client Test module 1.234<p>", 0),
+                  0u)
             << row.name;
         EXPECT_EQ(Convert(dir / "m.htm", dir / "m.bin", error), 0) << row.name << ": " << error;
         EXPECT_TRUE(dir.Read("m.bin") == row.module) << row.name;
@@ -193,8 +195,8 @@ TEST(HtmCodec, EncoderRefusesWhatTheReaderCouldNotRead) {
         encoding.fields[row.field] = row.value ? wxString(row.value) : wxString('x', 4096);
         encoding.lineEnd = row.lineEnd;
         wxString error;
-        EXPECT_FALSE(ZVHtmCodec::EncodeModuleFile(Wx(dir / "module"), Wx(dir / "m.htm"), encoding,
-                                                  error))
+        EXPECT_FALSE(
+            ZVHtmCodec::EncodeModuleFile(Wx(dir / "module"), Wx(dir / "m.htm"), encoding, error))
             << row.name;
         EXPECT_FALSE(error.empty()) << row.name;
         EXPECT_FALSE(dir.Exists("m.htm")) << row.name;
@@ -295,17 +297,18 @@ TEST(HtmCodec, DamagedBodyGivesShortModule) {
         EXPECT_EQ(error, "unchanged") << row.name;
         const std::string out = dir.Read("m.bin");
         switch (row.outcome) {
-        case kEmpty:
-            EXPECT_EQ(out, "") << row.name;
-            break;
-        case kPrefix:
-            EXPECT_LT(out.size(), module.size()) << row.name;
-            EXPECT_TRUE(module.compare(0, out.size(), out) == 0) << row.name << ": not a prefix";
-            break;
-        case kDifferent:
-            EXPECT_NE(out, "older module") << row.name;
-            EXPECT_TRUE(out != module) << row.name;
-            break;
+            case kEmpty:
+                EXPECT_EQ(out, "") << row.name;
+                break;
+            case kPrefix:
+                EXPECT_LT(out.size(), module.size()) << row.name;
+                EXPECT_TRUE(module.compare(0, out.size(), out) == 0)
+                    << row.name << ": not a prefix";
+                break;
+            case kDifferent:
+                EXPECT_NE(out, "older module") << row.name;
+                EXPECT_TRUE(out != module) << row.name;
+                break;
         }
     }
 }

@@ -71,6 +71,8 @@ TEST(InstallPathHintsTest, ResolvesTheFirstUsableHint) {
         std::string expected;
     };
     const std::string reg = "HKLM\\SOFTWARE\\Zv\\";
+    // A table: one row a case, laid out by hand.
+    // clang-format off
     const Row rows[] = {
         {"no hints", {}, {}, {}, {}, ""},
         {"plain existing path", {{'W', "{T}/game"}}, {}, {}, {}, "{T}/game/"},
@@ -125,6 +127,7 @@ TEST(InstallPathHintsTest, ResolvesTheFirstUsableHint) {
         {"every hint configured, last returned", {{'W', "{T}/two"}, {'W', "{T}/game"}}, {}, {},
          {"{T}/game/", "{T}/two/"}, "{T}/game/"},
     };
+    // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TempDir dir;
@@ -158,9 +161,13 @@ TEST(InstallPathHintsTest, ResolvesTheFirstUsableHint) {
 TEST(InstallPathHintsTest, LooksUpGamesByAbbreviation) {
     TempDir dir;
     dir.MakeDir("first");
-    dir.Write("zvgame.htm", "<p> game bf2 \"One\"\n<p> game bf2 \"Two\"\n<p> game cod \"Cod\"\n"
-                            "<p> game_hint W bf2 \"" + dir / "first" + "\"\n"
-                            "<p> game_hint L cod \"" + dir / "first" + "\"\n");
+    dir.Write("zvgame.htm",
+              "<p> game bf2 \"One\"\n<p> game bf2 \"Two\"\n<p> game cod \"Cod\"\n"
+              "<p> game_hint W bf2 \"" +
+                  dir / "first" +
+                  "\"\n"
+                  "<p> game_hint L cod \"" +
+                  dir / "first" + "\"\n");
     ZVGlobalConfig config;
     ASSERT_TRUE(config.ReadCatalogue(dir / "zvgame.htm"));
     EXPECT_EQ(config.ResolveInstallPath(nullptr), "");

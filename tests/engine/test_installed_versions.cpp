@@ -65,6 +65,8 @@ TEST(InstalledVersionsTest, VersionsAskedFromRealModules) {
         const char* clientText;
         const char* serverText;
     };
+    // A table: one row a case, laid out by hand.
+    // clang-format off
     const Row rows[] = {
         {"nothing installed", {}, {-1, -1, -1, -1, -1}, "Not Installed", "Not Installed"},
         {"first entry names",
@@ -91,6 +93,7 @@ TEST(InstalledVersionsTest, VersionsAskedFromRealModules) {
         {"only some installed", {{"zvag", "zvmod_a"}, {"zvsv", "zvmod_sb_zero"}},
          {-1, -1, 77, -1, 0}, "(v0.000 | A77)", "Not Installed"},
     };
+    // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TempDir dir;
@@ -107,8 +110,11 @@ TEST(InstalledVersionsTest, VersionsAskedFromRealModules) {
 
 TEST(InstalledVersionsTest, DigestsOfEachFileWholeAndFromSecondByte) {
     TempDir dir;
-    Install(dir, {{"zvcl", "zvmod_cb"}, {"zvcls", "zvmod_alt_cb"}, {"zvag", "zvmod_a"},
-                  {"zvags", "junk:agent copy"}, {"zvsv", "zvmod_sb"}});
+    Install(dir, {{"zvcl", "zvmod_cb"},
+                  {"zvcls", "zvmod_alt_cb"},
+                  {"zvag", "zvmod_a"},
+                  {"zvags", "junk:agent copy"},
+                  {"zvsv", "zvmod_sb"}});
     // The install path need not end with a separator.
     std::string path = dir.path();
     path.pop_back();
@@ -160,8 +166,11 @@ struct UpToDateGame {
     std::unique_ptr<ZVConfiguredGame> game;
 
     UpToDateGame() {
-        Install(dir, {{"zvcl", "zvmod_cb"}, {"zvcls", "zvmod_cb"}, {"zvag", "zvmod_a"},
-                      {"zvags", "zvmod_a"}, {"zvsv", "zvmod_sb"}});
+        Install(dir, {{"zvcl", "zvmod_cb"},
+                      {"zvcls", "zvmod_cb"},
+                      {"zvag", "zvmod_a"},
+                      {"zvags", "zvmod_a"},
+                      {"zvsv", "zvmod_sb"}});
         supported = new ZVSupportedGame("bf2", "Harbor Siege 2", 2);
         supported->AddPlatforms("W L");
         config->AddSupportedGame(supported);
@@ -176,8 +185,8 @@ struct UpToDateGame {
             supported->SetModuleVersion(letter, wxT('S'), g.serverVersion(), 0, g.serverDigest(),
                                         g.serverDigestFrom2());
         }
-        for (const char* name : {"wc001234", "wa000077", "ws002005", "lc001234", "la000077",
-                                 "ls002005"}) {
+        for (const char* name :
+             {"wc001234", "wa000077", "ws002005", "lc001234", "la000077", "ls002005"}) {
             dir.Write(std::string("zv/htm/") + name + ".htm", "kept");
         }
     }
@@ -194,8 +203,8 @@ TEST(InstalledVersionsTest, NeedsUpdateAnswers) {
     };
     const Row rows[] = {
         {"up to date", [](UpToDateGame&) {}, false, false, false, false, false},
-        {"game gone from the catalogue",
-         [](UpToDateGame& s) { s.game->abbreviation = "cod"; }, true, true, true, true, true},
+        {"game gone from the catalogue", [](UpToDateGame& s) { s.game->abbreviation = "cod"; },
+         true, true, true, true, true},
         {"no configuration", [](UpToDateGame&) { g_config = nullptr; }, true, true, true, true,
          true},
         {"index has no entry for the host",

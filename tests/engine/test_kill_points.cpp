@@ -1,6 +1,6 @@
 // An update run killed (SIGKILL) at 48 points spread over its steps, from nothing installed and
-// from an older release: the user list stays as it was, no module file under its final name ever differs from
-// what an index names, and the next run repairs everything and reports 0 or 2.
+// from an older release: the user list stays as it was, no module file under its final name ever
+// differs from what an index names, and the next run repairs everything and reports 0 or 2.
 #if !defined(_WIN32)
 
 #include <gtest/gtest.h>

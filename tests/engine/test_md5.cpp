@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/md5.h"
 #include "support/crypto_md5.h"
 #include "support/temp_dir.h"
-#include "base/md5.h"
 
 namespace {
 
@@ -66,8 +66,8 @@ TEST(Md5, ReferenceSuiteStringsAsFiles) {
 
 // Lengths around the 64-byte block and the padding boundary, and across the 1,025-byte feed.
 TEST(Md5, LengthsAgreeWithMd5sum) {
-    const size_t lengths[] = {1, 55, 56, 63, 64, 65, 1024, 1025, 1026, 3 * 1025,
-                              64 * 1025, 64 * 1025 + 1, 200000};
+    const size_t lengths[] = {
+        1, 55, 56, 63, 64, 65, 1024, 1025, 1026, 3 * 1025, 64 * 1025, 64 * 1025 + 1, 200000};
     TempDir dir;
     for (size_t length : lengths) {
         dir.Write("f", RandomBytes(length, unsigned(length)));
@@ -128,9 +128,9 @@ TEST(Md5, BothDigestsFromOneReadAgreeWithSeparateReads) {
     TempDir dir;
     dir.MakeDir("folder");
     std::vector<std::string> paths = {dir / "missing", dir / "folder"};
-    for (size_t length : {size_t(0), size_t(1), size_t(2), size_t(64), size_t(1025),
-                          size_t(1026), size_t(64 * 1025 - 1), size_t(64 * 1025),
-                          size_t(64 * 1025 + 1), size_t(200000)}) {
+    for (size_t length :
+         {size_t(0), size_t(1), size_t(2), size_t(64), size_t(1025), size_t(1026),
+          size_t(64 * 1025 - 1), size_t(64 * 1025), size_t(64 * 1025 + 1), size_t(200000)}) {
         const std::string name = "f" + std::to_string(length);
         dir.Write(name, RandomBytes(length, unsigned(length) + 7));
         paths.push_back(dir / name);

@@ -80,7 +80,9 @@ protected:
     int Install(ZVConfiguredGame* game, int share = 30) {
         return updater.InstallGameModules(game, &ProgressLog::Callback, share, error);
     }
-    bool WorkFilesGone() const { return !work.Exists("zvsetup.htm") && !work.Exists("zvsetup.bin"); }
+    bool WorkFilesGone() const {
+        return !work.Exists("zvsetup.htm") && !work.Exists("zvsetup.bin");
+    }
 
     TempDir work{true};  // the working directory, where the work files go
     TempDir tree;        // what the servers publish
@@ -126,9 +128,9 @@ TEST_F(ModuleInstallTest, MakeModuleDirectoriesCreatesThreeDirectoriesOrNamesThe
 
         EXPECT_EQ(row.code, updater.MakeModuleDirectories(game, error));
         const std::string text = row.code == 108
-            ? "ERROR:  The game path specified (\"" + work / dir +
-                  "\")does not exist.  Please chose a valid game path."
-            : row.text;
+                                     ? "ERROR:  The game path specified (\"" + work / dir +
+                                           "\")does not exist.  Please chose a valid game path."
+                                     : row.text;
         EXPECT_EQ(text, error.ToStdString());
         if (row.code == 0) {
             for (const char* sub : {"zv", "zv/htm", "zv/dll"}) {
@@ -192,7 +194,8 @@ TEST_F(ModuleInstallTest, AFailedConversionNamesTheVersionedTargetAndInstallsNot
     int i = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const std::string published = tree / ("file1/downloads/bf2/" + ModuleName(row.damaged) + ".htm");
+        const std::string published =
+            tree / ("file1/downloads/bf2/" + ModuleName(row.damaged) + ".htm");
         const std::string good = ReadFile(published);
         if (row.missingOnServers) {
             fs::remove(published);
@@ -203,8 +206,9 @@ TEST_F(ModuleInstallTest, AFailedConversionNamesTheVersionedTargetAndInstallsNot
         error = kUntouched;
 
         EXPECT_EQ(row.code, Install(AddGame(dir)));
-        EXPECT_EQ("ERROR: Could not convert zvsetup.htm to " + work / (dir + row.target) + row.ending,
-                  error.ToStdString());
+        EXPECT_EQ(
+            "ERROR: Could not convert zvsetup.htm to " + work / (dir + row.target) + row.ending,
+            error.ToStdString());
         EXPECT_FALSE(work.Exists(dir + row.target));
         EXPECT_FALSE(work.Exists(dir + "zv/htm/" + ModuleName(row.damaged) + ".htm"));
         EXPECT_TRUE(WorkFilesGone());
@@ -279,9 +283,10 @@ TEST_F(ModuleInstallTest, AFailedCopyReturnsItsCodeAndNamesItsTarget) {
 
         EXPECT_EQ(row.code, Install(game));
         const std::string text = row.source
-            ? std::string(row.twoSpaces ? "ERROR:  " : "ERROR: ") + "Could not copy " + row.source +
-                  " to " + work / (dir + row.blocked) + " during HTM conversion."
-            : kUntouched;
+                                     ? std::string(row.twoSpaces ? "ERROR:  " : "ERROR: ") +
+                                           "Could not copy " + row.source + " to " +
+                                           work / (dir + row.blocked) + " during HTM conversion."
+                                     : kUntouched;
         EXPECT_EQ(text, error.ToStdString());
         EXPECT_TRUE(WorkFilesGone());
         EXPECT_TRUE(fs::is_directory(work / (dir + row.blocked)));
@@ -304,7 +309,8 @@ TEST_F(ModuleInstallTest, AWorkFileLeftFromEarlierIsNeverTakenForAMissingDownloa
     int i = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const std::string published = tree / ("file1/downloads/bf2/" + ModuleName(row.missing) + ".htm");
+        const std::string published =
+            tree / ("file1/downloads/bf2/" + ModuleName(row.missing) + ".htm");
         const std::string content = ReadFile(published);
         fs::remove(published);
         // The right module's encoded form even, as an interrupted earlier handling leaves it.

@@ -17,10 +17,10 @@
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
+#include "base/md5.h"
 #include "support/temp_dir.h"
 #include "updater/game_updater.h"
 #include "updater/htm_codec.h"
-#include "base/md5.h"
 
 namespace {
 
@@ -169,16 +169,18 @@ TEST(PublishTool, BuildsACompleteTree) {
     EXPECT_EQ(dir.Read("tree/downloads/zvgame.htm"),
               "<html><body>\n"
               "<p> zvsetup_ver W 32\n"
-              "<p> zvsetup_md5 W " + setupDigest + "\n"
-              "<p> zvsetup_md5 W abc\n"
-              "<p> eula_md5 0123ABCD\n"
-              "<p> game bf2 \"Harbor Siege 2\"\n"
-              "<p> game_os bf2 W L\n"
-              "<p> game_hint W bf2 \"%ProgramFiles%\\EA GAMES\\Harbor Siege 2 # 1\"\n"
-              "<p> game et \"Ember Frontier\"\n"
-              "<p> game_os et W\n"
-              "<p> game q4 \"Rift Runner 4\"\n"
-              "</body></html>\n");
+              "<p> zvsetup_md5 W " +
+                  setupDigest +
+                  "\n"
+                  "<p> zvsetup_md5 W abc\n"
+                  "<p> eula_md5 0123ABCD\n"
+                  "<p> game bf2 \"Harbor Siege 2\"\n"
+                  "<p> game_os bf2 W L\n"
+                  "<p> game_hint W bf2 \"%ProgramFiles%\\EA GAMES\\Harbor Siege 2 # 1\"\n"
+                  "<p> game et \"Ember Frontier\"\n"
+                  "<p> game_os et W\n"
+                  "<p> game q4 \"Rift Runner 4\"\n"
+                  "</body></html>\n");
     const ZipContent setup = ReadZip(dir / "tree/downloads/W/gui/zvsetup_32.zip");
     EXPECT_EQ(setup.entries, 1);
     EXPECT_EQ(setup.firstName, "zvsetup.exe");
@@ -194,10 +196,12 @@ TEST(PublishTool, BuildsACompleteTree) {
         EXPECT_EQ(f.number, std::string(m.options) == "number=4d2" ? "4d2" : "0") << m.name;
         EXPECT_EQ(f.digest, Md5(binary)) << m.name;
         EXPECT_EQ(f.tailDigest, Md5(binary, 1)) << m.name;
-        EXPECT_TRUE(ConvertBack(dir, tree + m.name + ".htm") == dir.Read(std::string("bin/") + m.name))
+        EXPECT_TRUE(ConvertBack(dir, tree + m.name + ".htm") ==
+                    dir.Read(std::string("bin/") + m.name))
             << m.name;
     }
-    EXPECT_TRUE(ReadIndex(dir.Read("tree/downloads/q4/zvsecsv.htm")).empty()) << "game without modules";
+    EXPECT_TRUE(ReadIndex(dir.Read("tree/downloads/q4/zvsecsv.htm")).empty())
+        << "game without modules";
 
     // The gzip-framed module really is gzip: its decoded body starts with the gzip magic.
     const std::string agent = dir.Read("tree/downloads/bf2/wa000077.htm");
@@ -205,7 +209,7 @@ TEST(PublishTool, BuildsACompleteTree) {
     EXPECT_EQ(body, "1F8B");
 
     // Every plain file has a zipped twin holding exactly that file.
-    const char* const plain[] = {"zvgame.htm", "bf2/zvsecsv.htm", "et/zvsecsv.htm",
+    const char* const plain[] = {"zvgame.htm",     "bf2/zvsecsv.htm",  "et/zvsecsv.htm",
                                  "q4/zvsecsv.htm", "bf2/wc001234.htm", "bf2/la000078.htm"};
     for (const char* name : plain) {
         const std::string path = std::string("tree/downloads/") + name;
@@ -268,7 +272,8 @@ TEST(PublishTool, FaultsOnRequest) {
     }
     const std::string catalogue = dir.Read("tree/downloads/zvgame.htm");
     EXPECT_NE(catalogue.find("<p> zvsetup_ver W 33\n<p> zvsetup_md5 W 0011"), std::string::npos)
-        << "nodigest leaves only the listed digest:\n" << catalogue;
+        << "nodigest leaves only the listed digest:\n"
+        << catalogue;
     EXPECT_TRUE(dir.Exists("tree/downloads/bf2/zvsecsv.htm.zip"));
     EXPECT_FALSE(dir.Exists("tree/downloads/zvgame.htm.zip")) << "only the named twin";
 }
@@ -298,8 +303,7 @@ TEST(PublishTool, RejectsBadManifests) {
     dir.Write("bin/one", "x");
     for (const Row& row : rows) {
         std::string messages;
-        EXPECT_EQ(Publish(dir, std::string("# bad\n") + row.line + "\n", &messages), 1)
-            << row.name;
+        EXPECT_EQ(Publish(dir, std::string("# bad\n") + row.line + "\n", &messages), 1) << row.name;
         EXPECT_NE(messages.find(row.reason), std::string::npos) << row.name << ": " << messages;
         if (std::string(row.line).rfind("zip", 0) != 0) {
             const bool namesLine = messages.find(":2:") != std::string::npos ||

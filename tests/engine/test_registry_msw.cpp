@@ -71,8 +71,8 @@ TEST(HostRegistryTest, ReadsTextsExpandedStringsAndNumbers) {
     // Short and long root names alike, in any letter case.
     EXPECT_TRUE(registry->ReadText(wxT("hkcu\\Software\\ZVTest\\Game"), wxT("Dir"), text));
     EXPECT_FALSE(registry->ReadText(kHintKey, wxT("Absent"), text));
-    EXPECT_FALSE(registry->ReadText(wxT("HKEY_CURRENT_USER\\Software\\ZVTest\\None"), wxT("Dir"),
-                                    text));
+    EXPECT_FALSE(
+        registry->ReadText(wxT("HKEY_CURRENT_USER\\Software\\ZVTest\\None"), wxT("Dir"), text));
     EXPECT_FALSE(registry->ReadNumber(kHintKey, wxT("Absent"), number));
     // A root the framework does not know is refused before it is asked.
     EXPECT_FALSE(registry->ReadText(wxT("HKEY_NOWHERE\\Software\\ZVTest\\Game"), wxT("Dir"), text));

@@ -61,8 +61,9 @@ struct FaultCase {
 };
 
 HttpResponse ModuleWithLength(const FaultWorld& world, size_t announced) {
-    return HttpResponse::Body(world.Module()).WithoutLength().Header("Content-Length",
-                                                                     std::to_string(announced));
+    return HttpResponse::Body(world.Module())
+        .WithoutLength()
+        .Header("Content-Length", std::to_string(announced));
 }
 
 wxString CannotConnect(const FaultWorld&) { return ZVTransferText::kCannotConnect; }
@@ -91,7 +92,8 @@ std::function<void(FaultWorld&)> Mutable(std::string frozen) {
 const FaultCase kFaults[] = {
     {"ConnectionClosedMidBody",
      [](FaultWorld& w) {
-         w.http.Respond(kFaultPath, HttpResponse::Body(w.Module()).DropAfter(w.Module().size() / 2));
+         w.http.Respond(kFaultPath,
+                        HttpResponse::Body(w.Module()).DropAfter(w.Module().size() / 2));
          return true;
      },
      ZV_CANNOT_CONNECT, CannotConnect, ClearResponses},
@@ -131,7 +133,8 @@ const FaultCase kFaults[] = {
      },
      ZV_COPY_CLIENT_FAILED,
      [](const FaultWorld& w) {
-         return ZVInstallText::CopyFailed(ZVInstallText::kWorkBin, w.Game("zv/zvcl." ZV_LIB_EXT), true);
+         return ZVInstallText::CopyFailed(ZVInstallText::kWorkBin, w.Game("zv/zvcl." ZV_LIB_EXT),
+                                          true);
      },
      [](FaultWorld& w) {
          // More room, the files written so far kept; the mount goes with the row.

@@ -23,8 +23,8 @@
 #include "support/scoped_config.h"
 #include "support/temp_dir.h"
 #include "updater/game_updater.h"
-#include "updater/publisher_signature.h"
 #include "updater/process_control.h"
+#include "updater/publisher_signature.h"
 
 namespace fs = std::filesystem;
 
@@ -55,8 +55,8 @@ std::string Manifest(const std::map<std::string, std::string>& options = {},
     std::string text = "setup W 31 " + TestPayloadProgram() + " nodigest\n" +
                        "game bf2 \"Harbor Siege 2\"\ngame_os bf2 W L\n"
                        "game cod4 \"Iron Vigil 4\"\ngame_os cod4 W\n";
-    for (const TestModule& m : {HostClient(), HostAgent(), HostServer(), OtherClient(),
-                                OtherAgent(), OtherServer()}) {
+    for (const TestModule& m :
+         {HostClient(), HostAgent(), HostServer(), OtherClient(), OtherAgent(), OtherServer()}) {
         text += with("bf2", m);
     }
     for (const TestModule& m : {Cod4Client(), Cod4Agent(), Cod4Server()}) text += with("cod4", m);
@@ -168,10 +168,11 @@ void ExpectInstalled(const TempDir& work, const std::string& dir, const std::str
     const TestModule& client = host[0];
     const TestModule& agent = host[1];
     const TestModule& server = host[2];
-    std::map<std::string, std::string> expected = {
-        {"zvcl." ZV_LIB_EXT, client.file},  {"zvcls." ZV_LIB_EXT, client.file},
-        {"zvag." ZV_LIB_EXT, agent.file},   {"zvags." ZV_LIB_EXT, agent.file},
-        {"zvsv." ZV_LIB_EXT, server.file}};
+    std::map<std::string, std::string> expected = {{"zvcl." ZV_LIB_EXT, client.file},
+                                                   {"zvcls." ZV_LIB_EXT, client.file},
+                                                   {"zvag." ZV_LIB_EXT, agent.file},
+                                                   {"zvags." ZV_LIB_EXT, agent.file},
+                                                   {"zvsv." ZV_LIB_EXT, server.file}};
     std::set<std::string> names;
     for (const auto& file : expected) names.insert(file.first);
     EXPECT_EQ(names, FilesIn(zv));
@@ -190,7 +191,8 @@ void ExpectInstalled(const TempDir& work, const std::string& dir, const std::str
     for (const TestModule& m : kept) {
         const std::string name = ModuleName(m) + ".htm";
         names.insert(name);
-        EXPECT_EQ(Digest(tree + "downloads/" + abbreviation + "/" + name), Digest(zv + "htm/" + name))
+        EXPECT_EQ(Digest(tree + "downloads/" + abbreviation + "/" + name),
+                  Digest(zv + "htm/" + name))
             << name;
     }
     EXPECT_EQ(names, FilesIn(zv + "htm"));
@@ -203,10 +205,11 @@ TEST(UpdateRunEndToEnd, OneRunInstallsEverythingTheNextFindsNothingAndALostModul
     RunWorld world;
     const std::string tree = world.served / "tree/";
     // bf2's files also as zipped twins, cod4's plain only.
-    PublishTree(Manifest({}, "zip downloads/zvgame.htm\nzip downloads/bf2/zvsecsv.htm\n"
-                             "zip downloads/bf2/wc001234.htm\nzip downloads/bf2/wa000077.htm\n"
-                             "zip downloads/bf2/ws002005.htm\nzip downloads/bf2/lc001100.htm\n"
-                             "zip downloads/bf2/la000066.htm\n"),
+    PublishTree(Manifest({},
+                         "zip downloads/zvgame.htm\nzip downloads/bf2/zvsecsv.htm\n"
+                         "zip downloads/bf2/wc001234.htm\nzip downloads/bf2/wa000077.htm\n"
+                         "zip downloads/bf2/ws002005.htm\nzip downloads/bf2/lc001100.htm\n"
+                         "zip downloads/bf2/la000066.htm\n"),
                 tree);
     NginxServer nginx(tree);
     if (IsSkipped()) return;  // no nginx in the Windows build
@@ -224,7 +227,8 @@ TEST(UpdateRunEndToEnd, OneRunInstallsEverythingTheNextFindsNothingAndALostModul
                     {});
     // The modules answer the versions the index names.
     const std::vector<std::pair<ZVConfiguredGame*, std::vector<int>>> versions = {
-        {first, {1234, 1234, 77, 77, 2005}}, {twin, {1234, 1234, 77, 77, 2005}},
+        {first, {1234, 1234, 77, 77, 2005}},
+        {twin, {1234, 1234, 77, 77, 2005}},
         {cod4, {1500, 1500, 80, 80, 2010}}};
     for (const auto& game : versions) {
         game.first->RefreshInstalledVersions();
@@ -244,10 +248,10 @@ TEST(UpdateRunEndToEnd, OneRunInstallsEverythingTheNextFindsNothingAndALostModul
                              "/downloads/cod4/ws002010.htm"}) {
         EXPECT_EQ(1, served[path]) << path;
     }
-    EXPECT_EQ((std::vector<std::string>{
-                  Updating("client", "bf2"), Updating("agent", "bf2"), Updating("server", "bf2"),
-                  Updating("client", "bf2"), Updating("agent", "bf2"), Updating("client", "cod4"),
-                  Updating("agent", "cod4"), Updating("server", "cod4")}),
+    EXPECT_EQ((std::vector<std::string>{Updating("client", "bf2"), Updating("agent", "bf2"),
+                                        Updating("server", "bf2"), Updating("client", "bf2"),
+                                        Updating("agent", "bf2"), Updating("client", "cod4"),
+                                        Updating("agent", "cod4"), Updating("server", "cod4")}),
               world.log.StatusLines());
 
     const size_t requests = nginx.AccessLog().size();
@@ -331,26 +335,43 @@ TEST(UpdateRun, AFailingStepEndsTheRunWithItsResultAndAnUnsupportedGameIsSkipped
     };
     const Row rows[] = {
         {"an index missing on the servers ends the run before any install",
-         {}, {{"bf2", "bf2/"}, {"nfs", "nfs/"}}, 100,
+         {},
+         {{"bf2", "bf2/"}, {"nfs", "nfs/"}},
+         100,
          "ERROR: The update attempt failed because the file \"{server}file3/downloads/nfs/"
          "zvsecsv.htm\" is missing on the update servers.  Please try again later.",
-         {}, {"bf2/zv"}},
-        {"the client cannot be converted", {{"bf2/wc001234", "not-supported"}}, {{"bf2", "bf2/"}},
-         123, "ERROR: Could not convert zvsetup.htm to {work}" +
+         {},
+         {"bf2/zv"}},
+        {"the client cannot be converted",
+         {{"bf2/wc001234", "not-supported"}},
+         {{"bf2", "bf2/"}},
+         123,
+         "ERROR: Could not convert zvsetup.htm to {work}" +
              NativePath("bf2/zv/dll/wc001234." ZV_LIB_EXT) + ".",
          {},
          {"bf2/zv/zvcl." ZV_LIB_EXT}},
-        {"the server cannot be converted", {{"bf2/ws002005", "not-supported"}}, {{"bf2", "bf2/"}},
+        {"the server cannot be converted",
+         {{"bf2/ws002005", "not-supported"}},
+         {{"bf2", "bf2/"}},
          125,
          "ERROR: Could not convert zvsetup.htm to {work}" +
              NativePath("bf2/zv/dll/ws002005." ZV_LIB_EXT) + " during HTM conversion.",
-         {"bf2/zv/zvcl." ZV_LIB_EXT}, {"bf2/zv/zvsv." ZV_LIB_EXT}},
-        {"an install path that does not exist", {}, {{"bf2", "gone/"}}, 108,
+         {"bf2/zv/zvcl." ZV_LIB_EXT},
+         {"bf2/zv/zvsv." ZV_LIB_EXT}},
+        {"an install path that does not exist",
+         {},
+         {{"bf2", "gone/"}},
+         108,
          "ERROR:  The game path specified (\"{work}" + NativePath("gone/") +
              "\")does not exist.  Please chose a valid game path.",
-         {}, {}},
+         {},
+         {}},
         {"a game the catalogue lists without the host platform is skipped",
-         {}, {{"cod4", "cod4/"}, {"bf2", "bf2/"}}, 0, kUntouched, {"bf2/zv/zvcl." ZV_LIB_EXT},
+         {},
+         {{"cod4", "cod4/"}, {"bf2", "bf2/"}},
+         0,
+         kUntouched,
+         {"bf2/zv/zvcl." ZV_LIB_EXT},
          {"cod4/zv"}},
     };
     for (const Row& row : rows) {
@@ -462,7 +483,8 @@ TEST(UpdateRun, WithoutConfiguredGamesTheCatalogueIsStillFetchedAndTheResultIsTw
     EXPECT_EQ(2, world.Run());
     EXPECT_TRUE(world.config->catalogueFetched);
     EXPECT_TRUE(world.config->indexesFetched);
-    EXPECT_EQ(Digest(world.served / "tree/downloads/zvgame.htm"), Digest(world.work / "zvgame.htm"));
+    EXPECT_EQ(Digest(world.served / "tree/downloads/zvgame.htm"),
+              Digest(world.work / "zvgame.htm"));
 }
 
 TEST(UpdateRun, SixtyPointsAreSharedEquallyByTheGamesThatNeedAnUpdate) {
@@ -491,7 +513,8 @@ TEST(UpdateRun, SixtyPointsAreSharedEquallyByTheGamesThatNeedAnUpdate) {
         LocalWorld world(manifest);
         for (int i = 0; i < row.games; ++i) {
             const std::string dir = std::string(names[i]) + "/";
-            const std::string published = world.served / ("tree/downloads/" + std::string(names[i]) + "/");
+            const std::string published =
+                world.served / ("tree/downloads/" + std::string(names[i]) + "/");
             world.work.MakeDir(dir + "zv/htm");
             for (const char* file : {"zvag." ZV_LIB_EXT, "zvags." ZV_LIB_EXT}) {
                 fs::copy_file(HostAgent().file, world.work / (dir + "zv/" + file));
@@ -553,8 +576,9 @@ TEST(UpdateRun, SelfUpdateEndsTheRunWhenAcceptedAndLetsItGoOnWhenRejected) {
     Hooks::ended.clear();
     {
         SCOPED_TRACE("rejected: the run goes on and the next run fetches the catalogue again");
-        LocalWorld world(Manifest({}, "setup W 32 " + payload + " nodigest\n"
-                                      "setup_md5 W 0123456789ABCDEF0123456789ABCDEF\n"));
+        LocalWorld world(Manifest({}, "setup W 32 " + payload +
+                                          " nodigest\n"
+                                          "setup_md5 W 0123456789ABCDEF0123456789ABCDEF\n"));
         world.Configure("bf2", "bf2/");
         EXPECT_EQ(0, world.Run()) << world.error;
         EXPECT_TRUE(world.work.Exists("bf2/zv/zvcl." ZV_LIB_EXT));

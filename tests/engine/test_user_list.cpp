@@ -113,13 +113,14 @@ TEST(UserListTest, RoundTripKeepsGamesUnlistedGameLinesAndProxyAndDropsTheRest) 
     dir.Write("zvuser.htm",
               NativePath("<html>\r\n<p> game bf2 /games/Some Game\r\n<p> game q4 /q4\r\n"
                          "<p> proxy host:8080\r\n<p> game cod4 /c/50%\r\n"
-                         "<p> game bf2 /spiele/Gr\xc3\xb6\xc3\x9f" "e\r\n"));
+                         "<p> game bf2 /spiele/Gr\xc3\xb6\xc3\x9f"
+                         "e\r\n"));
     ASSERT_TRUE(config.ReadUserList(dir / "zvuser.htm"));
     EXPECT_TRUE(config.WriteUserList(dir / "zvuser.htm"));
     EXPECT_EQ(dir.Read("zvuser.htm"),
               NativePath("<p> game bf2 /games/Some Game/" ZV_EOL "<p> game cod4 /c/50%/" ZV_EOL
-                         "<p> game bf2 /spiele/Gr\xc3\xb6\xc3\x9f" "e/" ZV_EOL
-                         "<p> game q4 /q4" ZV_EOL "<p> proxy host:8080" ZV_EOL));
+                         "<p> game bf2 /spiele/Gr\xc3\xb6\xc3\x9f"
+                         "e/" ZV_EOL "<p> game q4 /q4" ZV_EOL "<p> proxy host:8080" ZV_EOL));
 
     ZVGlobalConfig again;
     ReadTestCatalogue(again, dir);
@@ -137,11 +138,11 @@ TEST(UserListTest, RoundTripKeepsGamesUnlistedGameLinesAndProxyAndDropsTheRest) 
 // a good catalogue lists their games.
 TEST(UserListTest, GameLinesTheCatalogueDoesNotOfferSurviveSavesAndLoadLater) {
     TempDir dir;
-    const std::string lines = NativePath(
-        "<p> game bf2 /games/Some Game/" ZV_EOL "<p> game BF2 /upper/" ZV_EOL
-        "x <P> GAME lnx /linux/ y" ZV_EOL "<p> game cod4 /c/" ZV_EOL);
-    dir.Write("zvuser.htm", lines + "<p> game bf2    " ZV_EOL "<html>" ZV_EOL
-                                    "<p> proxy host:1" ZV_EOL);
+    const std::string lines =
+        NativePath("<p> game bf2 /games/Some Game/" ZV_EOL "<p> game BF2 /upper/" ZV_EOL
+                   "x <P> GAME lnx /linux/ y" ZV_EOL "<p> game cod4 /c/" ZV_EOL);
+    dir.Write("zvuser.htm",
+              lines + "<p> game bf2    " ZV_EOL "<html>" ZV_EOL "<p> proxy host:1" ZV_EOL);
     struct Row {
         const char* name;
         const char* catalogue;
@@ -173,8 +174,8 @@ TEST(UserListTest, GameLinesTheCatalogueDoesNotOfferSurviveSavesAndLoadLater) {
     ZVGlobalConfig config;
     ReadTestCatalogue(config, dir);
     ASSERT_TRUE(config.ReadUserList(dir / "zvuser.htm"));
-    EXPECT_EQ(Describe(config), NativePath("0 bf2 [/games/Some Game/]\n1 cod4 [/c/]\n") +
-                                    "proxy [host:1]\n");
+    EXPECT_EQ(Describe(config),
+              NativePath("0 bf2 [/games/Some Game/]\n1 cod4 [/c/]\n") + "proxy [host:1]\n");
     EXPECT_EQ(config.unlistedGameLines.GetCount(), 2u);
 }
 
@@ -257,8 +258,7 @@ TEST(UserListTest, IsGameConfiguredIgnoresLetterCaseOnWindows) {
     const Row rows[] = {
         {"same game and path", "bf2", "C:\\Games\\Some Game\\", true},
         {"path without trailing separator", "bf2", "C:\\Games\\Some Game", true},
-        {"path in other letter case is the same directory", "bf2", "c:\\GAMES\\SOME GAME\\",
-         true},
+        {"path in other letter case is the same directory", "bf2", "c:\\GAMES\\SOME GAME\\", true},
         {"abbreviation in other letter case", "BF2", "C:\\Games\\Some Game\\", true},
         {"other game at the path", "cod4", "C:\\Games\\Some Game\\", false},
         {"other directory", "bf2", "C:\\Games\\Some Other\\", false},

@@ -32,8 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     server.join();
     // Whatever came, the outcome is one of the download's own results.
     switch (result) {
-        case ZV_OK: case ZV_FILE_MISSING: case ZV_TOO_MANY_UPDATES: case ZV_CANNOT_CONNECT:
-        case ZV_ARCHIVE_UNREADABLE: case ZV_CANNOT_WRITE:
+        case ZV_OK:
+        case ZV_FILE_MISSING:
+        case ZV_TOO_MANY_UPDATES:
+        case ZV_CANNOT_CONNECT:
+        case ZV_ARCHIVE_UNREADABLE:
+        case ZV_CANNOT_WRITE:
             break;
         default:
             std::abort();

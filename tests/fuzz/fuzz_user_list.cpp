@@ -6,9 +6,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ZVFuzz::Initialise();
-    static const std::string catalogue = ZVFuzz::WriteInput(
-        "zvgame.htm", reinterpret_cast<const uint8_t*>(ZVFuzz::Catalogue()),
-        std::char_traits<char>::length(ZVFuzz::Catalogue()));
+    static const std::string catalogue =
+        ZVFuzz::WriteInput("zvgame.htm", reinterpret_cast<const uint8_t*>(ZVFuzz::Catalogue()),
+                           std::char_traits<char>::length(ZVFuzz::Catalogue()));
     const std::string file = ZVFuzz::WriteInput("zvuser.htm", data, size);
     ZVGlobalConfig config;
     g_config = &config;

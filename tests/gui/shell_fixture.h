@@ -41,8 +41,7 @@ enum class EulaAnswer { Agree, Disagree, CloseRequest, CloseButton };
 template <>
 class wxExpectModal<ZVEulaDialog> : public wxExpectModalBase<ZVEulaDialog> {
 public:
-    explicit wxExpectModal(EulaAnswer answer,
-                           std::function<void(ZVEulaDialog*)> inspect = nullptr)
+    explicit wxExpectModal(EulaAnswer answer, std::function<void(ZVEulaDialog*)> inspect = nullptr)
         : m_answer(answer), m_inspect(std::move(inspect)) {}
 
 protected:

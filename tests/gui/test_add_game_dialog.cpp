@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr long kDialogStyle = wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX |
-                              wxSTAY_ON_TOP | wxDIALOG_NO_PARENT;
+constexpr long kDialogStyle =
+    wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX | wxSTAY_ON_TOP | wxDIALOG_NO_PARENT;
 
 int IndexOf(wxChoice* choice, const char* name) { return choice->FindString(name, true); }
 
@@ -43,8 +43,8 @@ protected:
         WindowTest::TearDown();
     }
     ZVAddGameDialog* Open() {
-        dialog = new ZVAddGameDialog(frame, 1, wxT("Add a Game"), wxDefaultPosition,
-                                     wxDefaultSize, kDialogStyle);
+        dialog = new ZVAddGameDialog(frame, 1, wxT("Add a Game"), wxDefaultPosition, wxDefaultSize,
+                                     kDialogStyle);
         return dialog;
     }
     void Choose(const char* name) {
@@ -134,14 +134,14 @@ TEST_F(AddGameDialogTest, BrowsingTakesTheChosenDirectoryOnlyOnOk) {
         Open();
         dialog->m_gamePath->SetValue("typed by hand");
         wxString message, startPath;
-        wxTEST_DIALOG(Click(dialog->m_browseButton),
-                      DriveDialog<wxDirDialog>(
-                          [&](wxDirDialog* chooser) {
-                              message = chooser->GetMessage();
-                              startPath = chooser->GetPath();
-                              ChooserPick::Pick(chooser, wxString(dir / "picked"));
-                          },
-                          c.answer));
+        wxTEST_DIALOG(Click(dialog->m_browseButton), DriveDialog<wxDirDialog>(
+                                                         [&](wxDirDialog* chooser) {
+                                                             message = chooser->GetMessage();
+                                                             startPath = chooser->GetPath();
+                                                             ChooserPick::Pick(
+                                                                 chooser, wxString(dir / "picked"));
+                                                         },
+                                                         c.answer));
         EXPECT_EQ(message, "Game Install Path");
         EXPECT_EQ(startPath, "") << "the chooser does not start from the typed text";
         EXPECT_EQ(dialog->m_gamePath->GetValue(), c.expected);

@@ -134,8 +134,8 @@ TEST_P(CommandLineTest, RunsAsTheRowSays) {
     std::vector<wxExpectModal<ZVEulaDialog>> dialogs;
     bool sawDisplayOnly = false;
     if (c.eula != Eula::None) {
-        const EulaAnswer answer = c.eula == Eula::DisplayOnly ? EulaAnswer::CloseButton
-                                                              : EulaAnswer::Agree;
+        const EulaAnswer answer =
+            c.eula == Eula::DisplayOnly ? EulaAnswer::CloseButton : EulaAnswer::Agree;
         dialogs.emplace_back(answer, [&](ZVEulaDialog* dialog) {
             sawDisplayOnly = dialog->m_displayOnly;
             EXPECT_TRUE(messages.Messages().empty()) << "the agreement comes before any action";
@@ -165,9 +165,14 @@ TEST_P(CommandLineTest, RunsAsTheRowSays) {
         }
         EXPECT_EQ(shown[i].style, want.style);
         switch (want.parent) {
-            case Parent::Frame: EXPECT_EQ(shown[i].parent, frame); break;
-            case Parent::NoParent: EXPECT_EQ(shown[i].parent, nullptr); break;
-            case Parent::Other: break;
+            case Parent::Frame:
+                EXPECT_EQ(shown[i].parent, frame);
+                break;
+            case Parent::NoParent:
+                EXPECT_EQ(shown[i].parent, nullptr);
+                break;
+            case Parent::Other:
+                break;
         }
     }
 
@@ -207,16 +212,17 @@ CommandCase Row(const char* name, std::vector<std::string> arguments, Eula eula,
                 std::vector<Expected> shown, bool written = false,
                 std::vector<std::string> userList = {}, bool update = false,
                 const char* output = nullptr) {
-    return CommandCase{name, std::move(arguments), eula, std::move(shown),
-                       std::move(userList), written, update, output};
+    return CommandCase{
+        name,  std::move(arguments), eula, std::move(shown), std::move(userList), written, update,
+        output};
 }
 
 // A change the user list could not keep: the failure replaces the success message, and the
 // run goes on as it would have.
 CommandCase NotSaved(const char* name, std::vector<std::string> arguments,
                      std::vector<Expected> shown, bool update = false) {
-    CommandCase row = Row(name, std::move(arguments), Eula::Consent, std::move(shown), false, {},
-                          update);
+    CommandCase row =
+        Row(name, std::move(arguments), Eula::Consent, std::move(shown), false, {}, update);
     row.listFrozen = true;
     return row;
 }
@@ -237,8 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row("list_abbreviations", {"-la"}, Eula::Consent,
             {{"Games Supported", "{supported}", kInfo, Parent::Frame}}),
         Row("list_wins_over_abbreviations", {"-l", "-la"}, Eula::Consent, {kConfigured}),
-        Row("eula_display_only_ends_whatever_else", {"-e", "-l", "-r", "1"}, Eula::DisplayOnly,
-            {}),
+        Row("eula_display_only_ends_whatever_else", {"-e", "-l", "-r", "1"}, Eula::DisplayOnly, {}),
         Row("accept_switch_skips_the_dialog", {"--i-accept-the-zv-eula", "-l"}, Eula::None,
             {kConfigured}),
         Row("verbosity_changes_nothing", {"-v", "-vv", "-vvv", "-q"}, Eula::Consent, {}),
@@ -294,15 +299,14 @@ INSTANTIATE_TEST_SUITE_P(
             {{"Game Removed", "Game removed from the list.\n", kInfo, Parent::Frame}}, true,
             {"et {dir}g2/", "mygame {dir}g3/"}),
         Row("remove_last_then_update", {"-r", "3", "-u"}, Eula::Consent,
-            {{"Game Removed", "Game removed from the list.\n", kInfo, Parent::Frame},
-             kUpdateError},
+            {{"Game Removed", "Game removed from the list.\n", kInfo, Parent::Frame}, kUpdateError},
             true, {"bf2 {dir}g1/", "et {dir}g2/"}, true),
-        Row("update", {"--i-accept-the-zv-eula", "--update"}, Eula::None, {kUpdateError}, false,
-            {}, true),
+        Row("update", {"--i-accept-the-zv-eula", "--update"}, Eula::None, {kUpdateError}, false, {},
+            true),
         NotSaved("add_not_saved", {"-ag", "et", "-ap", "{dir}new"},
                  {kNotSaved, {"Games Currently Configured", "{configured}", kInfo, Parent::Frame}}),
-        NotSaved("remove_not_saved_goes_on_to_update", {"-r", "1", "-u"},
-                 {kNotSaved, kUpdateError}, true)),
+        NotSaved("remove_not_saved_goes_on_to_update", {"-r", "1", "-u"}, {kNotSaved, kUpdateError},
+                 true)),
     [](const ::testing::TestParamInfo<CommandCase>& info) { return info.param.name; });
 
 }  // namespace

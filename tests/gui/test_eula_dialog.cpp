@@ -42,8 +42,8 @@ TEST_P(EulaDialogLayout, BuildsExactlyItsControls) {
 
     EXPECT_EQ(dialog->GetTitle(), "Zelvane End User License Agreement");
     // What every opener passes: resizable, always on top, no system menu, not owned.
-    const long flags[] = {wxCAPTION,     wxRESIZE_BORDER, wxMINIMIZE_BOX,
-                          wxCLOSE_BOX,   wxSTAY_ON_TOP,   wxDIALOG_NO_PARENT};
+    const long flags[] = {wxCAPTION,   wxRESIZE_BORDER, wxMINIMIZE_BOX,
+                          wxCLOSE_BOX, wxSTAY_ON_TOP,   wxDIALOG_NO_PARENT};
     for (long flag : flags) {
         EXPECT_TRUE(dialog->HasFlag(flag)) << flag;
     }
@@ -122,10 +122,18 @@ TEST_P(EulaDialogAnswer, EndsTheModalLoopAndRecordsTheAnswer) {
     ZVEulaDialog* dialog = MakeDialog(c.displayOnly);
     dialog->CallAfter([dialog, &c] {
         switch (c.answer) {
-            case EulaAnswer::Agree: Press(dialog->m_agreeButton); break;
-            case EulaAnswer::Disagree: Press(dialog->WxButton1); break;
-            case EulaAnswer::CloseButton: Press(dialog->m_closeButton); break;
-            case EulaAnswer::CloseRequest: dialog->Close(); break;
+            case EulaAnswer::Agree:
+                Press(dialog->m_agreeButton);
+                break;
+            case EulaAnswer::Disagree:
+                Press(dialog->WxButton1);
+                break;
+            case EulaAnswer::CloseButton:
+                Press(dialog->m_closeButton);
+                break;
+            case EulaAnswer::CloseRequest:
+                dialog->Close();
+                break;
         }
     });
     const int answer = dialog->ShowModal();
@@ -152,12 +160,27 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         AnswerCase{"agree_records_acceptance", false, EulaAnswer::Agree, false, true, {}, false},
         AnswerCase{"disagree_ends_process", false, EulaAnswer::Disagree, true, false, {0}, true},
-        AnswerCase{"close_request_keeps_answer_and_goes_on", false, EulaAnswer::CloseRequest,
-                   false, false, {}, false},
-        AnswerCase{"display_only_close_ends_process", true, EulaAnswer::CloseButton, false, false,
-                   {0}, true},
-        AnswerCase{"display_only_close_request_goes_on", true, EulaAnswer::CloseRequest, true,
-                   true, {}, false}),
+        AnswerCase{"close_request_keeps_answer_and_goes_on",
+                   false,
+                   EulaAnswer::CloseRequest,
+                   false,
+                   false,
+                   {},
+                   false},
+        AnswerCase{"display_only_close_ends_process",
+                   true,
+                   EulaAnswer::CloseButton,
+                   false,
+                   false,
+                   {0},
+                   true},
+        AnswerCase{"display_only_close_request_goes_on",
+                   true,
+                   EulaAnswer::CloseRequest,
+                   true,
+                   true,
+                   {},
+                   false}),
     [](const ::testing::TestParamInfo<AnswerCase>& info) { return info.param.name; });
 
 std::vector<wxString> Paragraphs(const wxString& body) {

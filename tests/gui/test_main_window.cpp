@@ -68,8 +68,8 @@ TEST_F(MainWindowTest, ToolbarHoldsFourLabelledToolsBetweenSeparators) {
     const struct {
         int id;
         const char* label;
-    } tools[] = {{1011, "Add a Game"}, {1012, "Remove Game"}, {1013, "Check for Updates"},
-                 {1014, "Quit"}};
+    } tools[] = {
+        {1011, "Add a Game"}, {1012, "Remove Game"}, {1013, "Check for Updates"}, {1014, "Quit"}};
     ASSERT_EQ(bar->GetToolsCount(), 7u);
     for (size_t i = 0; i < 7; ++i) {
         const wxToolBarToolBase* tool = bar->GetToolByPos(static_cast<int>(i));
@@ -87,12 +87,12 @@ TEST_F(MainWindowTest, ToolbarHoldsFourLabelledToolsBetweenSeparators) {
 
 TEST_F(MainWindowTest, RowsShowEveryConfiguredGameOfTheHost) {
     LoadCatalogue(kTestCatalogue);
-    Configure("bf2", "games/bf2 one");        // id 0
-    Configure("cod4", "games/cod4");          // id 1
-    Configure("q4", "games/q4");              // id 2: not for this host, no row
-    Configure("unknown", "games/unknown");    // id 3: not in the catalogue, no row
-    Configure("bf2", "games/bf2 two");        // id 4
-    Configure("mygame", "games/mine");        // id 5: no game code
+    Configure("bf2", "games/bf2 one");      // id 0
+    Configure("cod4", "games/cod4");        // id 1
+    Configure("q4", "games/q4");            // id 2: not for this host, no row
+    Configure("unknown", "games/unknown");  // id 3: not in the catalogue, no row
+    Configure("bf2", "games/bf2 two");      // id 4
+    Configure("mygame", "games/mine");      // id 5: no game code
     InstallModules("games/bf2 two");
     OpenFrame();
 
@@ -232,14 +232,16 @@ TEST_F(MainWindowTest, ColumnWidthsFollowTheSharingRule) {
     } cases[] = {
         {"empty list: every column fits its header", {}, {900, 500}},
         {"short name, long path", {{"et", "p"}}, {900, 500}},
-        {"long name and paths", {{"bf2", "games/a/much/longer/path/than/the/others"},
-                                 {"et", "x"}},
+        {"long name and paths",
+         {{"bf2", "games/a/much/longer/path/than/the/others"}, {"et", "x"}},
          {1100, 600}},
-        {"window narrower than the contents", {{"bf2", "games/b/c/d/e/f/g/h/i/j/k/l/m/n"}},
+        {"window narrower than the contents",
+         {{"bf2", "games/b/c/d/e/f/g/h/i/j/k/l/m/n"}},
          {640, 400}},
         // A negative width would be taken for one of the toolkit's special widths, or break.
         {"name wider than the window: the path column shrinks to nothing, not below",
-         {{"heroes", "h"}}, {100, 100}},
+         {{"heroes", "h"}},
+         {100, 100}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -45,13 +45,15 @@ TEST_F(RemoveGameTest, LayoutIsFixed) {
     auto* dialog = new ZVRemoveGameDialog(frame, 1, wxT("anything"));
     EXPECT_EQ(dialog->GetTitle(), "Remove a Game");
     EXPECT_EQ(dialog->GetSize(), wxSize(391, 155));
-    ExpectChildren(dialog,
-                   {
-                       {"question", dialog->WxStaticText1, 1004,
-                        "Are you sure you want to remove this game from the list?", {16, 28}},
-                       {"remove", dialog->WxButton1, 1001, "Remove Game", {240, 88}},
-                       {"cancel", dialog->m_cancelButton, 1006, "Cancel", {88, 88}},
-                   });
+    ExpectChildren(dialog, {
+                               {"question",
+                                dialog->WxStaticText1,
+                                1004,
+                                "Are you sure you want to remove this game from the list?",
+                                {16, 28}},
+                               {"remove", dialog->WxButton1, 1001, "Remove Game", {240, 88}},
+                               {"cancel", dialog->m_cancelButton, 1006, "Cancel", {88, 88}},
+                           });
     ExpectFixedButtons({dialog->WxButton1, dialog->m_cancelButton});
     delete dialog;
 }
@@ -69,10 +71,14 @@ TEST_F(RemoveGameTest, RemovesTheSelectedGameOnly) {
         std::vector<long> remaining;
         std::string file;
     } cases[] = {
-        {"one of two games with the same abbreviation", 2, {0, 1, 3},
+        {"one of two games with the same abbreviation",
+         2,
+         {0, 1, 3},
          "<p> game bf2 " + dir / "games/bf2 a/" + "\n<p> game cod4 " + dir / "games/cod4/" +
              "\n<p> game et " + dir / "games/et/" + "\n"},
-        {"the first row", 0, {1, 3},
+        {"the first row",
+         0,
+         {1, 3},
          "<p> game cod4 " + dir / "games/cod4/" + "\n<p> game et " + dir / "games/et/" + "\n"},
         {"the last row", 1, {1}, "<p> game cod4 " + dir / "games/cod4/" + "\n"},
         {"the only game left", 0, {}, ""},

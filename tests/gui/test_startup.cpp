@@ -131,6 +131,8 @@ TEST_P(StartSequence, RunsItsStepsInOrder) {
 
 using A = EulaAnswer;
 
+// A table: one row a case, laid out by hand.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Starts, StartSequence,
     ::testing::Values(
@@ -154,14 +156,14 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"command_line_start", true, true, {"--i-accept-the-zv-eula", "-l"}, {}, {},
                   {"Currently Configured Games"}, false, {0}, false}),
     [](const ::testing::TestParamInfo<StartCase>& info) { return info.param.name; });
+// clang-format on
 
 TEST_F(StartupTest, FailedFirstDownloadShowsTheDownloadErrorAndLeavesNoCatalogue) {
     ScopedArguments args({dir / "zvsetup.run"});
     ZVSetupApp& app = wxGetApp();
     ASSERT_TRUE(app.OnInit());
     wxIdleEvent idle;
-    WithDialogs({wxExpectModal<ZVEulaDialog>(EulaAnswer::Agree)},
-                [&] { app.OnFirstIdle(idle); });
+    WithDialogs({wxExpectModal<ZVEulaDialog>(EulaAnswer::Agree)}, [&] { app.OnFirstIdle(idle); });
 
     ASSERT_EQ(messages.Messages().size(), 2u);
     const ShownMessage& failure = messages.Messages()[1];
@@ -181,8 +183,7 @@ TEST_F(StartupTest, LaterIdleEventsPassThrough) {
     ZVSetupApp& app = wxGetApp();
     ASSERT_TRUE(app.OnInit());
     wxIdleEvent first;
-    WithDialogs({wxExpectModal<ZVEulaDialog>(EulaAnswer::Agree)},
-                [&] { app.OnFirstIdle(first); });
+    WithDialogs({wxExpectModal<ZVEulaDialog>(EulaAnswer::Agree)}, [&] { app.OnFirstIdle(first); });
     EXPECT_TRUE(first.GetSkipped());
 
     wxIdleEvent later;

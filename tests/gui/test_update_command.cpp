@@ -5,9 +5,9 @@
 #include <wx/progdlg.h>
 
 #include "dialog_driver.h"
-#include "shell_fixture.h"
 #include "gamedata/global_config.h"
 #include "gui/setup_frame.h"
+#include "shell_fixture.h"
 #include "support/http_test_server.h"
 #include "support/install_support.h"
 #include "support/publish_tool.h"
@@ -25,9 +25,8 @@ struct ProgressFlags : wxGenericProgressDialog {
     }
 };
 
-constexpr int kUpdateStyle = wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE |
-                             wxPD_ELAPSED_TIME | wxPD_ESTIMATED_TIME | wxPD_SMOOTH |
-                             wxPD_REMAINING_TIME;
+constexpr int kUpdateStyle = wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME |
+                             wxPD_ESTIMATED_TIME | wxPD_SMOOTH | wxPD_REMAINING_TIME;
 
 // Presses the progress dialog's Cancel button the first time the engine lets events through.
 ZVSetupFrame* g_cancelIn = nullptr;
@@ -60,16 +59,27 @@ protected:
     // shows it as the six servers; the catalogue is read as start-up reads it.
     void Publish(const std::string& clientOption = "",
                  const std::string& setup = "setup W 31 " + TestLibrary("zvmod_cb")) {
-        const std::string manifest =
-            setup + "\n"
-            "game et \"Ember Frontier\"\ngame_os et W\n"
-            "game bf2 \"Harbor Siege 2\"\ngame_os bf2 W\n"
-            "module et W c 1234 " + TestLibrary("zvmod_cb") + " " + clientOption + "\n"
-            "module et W a 77 " + TestLibrary("zvmod_a") + "\n"
-            "module et W s 2005 " + TestLibrary("zvmod_sb") + "\n"
-            "module bf2 W c 1234 " + TestLibrary("zvmod_cb") + "\n"
-            "module bf2 W a 77 " + TestLibrary("zvmod_a") + "\n"
-            "module bf2 W s 2005 " + TestLibrary("zvmod_sb") + "\n";
+        const std::string manifest = setup +
+                                     "\n"
+                                     "game et \"Ember Frontier\"\ngame_os et W\n"
+                                     "game bf2 \"Harbor Siege 2\"\ngame_os bf2 W\n"
+                                     "module et W c 1234 " +
+                                     TestLibrary("zvmod_cb") + " " + clientOption +
+                                     "\n"
+                                     "module et W a 77 " +
+                                     TestLibrary("zvmod_a") +
+                                     "\n"
+                                     "module et W s 2005 " +
+                                     TestLibrary("zvmod_sb") +
+                                     "\n"
+                                     "module bf2 W c 1234 " +
+                                     TestLibrary("zvmod_cb") +
+                                     "\n"
+                                     "module bf2 W a 77 " +
+                                     TestLibrary("zvmod_a") +
+                                     "\n"
+                                     "module bf2 W s 2005 " +
+                                     TestLibrary("zvmod_sb") + "\n";
         PublishTree(manifest, dir / "tree");
         ShowTreeAsSixServers(dir / "tree", dir / "servers");
         LoadCatalogue(dir.Read("tree/downloads/zvgame.htm"));
@@ -133,8 +143,8 @@ TEST_F(UpdateCommandTest, EachOutcomeIsReportedAndTheListRebuilt) {
          wxOK | wxICON_INFORMATION, false, "Not Installed"},
         {"1 cancelled", kCancelled, "Update Canceled", "Update canceled.",
          wxOK | wxICON_INFORMATION, false, nullptr},
-        {"other: no catalogue on any server", kNoServers, "Error", "Unhandled Error: ",
-         wxOK | wxICON_ERROR, false, "Not Installed"},
+        {"other: no catalogue on any server", kNoServers, "Error",
+         "Unhandled Error: ", wxOK | wxICON_ERROR, false, "Not Installed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

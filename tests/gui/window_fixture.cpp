@@ -20,8 +20,8 @@ int Record(const wxString& text, const wxString& caption, long style, wxWindow* 
     return wxOK;
 }
 
-constexpr long kFrameStyle = wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxMAXIMIZE_BOX |
-                             wxCLOSE_BOX | wxRESIZE_BORDER;
+constexpr long kFrameStyle =
+    wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxCLOSE_BOX | wxRESIZE_BORDER;
 
 }  // namespace
 
@@ -81,17 +81,19 @@ void WindowTest::InstallModules(const std::string& directory) {
     const fs::path modules(ZV_TEST_MODULE_DIR);
     const fs::path zv = fs::path(dir / directory) / "zv";
     fs::create_directories(zv);
-    const std::pair<const char*, const char*> files[] = {
-        {"zvmod_cb.so", "zvcl.so"}, {"zvmod_cb.so", "zvcls.so"}, {"zvmod_a.so", "zvag.so"},
-        {"zvmod_a.so", "zvags.so"}, {"zvmod_sb.so", "zvsv.so"}};
+    const std::pair<const char*, const char*> files[] = {{"zvmod_cb.so", "zvcl.so"},
+                                                         {"zvmod_cb.so", "zvcls.so"},
+                                                         {"zvmod_a.so", "zvag.so"},
+                                                         {"zvmod_a.so", "zvags.so"},
+                                                         {"zvmod_sb.so", "zvsv.so"}};
     for (const auto& [from, to] : files) {
         fs::copy_file(modules / from, zv / to, fs::copy_options::overwrite_existing);
     }
 }
 
 ZVSetupFrame* WindowTest::OpenFrame() {
-    frame = new ZVSetupFrame(nullptr, 1, wxT("ZVSetup"), wxDefaultPosition, wxDefaultSize,
-                             kFrameStyle);
+    frame =
+        new ZVSetupFrame(nullptr, 1, wxT("ZVSetup"), wxDefaultPosition, wxDefaultSize, kFrameStyle);
     wxGetApp().AdoptMainWindow(frame);
     wxGetApp().SetTopWindow(frame);
     frame->FillGameList();

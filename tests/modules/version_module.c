@@ -8,6 +8,11 @@
 #endif
 
 ZV_EXPORT int ZV_ENTRY(intptr_t a, intptr_t b, intptr_t c, intptr_t d, intptr_t e, intptr_t f) {
-    (void)a; (void)b; (void)c; (void)d; (void)e; (void)f;
+    (void)a;
+    (void)b;
+    (void)c;
+    (void)d;
+    (void)e;
+    (void)f;
     return ZV_VERSION;
 }

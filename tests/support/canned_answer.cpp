@@ -13,7 +13,8 @@ void AnswerOnce(ZVLoopback::Socket listener, const std::string& response) {
         request.append(buffer, static_cast<size_t>(got));
     }
     for (size_t sent = 0; sent < response.size();) {
-        const long put = ZVLoopback::Send(connection, response.data() + sent, response.size() - sent);
+        const long put =
+            ZVLoopback::Send(connection, response.data() + sent, response.size() - sent);
         if (put <= 0) break;
         sent += static_cast<size_t>(put);
     }

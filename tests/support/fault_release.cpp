@@ -29,7 +29,8 @@ std::string Line(const char* abbreviation, const TestModule& m) {
 std::map<std::string, std::string> Expected(const PublishedRelease& published,
                                             const std::string& abbreviation) {
     const Release& release = published.release;
-    const std::vector<TestModule>& host = abbreviation == "bf2" ? release.bf2Host : release.cod4Host;
+    const std::vector<TestModule>& host =
+        abbreviation == "bf2" ? release.bf2Host : release.cod4Host;
     const char* const fixed[3][2] = {{"zvcl." ZV_LIB_EXT, "zvcls." ZV_LIB_EXT},
                                      {"zvag." ZV_LIB_EXT, "zvags." ZV_LIB_EXT},
                                      {"zvsv." ZV_LIB_EXT, nullptr}};
@@ -67,7 +68,8 @@ Release NewRelease() {
 
 std::string ReleaseManifest(const Release& release) {
     // The catalogue names this program's own version, so no self-update is due.
-    std::string text = "setup W 31 " + TestPayloadProgram() + " nodigest\n"
+    std::string text = "setup W 31 " + TestPayloadProgram() +
+                       " nodigest\n"
                        "game bf2 \"Harbor Siege 2\"\ngame_os bf2 W L\n"
                        "game cod4 \"Iron Vigil 4\"\ngame_os cod4 W\n";
     for (const TestModule& m : release.bf2Host) text += Line("bf2", m);
@@ -118,7 +120,8 @@ InstallFindings CheckInstalled(const std::string& work, const PublishedRelease& 
         for (const auto& entry : fs::recursive_directory_iterator(game + "zv")) {
             if (!entry.is_regular_file()) continue;
             const std::string name = fs::relative(entry.path(), game).generic_string();
-            if (name.find(".zvnew") != std::string::npos || name.find(".zvdl") != std::string::npos) {
+            if (name.find(".zvnew") != std::string::npos ||
+                name.find(".zvdl") != std::string::npos) {
                 ++found.leftovers;
                 continue;
             }
@@ -135,7 +138,8 @@ InstallFindings CheckInstalled(const std::string& work, const PublishedRelease& 
         }
         if (!complete) continue;
         for (const auto& file : expected) {
-            if (!fs::exists(game + file.first)) found.wrong.push_back(dir + file.first + " missing");
+            if (!fs::exists(game + file.first))
+                found.wrong.push_back(dir + file.first + " missing");
         }
     }
     return found;

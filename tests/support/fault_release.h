@@ -13,7 +13,7 @@
 class NginxServer;
 
 struct Release {
-    std::vector<TestModule> bf2Host;   // client, agent, server for the host (W)
+    std::vector<TestModule> bf2Host;  // client, agent, server for the host (W)
     std::vector<TestModule> cod4Host;
 };
 

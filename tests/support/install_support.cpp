@@ -6,10 +6,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "base/md5.h"
 #include "gamedata/game_records.h"
 #include "support/host_names.h"
 #include "updater/htm_codec.h"
-#include "base/md5.h"
 
 namespace fs = std::filesystem;
 

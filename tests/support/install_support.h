@@ -24,12 +24,12 @@ std::string TestPayloadProgram();
 
 // The modules of the installation tests; the file names are real libraries that answer the
 // version through their entry point.
-TestModule HostClient();  // W C 1234
-TestModule HostAgent();   // W A 77
-TestModule HostServer();  // W S 2005
-TestModule OtherClient(); // L C 1100
-TestModule OtherAgent();  // L A 66
-TestModule OtherServer(); // L S 2001
+TestModule HostClient();   // W C 1234
+TestModule HostAgent();    // W A 77
+TestModule HostServer();   // W S 2005
+TestModule OtherClient();  // L C 1100
+TestModule OtherAgent();   // L A 66
+TestModule OtherServer();  // L S 2001
 
 // "wc001234": the module name the servers and zv/htm use.
 std::string ModuleName(const TestModule& module);

@@ -84,7 +84,8 @@ NginxServer::NginxServer(const std::string& tree) {
     const std::string& dir = m_dir.path();
     m_dir.MakeDir("temp");
     m_dir.MakeDir("www");
-    for (const char* prefix : kPrefixes) fs::create_directory_symlink(tree, m_dir / ("www/" + std::string(prefix)));
+    for (const char* prefix : kPrefixes)
+        fs::create_directory_symlink(tree, m_dir / ("www/" + std::string(prefix)));
 
     // The port is free when chosen; should another process take it first, nginx fails to bind
     // and the next port is tried.
@@ -96,13 +97,13 @@ NginxServer::NginxServer(const std::string& tree) {
         const std::string pidFile = m_dir / "nginx.pid";
         fs::remove(pidFile);
         m_pid = ZVChildServer::Start(
-            {nginx, "-p", dir, "-c", m_dir / "nginx.conf", "-e", m_dir / "error.log"},
-            [&pidFile] {
+            {nginx, "-p", dir, "-c", m_dir / "nginx.conf", "-e", m_dir / "error.log"}, [&pidFile] {
                 const std::string text = ReadAll(pidFile);
                 return !text.empty() && text.back() == '\n';
             });
     }
-    if (m_pid < 0) throw std::runtime_error("nginx did not start:\n" + ReadAll(m_dir / "error.log"));
+    if (m_pid < 0)
+        throw std::runtime_error("nginx did not start:\n" + ReadAll(m_dir / "error.log"));
 }
 
 NginxServer::~NginxServer() {

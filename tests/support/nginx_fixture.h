@@ -6,8 +6,8 @@
 // "security1/" .. "security3/"), each showing the same tree; the access log tells them apart.
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 #include <vector>
 
 #include "support/temp_dir.h"

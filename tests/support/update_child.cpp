@@ -7,10 +7,9 @@
 #include <wx/utils.h>
 
 ChildOutcome RunUpdateChild(const ChildRun& run) {
-    const wxString command =
-        wxString::Format(wxT("\"%s\" %s %lu %d %lu"), wxString::FromUTF8(ZV_UPDATE_DRIVER),
-                         wxString::FromUTF8(run.baseUrl), run.paceScale,
-                         run.serverTimeoutSeconds, run.killAtStep);
+    const wxString command = wxString::Format(
+        wxT("\"%s\" %s %lu %d %lu"), wxString::FromUTF8(ZV_UPDATE_DRIVER),
+        wxString::FromUTF8(run.baseUrl), run.paceScale, run.serverTimeoutSeconds, run.killAtStep);
     wxExecuteEnv environment;
     environment.cwd = wxString::FromUTF8(run.workDir);
     wxArrayString output, errors;
@@ -20,7 +19,8 @@ ChildOutcome RunUpdateChild(const ChildRun& run) {
     // The driver's TerminateProcess at its kill point ends it with this code.
     outcome.killed = code == 137;
     if (!outcome.killed) outcome.result = static_cast<int>(code);
-    for (const wxString& line : output) outcome.output += line.utf8_str().data() + std::string("\n");
+    for (const wxString& line : output)
+        outcome.output += line.utf8_str().data() + std::string("\n");
     for (const wxString& line : errors) {
         if (line.StartsWith(wxT("steps "))) outcome.steps = std::stoul(line.Mid(6).ToStdString());
     }

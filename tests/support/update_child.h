@@ -5,18 +5,18 @@
 #include <string>
 
 struct ChildOutcome {
-    bool killed = false;  // ended by the test's SIGKILL (not by finishing first)
-    int result = -1;      // the run's result code when it finished
-    std::string output;   // what it printed: "<result> <error text>"
+    bool killed = false;      // ended by the test's SIGKILL (not by finishing first)
+    int result = -1;          // the run's result code when it finished
+    std::string output;       // what it printed: "<result> <error text>"
     unsigned long steps = 0;  // the steps a finished run took (see tests/driver)
 };
 
 struct ChildRun {
-    std::string workDir;        // its working directory (zvgame.htm, zvuser.htm)
-    std::string baseUrl;        // the server; the driver appends "file1/" .. "security3/"
-    unsigned long paceScale = 0;  // microseconds per paced millisecond
-    int serverTimeoutSeconds = 0;     // 0: the program's own
-    unsigned long killAtStep = 0;     // the child kills itself at this step; 0: let it finish
+    std::string workDir;           // its working directory (zvgame.htm, zvuser.htm)
+    std::string baseUrl;           // the server; the driver appends "file1/" .. "security3/"
+    unsigned long paceScale = 0;   // microseconds per paced millisecond
+    int serverTimeoutSeconds = 0;  // 0: the program's own
+    unsigned long killAtStep = 0;  // the child kills itself at this step; 0: let it finish
     // Applied to the child before it starts: a limit on the size of any file it writes (bytes,
     // 0 = none) and a user id to run as (-1 = the test's own).
     long fileSizeLimit = 0;

@@ -10,6 +10,11 @@
 #endif
 
 DEMO_EXPORT int DEMO_ENTRY(intptr_t a, intptr_t b, intptr_t c, intptr_t d, intptr_t e, intptr_t f) {
-    (void)a; (void)b; (void)c; (void)d; (void)e; (void)f;
+    (void)a;
+    (void)b;
+    (void)c;
+    (void)d;
+    (void)e;
+    (void)f;
     return DEMO_VERSION;
 }

@@ -58,9 +58,7 @@ bool IsHex(const wxString& text) {
     return !text.empty() && text.find_first_not_of("0123456789abcdefABCDEF") == wxString::npos;
 }
 
-bool IsLetter(const wxString& text) {
-    return text.length() == 1 && wxIsalpha(text[0]);
-}
+bool IsLetter(const wxString& text) { return text.length() == 1 && wxIsalpha(text[0]); }
 
 class LineReader {
 public:
@@ -146,7 +144,8 @@ private:
     }
 
     wxString SetupDigests(const std::vector<Token>& t) {
-        if (t.size() < 3) return wxString::Format(kArguments, "setup_md5", "<platform> <digest>...");
+        if (t.size() < 3)
+            return wxString::Format(kArguments, "setup_md5", "<platform> <digest>...");
         wxString text = "<p> zvsetup_md5 " + t[1].text;
         for (size_t i = 2; i < t.size(); ++i) text += " " + t[i].text;
         Add(text);

@@ -28,9 +28,9 @@ struct ModuleEntry {
     int line = 0;
     wxString abbreviation;
     wxChar platform = 'W';
-    wxChar kind = 'C';    // C client, A agent, S server
+    wxChar kind = 'C';  // C client, A agent, S server
     long version = 0;
-    wxString file;        // the module binary; empty for "-"
+    wxString file;  // the module binary; empty for "-"
     wxString number = "0";
     bool gzip = false;          // gzip framing instead of zlib
     bool notSupported = false;  // publish the "Not Yet Supported" page instead of the module
@@ -46,7 +46,7 @@ struct Manifest {
     std::vector<ModuleEntry> modules;
     wxArrayString abbreviations;  // every game with an index, in first-mention order
     bool zipAll = false;
-    wxArrayString zipPaths;       // tree-relative paths that get a .zip twin
+    wxArrayString zipPaths;  // tree-relative paths that get a .zip twin
 };
 
 // False with "<file>:<line>: <reason>" in `error` on the first bad line.

@@ -4,9 +4,9 @@
 #include <wx/filename.h>
 
 #include "base/file_replacement.h"
+#include "base/md5.h"
 #include "tools/zvpublish/zip_twin.h"
 #include "updater/htm_codec.h"
-#include "base/md5.h"
 
 namespace ZVPublish {
 namespace {
@@ -64,8 +64,8 @@ private:
     bool Sign(const wxString& relative, const wxString& text, wxString& error) {
         if (!m_signingKey) return true;
         const wxScopedCharBuffer bytes = text.utf8_str();
-        const std::string line = ZVSignature::SignatureFileFor(
-            std::string(bytes.data(), bytes.length()), *m_signingKey);
+        const std::string line =
+            ZVSignature::SignatureFileFor(std::string(bytes.data(), bytes.length()), *m_signingKey);
         const wxString path = m_root + relative + ".sig";
         if (line.empty() || !ZVReplaceFileWith(path, line.data(), line.size())) {
             error = wxString::Format(kCannotWrite, path);
@@ -75,8 +75,8 @@ private:
     }
 
     bool WriteSetupArchive(const SetupEntry& setup, wxString& error) {
-        const wxString relative = wxString::Format("downloads/%c/gui/zvsetup_%ld.zip",
-                                                   setup.platform, setup.version);
+        const wxString relative =
+            wxString::Format("downloads/%c/gui/zvsetup_%ld.zip", setup.platform, setup.version);
         const wxString path = m_root + relative;
         wxFileName::Mkdir(wxFileName(path).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
         return WriteSingleEntryZip(setup.program, wxFileName(setup.program).GetFullName(), path,
@@ -141,8 +141,8 @@ private:
 
     bool WriteModule(const ModuleEntry& module, wxString& error) {
         if (module.unpublished) return true;
-        const wxString relative = "downloads/" + module.abbreviation + "/" + ModuleName(module) +
-                                  ".htm";
+        const wxString relative =
+            "downloads/" + module.abbreviation + "/" + ModuleName(module) + ".htm";
         if (module.notSupported) return WriteText(relative, kNotSupportedPage, error);
 
         ZVHtmCodec::Encoding encoding;
@@ -150,8 +150,8 @@ private:
         encoding.fields[1] = module.number.Upper();
         encoding.fields[2] = ModuleName(module);
         encoding.fields[3] = KindWord(module.kind);
-        encoding.fields[4] = wxString("Zelvane ") + KindWord(module.kind) + " for " +
-                             module.abbreviation;
+        encoding.fields[4] =
+            wxString("Zelvane ") + KindWord(module.kind) + " for " + module.abbreviation;
         encoding.gzip = module.gzip;
         const wxString path = m_root + relative;
         wxFileName::Mkdir(wxFileName(path).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
