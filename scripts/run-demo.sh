@@ -7,7 +7,9 @@
 # program is built (in a build directory of its own) with that key's public half, so it checks
 # the catalogue's and the index's signatures as a signed release would be checked.
 # ZV_PLATFORM=L builds the Linux program and publishes the sample modules for L instead of W.
-#   [ZV_PLATFORM=L] ./scripts/run-demo.sh [zvsetup arguments...]
+# With --console first, zvsetup-console runs instead of the window (no display needed), e.g.
+# "./scripts/run-demo.sh --console --i-accept-the-zv-eula -u".
+#   [ZV_PLATFORM=L] ./scripts/run-demo.sh [--console] [program arguments...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -36,7 +38,7 @@ mkdir -p "$run/stage" "$demo/games/et" "$demo/games/q3a"
 # servers), the program is built with the public half.
 public_key=$("$build/tools/zvpublish/zvpublish" keygen "$demo/publisher.key")
 configure -DZV_UPDATE_PUBLIC_KEYS="$public_key"
-cmake --build "$build" -j"$(nproc)" --target zvsetup zvpublish zv_demo_modules
+cmake --build "$build" -j"$(nproc)" --target zvsetup zvsetup-console zvpublish zv_demo_modules
 
 # The release, published and signed as the update servers hold it.
 # The sample release names the W program and W modules; the L program gets the same for L.
@@ -90,12 +92,22 @@ done
 # The user's side: the program as installed, the catalogue from an earlier run, and a user list
 # with two games whose modules are not installed yet.
 cp "$build/app/zvsetup" "$demo/zvsetup.run"
+cp "$build/console/zvsetup-console" "$demo/zvsetup-console"
 cp "$run/tree/downloads/zvgame.htm" "$demo/zvgame.htm"
 printf '<p> game et %s/\n<p> game q3a %s/\n' "$demo/games/et" "$demo/games/q3a" >"$demo/zvuser.htm"
 
 echo "Update servers on 127.0.0.1:${ports[*]} serving $run/tree"
-echo "Starting ZVSetup in $demo: agree to the licence, then press \"Check for Updates\"."
 cd "$demo"
+if [ "${1:-}" = --console ]; then
+  shift
+  echo "Running zvsetup-console in $demo"
+  set +e
+  ./zvsetup-console "$@"
+  status=$?
+  echo "zvsetup-console ended with $status"
+  exit "$status"
+fi
+echo "Starting ZVSetup in $demo: agree to the licence, then press \"Check for Updates\"."
 if [ -n "${DISPLAY:-}" ]; then
   ./zvsetup.run "$@"
 else

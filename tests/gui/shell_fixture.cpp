@@ -81,9 +81,8 @@ void Press(wxWindow* button) {
     button->GetEventHandler()->ProcessEvent(click);
 }
 
-int wxExpectModal<ZVEulaDialog>::OnInvoked(ZVEulaDialog* dialog) const {
-    if (m_inspect) m_inspect(dialog);
-    switch (m_answer) {
+void AnswerEulaDialog(ZVEulaDialog* dialog, EulaAnswer answer) {
+    switch (answer) {
         case EulaAnswer::Agree:
             Press(dialog->m_agreeButton);
             break;
@@ -97,6 +96,11 @@ int wxExpectModal<ZVEulaDialog>::OnInvoked(ZVEulaDialog* dialog) const {
             dialog->Close();
             break;
     }
+}
+
+int wxExpectModal<ZVEulaDialog>::OnInvoked(ZVEulaDialog* dialog) const {
+    if (m_inspect) m_inspect(dialog);
+    AnswerEulaDialog(dialog, m_answer);
     // What ShowModal would have returned: the answer the dialog recorded.
     return dialog->GetReturnCode();
 }

@@ -36,6 +36,9 @@ private:
 
 enum class EulaAnswer { Agree, Disagree, CloseRequest, CloseButton };
 
+// Presses the dialog's real button for the answer (or asks the window to close).
+void AnswerEulaDialog(ZVEulaDialog* dialog, EulaAnswer answer);
+
 // Answers the agreement dialog by pressing the real button (or asking the window to close); the
 // inspector runs first and sees the dialog as the user would.
 template <>

@@ -120,22 +120,7 @@ TEST_P(EulaDialogAnswer, EndsTheModalLoopAndRecordsTheAnswer) {
     wxFrame hiddenMain(nullptr, 1, "ZVSetup");
     config->SetEulaAccepted(c.acceptedBefore);
     ZVEulaDialog* dialog = MakeDialog(c.displayOnly);
-    dialog->CallAfter([dialog, &c] {
-        switch (c.answer) {
-            case EulaAnswer::Agree:
-                Press(dialog->m_agreeButton);
-                break;
-            case EulaAnswer::Disagree:
-                Press(dialog->WxButton1);
-                break;
-            case EulaAnswer::CloseButton:
-                Press(dialog->m_closeButton);
-                break;
-            case EulaAnswer::CloseRequest:
-                dialog->Close();
-                break;
-        }
-    });
+    dialog->CallAfter([dialog, &c] { AnswerEulaDialog(dialog, c.answer); });
     const int answer = dialog->ShowModal();
     EXPECT_FALSE(dialog->IsShown());
     EXPECT_EQ(answer == ZVEulaDialog::kDeclined, c.declined);
