@@ -15,5 +15,5 @@ int main(int argc, char** argv) {
     wxSocketBase::Initialize();
     // The framework's copy of the arguments: on Windows it is read from the wide command line,
     // so that paths outside the local code page survive.
-    return ZVConsoleRun(wxTheApp->argc, wxTheApp->argv);
+    return ZVConsoleRun(wxAppConsole::GetInstance()->argc, wxAppConsole::GetInstance()->argv);
 }

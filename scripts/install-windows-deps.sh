@@ -32,7 +32,7 @@ packages=(
   autoconf automake libtool
   googletest
   wine wine32:i386 wine64
-  xvfb xauth
+  xvfb xauth unzip
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -27,13 +27,19 @@ sodium32=$(./scripts/build-libsodium-mingw.sh i686 | tail -1)
 cmake -S . -B "$build32" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" \
   -DZV_WXMSW_PREFIX="$wx32" -DZV_GTEST_PREFIX="$gtest32" -DZV_LIBSODIUM_PREFIX="$sodium32" \
-  -DZV_BUILD_BENCH=OFF >/dev/null
+  -DZV_BUILD_BENCH=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
 cmake --build "$build32" -j"$(nproc)" --target zvsetup zvsetup-console zvpublish zv_test_modules
 i686-w64-mingw32-strip -o "$build32/zvsetup-stripped.exe" "$build32/app/zvsetup.exe"
 echo "zvsetup.exe stripped: $(stat -c %s "$build32/zvsetup-stripped.exe") bytes"
 i686-w64-mingw32-strip -o "$build32/zvsetup-console-stripped.exe" \
   "$build32/console/zvsetup-console.exe"
 echo "zvsetup-console.exe stripped: $(stat -c %s "$build32/zvsetup-console-stripped.exe") bytes"
+# The zip users download: both programs, stripped, at the top of the archive.
+(cd "$build32" && cpack -G ZIP >/dev/null)
+zip=$(ls "$build32"/zvsetup-*-windows.zip)
+listed=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
+[ "$listed" = "zvsetup-console.exe zvsetup.exe " ] || { echo "$zip holds: $listed" >&2; exit 1; }
+echo "$(basename "$zip"): $(stat -c %s "$zip") bytes, zvsetup.exe and zvsetup-console.exe"
 
 # Each 32-bit test module exports exactly its one cdecl entry point, undecorated: "cb" and "_cb"
 # are two different names.
@@ -87,7 +93,7 @@ else
   export WINESERVER=/usr/lib/wine/wineserver64
 fi
 export WINELOADER=$wine
-cmake --build "$tests" -j"$(nproc)" --target zvpublish zv_engine_tests
+cmake --build "$tests" -j"$(nproc)" --target zvpublish zv_engine_tests zv_console_tests
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$run/display" 2>"$run/xvfb.log" &
 xvfb_pid=$!
@@ -107,16 +113,27 @@ hints='HKCU\Software\ZVTest\Game'
 "$wine" reg add "$hints" /v Expanded /t REG_EXPAND_SZ /d '%ZVTEST_ROOT%\Game' /f >/dev/null
 "$wine" reg add "$hints" /v Number /t REG_DWORD /d 42 /f >/dev/null
 
-set +e
-"$wine" "$tests/tests/zv_engine_tests.exe" --gtest_color=no "$@" 2>&1 | tee "$run/tests.log"
-status=${PIPESTATUS[0]}
-set -e
+# Each suite in turn; the counts of every suite go on the last line.
+status=0
+summary=
+run_suite() {
+  local name=$1 program=$2
+  shift 2
+  set +e
+  "$wine" "$program" --gtest_color=no "$@" 2>&1 | tee "$run/$name.log"
+  local code=${PIPESTATUS[0]}
+  set -e
+  [ "$code" -eq 0 ] || status=$code
+  local passed failed skipped
+  passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$run/$name.log" | tail -1)
+  failed=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\?, listed below.*/\1/p' "$run/$name.log" | tail -1)
+  skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\?, listed below.*/\1/p' "$run/$name.log" | tail -1)
+  summary="$summary$name suite ${passed:-0} passed, ${failed:-0} failed, ${skipped:-0} skipped; "
+}
+run_suite engine "$tests/tests/zv_engine_tests.exe" "$@"
+run_suite console "$tests/tests/zv_console_tests.exe" "$@"
 echo "Wine test run: $(( $(date +%s) - start )) s (prefix set-up included)"
-passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$run/tests.log" | tail -1)
-failed=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\?, listed below.*/\1/p' "$run/tests.log" | tail -1)
-skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\?, listed below.*/\1/p' "$run/tests.log" | tail -1)
 # The window suite drives the program through an X display and POSIX processes; it is not built
 # for Windows, and this line says so rather than leave it out silently.
-echo "windows: engine suite ${passed:-0} passed, ${failed:-0} failed, ${skipped:-0} skipped;" \
-  "window suite not run under Wine"
+echo "windows: ${summary}window suite not run under Wine"
 exit "$status"

@@ -1,17 +1,8 @@
 #include "console_child.h"
 
-#include <fcntl.h>
-#include <pty.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-
-extern char** environ;
 
 namespace {
 
@@ -22,18 +13,121 @@ std::string Slurp(const std::string& file) {
     return text.str();
 }
 
-// The test's environment without what would reach outside the test: a display, a proxy.
+// The test's environment loses what would reach outside the test: a display, a proxy.
+bool KeptForTheChild(const std::string& name) {
+    return name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "TMPDIR" && name != "TMP" &&
+           name != "TEMP" && name != "http_proxy" && name != "HTTP_PROXY";
+}
+
+}  // namespace
+
+#if defined(_WIN32)
+
+#include <windows.h>
+
+#include <filesystem>
+#include <vector>
+
+#include <wx/string.h>
+
+namespace {
+
+// What the program writes on one host must read the same on the other: Windows' text mode ends
+// its lines with "\r\n".
+std::string WithNewlines(std::string text) {
+    for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+    return text;
+}
+
+}  // namespace
+
+ConsoleOutcome RunConsole(const std::string& workDir, const std::string& scratch,
+                          const ConsoleLaunch& launch) {
+    if (launch.terminal) throw std::runtime_error("no pseudo-terminal on this host");
+    const std::string outFile = scratch + "console.out";
+    const std::string errFile = scratch + "console.err";
+    std::filesystem::create_directories(scratch + "tmp");
+
+    // The environment block: NAME=value strings, each ended by a zero, the block by another.
+    std::wstring block;
+    if (wchar_t* own = GetEnvironmentStringsW()) {
+        for (const wchar_t* entry = own; *entry; entry += wcslen(entry) + 1) {
+            const std::wstring text = entry;
+            const size_t equals = text.find(L'=', 1);
+            const std::string name = wxString(text.substr(0, equals)).ToStdString();
+            if (KeptForTheChild(name)) block += text + L'\0';
+        }
+        FreeEnvironmentStringsW(own);
+    }
+    const std::string tmp = scratch + "tmp";
+    std::vector<std::string> added{"TMP=" + tmp, "TEMP=" + tmp};
+    added.insert(added.end(), launch.environment.begin(), launch.environment.end());
+    for (const std::string& entry : added)
+        block += wxString::FromUTF8(entry).ToStdWstring() + L'\0';
+    block += L'\0';
+
+    std::wstring command =
+        L"\"" +
+        wxString::FromUTF8(launch.program.empty() ? ZV_CONSOLE_UNDER_TEST : launch.program)
+            .ToStdWstring() +
+        L"\"";
+    for (const std::string& argument : launch.arguments)
+        command += L" \"" + wxString::FromUTF8(argument).ToStdWstring() + L"\"";
+
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    const auto open = [&](const std::string& file) {
+        return CreateFileW(wxString::FromUTF8(file).ToStdWstring().c_str(), GENERIC_WRITE,
+                           FILE_SHARE_READ, &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    };
+    HANDLE out = open(outFile), err = open(errFile);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = INVALID_HANDLE_VALUE;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process{};
+    const std::wstring dir = wxString::FromUTF8(workDir).ToStdWstring();
+    const BOOL started = CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE,
+                                        CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, &block[0],
+                                        dir.c_str(), &startup, &process);
+    CloseHandle(out);
+    CloseHandle(err);
+    if (!started) throw std::runtime_error("cannot start the console program");
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    ConsoleOutcome outcome;
+    outcome.code = static_cast<int>(code);
+    outcome.out = WithNewlines(Slurp(outFile));
+    outcome.err = WithNewlines(Slurp(errFile));
+    return outcome;
+}
+
+#else
+
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
 std::vector<std::string> ChildEnvironment(const std::string& scratch,
                                           const std::vector<std::string>& added) {
     std::vector<std::string> env;
     for (char** entry = environ; *entry; ++entry) {
         const std::string text = *entry;
-        const std::string name = text.substr(0, text.find('='));
-        if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "TMPDIR" ||
-            name == "http_proxy" || name == "HTTP_PROXY") {
-            continue;
-        }
-        env.push_back(text);
+        if (KeptForTheChild(text.substr(0, text.find('=')))) env.push_back(text);
     }
     env.push_back("TMPDIR=" + scratch + "tmp");
     env.insert(env.end(), added.begin(), added.end());
@@ -97,3 +191,5 @@ ConsoleOutcome RunConsole(const std::string& workDir, const std::string& scratch
     if (!launch.terminal) outcome.err = Slurp(errFile);
     return outcome;
 }
+
+#endif

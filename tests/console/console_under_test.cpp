@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
     ZVPacing::SetHooks(CountedPause, [] {});
     ZVPacing::SetServerTimeout(1);
 
-    const int code = ZVConsoleRun(wxTheApp->argc, wxTheApp->argv);
+    const int code =
+        ZVConsoleRun(wxAppConsole::GetInstance()->argc, wxAppConsole::GetInstance()->argv);
     if (const char* file = std::getenv("ZV_TEST_STEPS_FILE")) {
         if (std::FILE* out = std::fopen(file, "w")) {
             std::fprintf(out, "%lu\n", g_steps);

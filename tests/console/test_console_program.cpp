@@ -17,6 +17,7 @@
 #include "console_child.h"
 #include "gamedata/global_config.h"
 #include "support/fault_release.h"
+#include "support/host_names.h"
 #include "support/http_test_server.h"
 #include "support/install_support.h"
 #include "support/publish_tool.h"
@@ -40,15 +41,8 @@ struct ConsoleWorld {
         PublishTree(manifest, scratch / "tree", signingKey);
         ShowTreeAsSixServers(scratch / "tree", scratch / "servers");
         http.ServeDirectory(scratch / "servers");
-        const char* const abbreviations[] = {"bf2", "bf2", "cod4"};
-        for (size_t i = 0; i < FaultGameDirs().size(); ++i) {
-            fs::create_directories(work + FaultGameDirs()[i]);
-            list += std::string("<p> game ") + abbreviations[i] + " " + work + FaultGameDirs()[i] +
-                    "\n";
-        }
+        list = MakeFaultWorld(work, scratch / "tree/");
         fs::create_directories(work + "games/new");
-        std::ofstream(work + "zvuser.htm") << list;
-        fs::copy_file(scratch / "tree/downloads/zvgame.htm", work + "zvgame.htm");
     }
 
     ConsoleOutcome Run(std::vector<std::string> arguments, std::vector<std::string> env = {},
@@ -57,8 +51,13 @@ struct ConsoleWorld {
         env.push_back("ZV_TEST_SERVER_BASE=" + (base.empty() ? http.BaseUrl() : base));
         return RunConsole(work, scratch.path(), {arguments, env, terminal, ""});
     }
+    // "{work}" and the path after it (up to a space or a line end) as the host writes paths.
     std::string Fill(std::string text) const {
-        for (size_t at; (at = text.find("{work}")) != std::string::npos;) text.replace(at, 6, work);
+        for (size_t at; (at = text.find("{work}")) != std::string::npos;) {
+            const size_t end = text.find_first_of(" \n", at);
+            const size_t length = (end == std::string::npos ? text.size() : end) - at;
+            text.replace(at, length, NativePath(work + text.substr(at + 6, length - 6)));
+        }
         return text;
     }
     // Every file server answers this for the path, plain and zipped.
@@ -232,6 +231,7 @@ TEST_P(ConsoleTextTest, PrintsWhatTheBoxWouldShow) {
         std::string lines;
         std::istringstream in(written);
         for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
             if (line.rfind("<p> game ", 0) == 0) lines += line + "\n";
         }
         EXPECT_EQ(lines, list);
@@ -320,7 +320,7 @@ TEST(ConsoleProgram, VerbosityLevelsAddDownloadsStepsAndCandidates) {
         EXPECT_EQ(has("Fetching the catalogue"), level.steps);
         EXPECT_EQ(has("Checking for a new ZVSetup"), level.steps);
         EXPECT_EQ(has("Fetching the security indexes"), level.steps);
-        EXPECT_EQ(has("Updating cod4 " + world.work + "games/cod4/"), level.steps);
+        EXPECT_EQ(has(world.Fill("Updating cod4 {work}games/cod4/")), level.steps);
         EXPECT_EQ(has("Trying " + base + "file1/downloads/zvgame.htm.zip: 200"), level.candidates);
         // cod4's module is published plain only: every zipped candidate answers 404 first.
         EXPECT_EQ(has("Trying " + base + "file3/" + kCod4Client + ".zip: 404"), level.candidates);
@@ -331,6 +331,8 @@ TEST(ConsoleProgram, VerbosityLevelsAddDownloadsStepsAndCandidates) {
     }
 }
 
+// A pseudo-terminal and SIGINT are POSIX's; Windows has neither to give a child.
+#if !defined(_WIN32)
 TEST(ConsoleProgram, ProgressIsDrawnOnlyOnATerminal) {
     ConsoleWorld world;
     const ConsoleOutcome piped = world.Run({kAccept, "-u"});
@@ -383,12 +385,14 @@ TEST(ConsoleProgram, InterruptStopsAtTheNextBlockAndLeavesNoWorkFile) {
     EXPECT_TRUE(std::any_of(paths.begin(), paths.end(), [](const std::string& path) {
         return path.find("/downloads/bf2/wc") != std::string::npos;
     }));
-    EXPECT_FALSE(fs::exists(world.work + "games/cod4/zv/zvcl.so"));
+    EXPECT_FALSE(fs::exists(world.work + "games/cod4/zv/zvcl." ZV_LIB_EXT));
     const ConsoleOutcome next = world.Run({kAccept, "-u"});
     EXPECT_EQ(next.code, 0) << next.err;
     EXPECT_EQ(next.out, kFinished);
-    EXPECT_EQ(ReadFile(world.work + "games/cod4/zv/zvcl.so"), ReadFile(HostClient().file));
+    EXPECT_EQ(ReadFile(world.work + "games/cod4/zv/zvcl." ZV_LIB_EXT), ReadFile(HostClient().file));
 }
+
+#endif
 
 TEST(ConsoleProgram, SignaturesAreCheckedAsInASignedBuild) {
     TempDir keys;
@@ -422,7 +426,7 @@ TEST(ConsoleProgram, ANewerSetupIsToldAndTheRunGoesOn) {
     for (const std::string& path : world.http.RequestedPaths()) {
         EXPECT_EQ(path.find("zvsetup_"), std::string::npos) << "fetched the program: " << path;
     }
-    EXPECT_EQ(ReadFile(world.work + "games/cod4/zv/zvcl.so"), ReadFile(HostClient().file));
+    EXPECT_EQ(ReadFile(world.work + "games/cod4/zv/zvcl." ZV_LIB_EXT), ReadFile(HostClient().file));
 }
 
 // No catalogue yet: it is fetched after the agreement, as the windowed first start does, and

@@ -92,6 +92,10 @@ const std::vector<std::string>& FaultGameDirs() {
 }
 
 std::string MakeFaultWorld(const std::string& work, const PublishedRelease& release) {
+    return MakeFaultWorld(work, release.Tree());
+}
+
+std::string MakeFaultWorld(const std::string& work, const std::string& tree) {
     std::string list;
     const char* const abbreviations[] = {"bf2", "bf2", "cod4"};
     for (size_t i = 0; i < FaultGameDirs().size(); ++i) {
@@ -100,7 +104,7 @@ std::string MakeFaultWorld(const std::string& work, const PublishedRelease& rele
                 NativePath(work + FaultGameDirs()[i]) + ZV_EOL;
     }
     std::ofstream(work + "zvuser.htm", std::ios::binary) << list;
-    fs::copy_file(release.Tree() + "downloads/zvgame.htm", work + "zvgame.htm");
+    fs::copy_file(tree + "downloads/zvgame.htm", work + "zvgame.htm");
     return list;
 }
 

@@ -38,6 +38,8 @@ const std::vector<std::string>& FaultGameDirs();
 // Makes work/ with the game directories, zvuser.htm naming them and the release's catalogue, as an
 // earlier start of the program left them; returns the list's text.
 std::string MakeFaultWorld(const std::string& work, const PublishedRelease& release);
+// The same from a published tree (ending with a separator).
+std::string MakeFaultWorld(const std::string& work, const std::string& tree);
 
 struct InstallFindings {
     std::vector<std::string> wrong;  // files a release does not name as they are, or missing
