@@ -9,6 +9,10 @@ else()
   set(ZV_PACKAGE_VERSION 3.1.0)
 endif()
 
+# Packing installs what has been built and builds nothing more: the package test packs the build
+# directory while other tests run the programs built there.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
 set(CPACK_PACKAGE_NAME zvsetup)
 set(CPACK_PACKAGE_VENDOR "ZVSetup")
 set(CPACK_PACKAGE_VERSION ${ZV_PACKAGE_VERSION})
