@@ -44,8 +44,12 @@ std::string WithNewlines(std::string text) {
 ConsoleOutcome RunConsole(const std::string& workDir, const std::string& scratch,
                           const ConsoleLaunch& launch) {
     if (launch.terminal) throw std::runtime_error("no pseudo-terminal on this host");
-    const std::string outFile = scratch + "console.out";
-    const std::string errFile = scratch + "console.err";
+    // Files of their own for every run: the last run's handles may outlive its end for a moment
+    // under Wine, and a stream that could not be opened must not read back as the last run's.
+    static int runs = 0;
+    const std::string stem = scratch + "console-" + std::to_string(++runs);
+    const std::string outFile = stem + ".out";
+    const std::string errFile = stem + ".err";
     std::filesystem::create_directories(scratch + "tmp");
 
     // The environment block: NAME=value strings, each ended by a zero, the block by another.
@@ -81,6 +85,8 @@ ConsoleOutcome RunConsole(const std::string& workDir, const std::string& scratch
                            nullptr);
     };
     HANDLE out = open(outFile), err = open(errFile);
+    if (out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE)
+        throw std::runtime_error("cannot make the files for the program's output");
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
