@@ -58,7 +58,9 @@ pid_t Start(const std::vector<std::string>& arguments, const std::function<bool(
 
 void Stop(pid_t pid) {
     if (pid <= 0) return;
-    kill(pid, SIGTERM);
+    // Not SIGTERM: a server that takes it between two waits can miss it and wait on forever
+    // (tinyproxy did, now and then), and nothing of a test server needs a graceful end.
+    kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
 }
