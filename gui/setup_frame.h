@@ -8,7 +8,7 @@
 class wxFlexGridSizer;
 class wxImageList;
 class wxListCtrl;
-class wxProgressDialog;
+class wxGenericProgressDialog;
 class wxStatusBar;
 class wxToolBar;
 class ZVConfiguredGame;
@@ -52,7 +52,10 @@ public:
     // the process there); without one the window just stops the run's display.
     void SetHandOverHandler(std::function<void()> handler) { m_handOver = std::move(handler); }
 
-    wxProgressDialog* m_progressDialog = nullptr;
+    // The framework's own drawn dialog on every host: on Windows its wxProgressDialog is the
+    // system's task dialog, run on a thread of its own, which takes no size and is no window a
+    // message box can be owned by.
+    wxGenericProgressDialog* m_progressDialog = nullptr;
     wxStatusBar* m_statusBar = nullptr;
     wxToolBar* m_toolBar = nullptr;
     wxListCtrl* m_listCtrl = nullptr;

@@ -29,11 +29,12 @@ void ZVSetupFrame::StopReportingProgress() {
 }
 
 void ZVSetupFrame::OpenProgressDialog() {
-    m_progressDialog = new wxProgressDialog(ZVGuiText::kProgressTitle, ZVGuiText::kProgressMessage,
-                                            kProgressMaximum, this, kProgressStyle);
+    m_progressDialog =
+        new wxGenericProgressDialog(ZVGuiText::kProgressTitle, ZVGuiText::kProgressMessage,
+                                    kProgressMaximum, this, kProgressStyle);
     m_progressDialog->SetSize(wxSize(500, 230));
     m_progressDialog->Centre(wxBOTH);
-    // wxProgressDialog::Update moves the bar; the window's own Update repaints it now.
+    // The dialog's own Update moves the bar; the window's own Update repaints it now.
     m_progressDialog->Refresh();
     static_cast<wxWindow*>(m_progressDialog)->Update();
     g_reporting = this;

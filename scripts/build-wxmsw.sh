@@ -3,20 +3,18 @@
 # mingw-w64 compilers, into a prefix outside the repository (see prefix-build.sh). A stamp in
 # the prefix records the framework version, the configure line and the compiler version; when it
 # matches, the prefix is reused, otherwise it is built again from scratch.
-#   usage: build-wxmsw.sh [i686|x86_64 [base]]      (prints the prefix on its last line)
-# i686 (the default) is the program's own build; "x86_64 base" is wxBase alone for the 64-bit
-# test build that Wine runs where the kernel cannot run 32-bit programs.
+#   usage: build-wxmsw.sh [i686|x86_64]      (prints the prefix on its last line)
+# i686 (the default) is the program's own build; x86_64 is for the 64-bit test build that Wine
+# runs where the kernel cannot run 32-bit programs.
 set -euo pipefail
 . "$(dirname "$0")/prefix-build.sh"
 arch=${1:-i686}
-part=${2:-all}
 host=$arch-w64-mingw32
 source_package=wxwidgets3.2
 wx_version=$(apt-cache showsrc "$source_package" | sed -n 's/^Version: //p' | sort -V | tail -1)
 [ -n "$wx_version" ] || { echo "no source package $source_package (deb-src entry missing?)" >&2; exit 1; }
 upstream=${wx_version%%-*}; upstream=${upstream%%+*}; upstream=${upstream#*:}
 prefix=$zv_prefix_root/wxmsw-$upstream-$arch
-[ "$part" = base ] && prefix=$prefix-base
 
 configure_args=(
   --host=$host --prefix="$prefix" --with-msw --disable-shared
@@ -26,14 +24,10 @@ configure_args=(
   --disable-richtext --disable-xrc --disable-aui --disable-ribbon --disable-propgrid
   --disable-html
 )
-[ "$part" = base ] && configure_args+=(--disable-gui)
 compiler=$($host-g++-posix --version | head -1)
 stamp_text="wx $wx_version
 configure ${configure_args[*]}
 compiler $compiler"
-# Without the GUI, "make install" leaves out headers that the base headers still include.
-[ "$part" = base ] && stamp_text="$stamp_text
-headers wx/msw copied from the source"
 
 if prefix_is_current "$prefix" "$stamp_text"; then
   echo "wxMSW up to date in $prefix"
@@ -54,9 +48,6 @@ cd "$work/build"
 step configure.log env CC=$host-gcc-posix CXX=$host-g++-posix ../src/configure "${configure_args[@]}"
 step make.log make -j"$(nproc)"
 step install.log make install
-if [ "$part" = base ]; then
-  cp -rn ../src/include/wx/msw/. "$prefix/include/wx-3.2/wx/msw/"
-fi
 stamp_prefix "$prefix" "$stamp_text"
 echo "wxMSW built in $(( $(date +%s) - start )) s"
 echo "$prefix"

@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # The Windows leg: installs the cross tools and Wine, builds (once per machine) static wxMSW and
 # GoogleTest prefixes, cross-builds the 32-bit program (zvsetup.exe) and the test modules, checks
-# the modules' exported entry points, and runs the engine's test suite as Windows executables
-# under Wine: one virtual display for every Wine command, a fresh Wine prefix per run, the
-# registry values of the hint tests written with `"$wine" reg add`.
+# the modules' exported entry points, and runs the engine, console and window test suites as
+# Windows executables under Wine: one virtual display for every Wine command, a fresh Wine prefix
+# per run, the registry values of the hint tests written with `"$wine" reg add`.
 #
-# The suite runs as the 32-bit build, next to the program, under the 32-bit Wine when the kernel
-# executes 32-bit code. Where it does not (the machines this project runs on), a 32-bit Wine
-# cannot start at all, and the suite runs as a 64-bit build of the same sources (wxBase only)
-# under the 64-bit Wine.
+# The suites run as the 32-bit build, next to the program, under the 32-bit Wine when the kernel
+# executes 32-bit code. Where it does not, a 32-bit Wine cannot start at all, and the suites run
+# as a 64-bit build of the same sources, against a 64-bit wxMSW, under the 64-bit Wine.
 # Arguments are passed to the test program (e.g. --gtest_filter=...).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -74,28 +73,28 @@ kernel_runs_32bit() {
 
 # The engine's tests for Wine.
 if [ -x /usr/lib/wine/wine ] && kernel_runs_32bit; then
-  echo "the engine tests run 32-bit under the 32-bit Wine"
-  tests=$build32
+  echo "the suites run as the 32-bit build under the 32-bit Wine"
+  tests=$build32 width=32
   wine=/usr/lib/wine/wine
   export WINESERVER=/usr/lib/wine/wineserver32
 else
-  echo "this kernel runs no 32-bit programs: the engine tests run 64-bit under the 64-bit Wine"
-  wx64=$(./scripts/build-wxmsw.sh x86_64 base | tail -1)
+  echo "this kernel runs no 32-bit programs: the suites run as a 64-bit build under the 64-bit Wine"
+  wx64=$(./scripts/build-wxmsw.sh x86_64 | tail -1)
   gtest64=$(./scripts/build-gtest-mingw.sh x86_64 | tail -1)
   sodium64=$(./scripts/build-libsodium-mingw.sh x86_64 | tail -1)
   cmake -S . -B "$build64" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake" \
     -DZV_WXMSW_PREFIX="$wx64" -DZV_GTEST_PREFIX="$gtest64" -DZV_LIBSODIUM_PREFIX="$sodium64" \
-    -DZV_BUILD_BENCH=OFF \
-    -DZV_BUILD_GUI=OFF >/dev/null
-  tests=$build64
+    -DZV_BUILD_BENCH=OFF >/dev/null
+  tests=$build64 width=64
   wine=/usr/lib/wine/wine64
   export WINESERVER=/usr/lib/wine/wineserver64
 fi
 export WINELOADER=$wine
-cmake --build "$tests" -j"$(nproc)" --target zvpublish zv_engine_tests zv_console_tests
+cmake --build "$tests" -j"$(nproc)" --target zvpublish zv_engine_tests zv_console_tests \
+  zv_gui_tests
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$run/display" 2>"$run/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$run/display" 2>"$run/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$run/display" ] && break; sleep 0.1; done
 [ -s "$run/display" ] || { echo "Xvfb did not start" >&2; cat "$run/xvfb.log" >&2; exit 1; }
@@ -132,8 +131,7 @@ run_suite() {
 }
 run_suite engine "$tests/tests/zv_engine_tests.exe" "$@"
 run_suite console "$tests/tests/zv_console_tests.exe" "$@"
+run_suite window "$tests/tests/gui/zv_gui_tests.exe" "$@"
 echo "Wine test run: $(( $(date +%s) - start )) s (prefix set-up included)"
-# The window suite drives the program through an X display and POSIX processes; it is not built
-# for Windows, and this line says so rather than leave it out silently.
-echo "windows: ${summary}window suite not run under Wine"
+echo "windows, $width-bit build under Wine: ${summary%; }"
 exit "$status"

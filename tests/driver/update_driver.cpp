@@ -9,10 +9,13 @@
 // "security1/".."security3/", as the test fixtures serve them. The engine's pauses last the given
 // number of microseconds per millisecond asked (default 0: no pauses). A step is one call of the
 // engine's pause or event hook (every download block passes both) or one file replacement about
-// to be committed; with a step to die at, the
-// driver kills itself (SIGKILL) there, so a kill point is the same on every machine. The number
-// of steps a run took goes to standard error as "steps <n>".
+// to be committed; with a step to die at, the driver kills itself (SIGKILL) there, so a kill
+// point is the same on every machine. The number of steps a run took goes to standard error as
+// "steps <n>".
 #if defined(_WIN32)
+// Before windows.h, which would otherwise bring the older socket header the framework's clashes
+// with.
+#include <winsock2.h>
 #include <windows.h>
 #else
 #include <signal.h>

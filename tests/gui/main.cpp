@@ -37,7 +37,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Xvfb did not start\n");
         return 2;
     }
-    setenv("DISPLAY", display.Name().c_str(), 1);
     if (!wxEntryStart(argc, argv)) {
         std::fprintf(stderr, "the toolkit did not start on %s\n", display.Name().c_str());
         return 2;

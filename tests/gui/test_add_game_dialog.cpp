@@ -14,6 +14,7 @@
 #include "gui/add_game_dialog.h"
 #include "gui/setup_frame.h"
 #include "layout_checks.h"
+#include "support/host_names.h"
 #include "window_fixture.h"
 
 namespace {
@@ -173,15 +174,15 @@ TEST_F(AddGameDialogTest, ValidationStopsAtTheFirstFailedCheck) {
          "Game Install Path is Empty", wxOK | wxICON_ERROR, true},
         {"C missing directory, named with its separator", "Harbor Siege 2", missing,
          "The game install path " + missing +
-             "/ does not exist.  Please choose a valid game install path.",
+             ZV_SEP " does not exist.  Please choose a valid game install path.",
          "Invalid Game Install Path", wxOK | wxICON_ERROR, true},
         {"C keeps blanks as typed", "Harbor Siege 2", " " + dir / "games/bf2",
          "The game install path  " + dir / "games/bf2" +
-             "/ does not exist.  Please choose a valid game install path.",
+             ZV_SEP " does not exist.  Please choose a valid game install path.",
          "Invalid Game Install Path", wxOK | wxICON_ERROR, true},
         {"C before D", "Ghost", missing,
          "The game install path " + missing +
-             "/ does not exist.  Please choose a valid game install path.",
+             ZV_SEP " does not exist.  Please choose a valid game install path.",
          "Invalid Game Install Path", wxOK | wxICON_ERROR, true},
         {"D entry without a game record", "Ghost", dir / "games/bf2", "Client data was NULL",
          "Message", wxOK | wxCENTRE, false},
@@ -245,7 +246,7 @@ TEST_F(AddGameDialogTest, AcceptedPairsAreAddedAndTheDialogCloses) {
          dir / "games/shared/"},
         {"same game, another directory", "Harbor Siege 2", dir / "games/other/", "bf2",
          dir / "games/other/"},
-        {"the root directory", "Ember Frontier", "/", "et", "/"},
+        {"the root directory", "Ember Frontier", NativePath("/"), "et", NativePath("/")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -301,7 +302,7 @@ TEST_F(AddGameCommandTest, AnAddedGameIsListedAndSaved) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].name, "Ember Frontier");
     EXPECT_EQ(rows[0].path, wxString(dir / "games/et/"));
-    EXPECT_EQ(dir.Read("zvuser.htm"), "<p> game et " + dir / "games/et/" + "\n");
+    EXPECT_EQ(dir.Read("zvuser.htm"), "<p> game et " + dir / "games/et/" + ZV_EOL);
 }
 
 TEST_F(AddGameCommandTest, AnAdditionTheListCannotKeepIsTold) {
@@ -343,7 +344,7 @@ TEST_F(AddGameCommandTest, LeavingWithoutAddingStillRebuildsAndSaves) {
         RunCommand(c.leave);
         EXPECT_EQ(CountWindows<ZVAddGameDialog>(), 0);
         EXPECT_EQ(config->configuredGames.size(), 1u);
-        EXPECT_EQ(dir.Read("zvuser.htm"), "<p> game et " + dir / "games/et/" + "\n");
+        EXPECT_EQ(dir.Read("zvuser.htm"), "<p> game et " + dir / "games/et/" + ZV_EOL);
         ASSERT_EQ(Rows().size(), 1u);
         EXPECT_EQ(Rows()[0].client, "(v1.234 | A77)");
         frame->Destroy();

@@ -1,7 +1,7 @@
 // The command line, one row per call: the agreement it shows, every message (caption, text,
 // style, parent), the user list file afterwards, whether an update ran, and the single exit.
-#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <ostream>
@@ -15,6 +15,7 @@
 #include "app/setup_app.h"
 #include "gui/setup_frame.h"
 #include "shell_fixture.h"
+#include "support/host_names.h"
 #include "support/http_test_server.h"
 #include "window_fixture.h"
 
@@ -26,8 +27,9 @@ enum class Parent { Frame, NoParent, Other };
 constexpr long kInfo = wxOK | wxICON_INFORMATION;
 constexpr long kError = wxOK | wxICON_ERROR;
 
-// {dir} is the working directory (with its trailing separator), {configured} and {supported}
-// the program's listings after the run; a text ending in "*" is matched as a prefix.
+// {dir} is the working directory (with its trailing separator), {sep} the host's separator,
+// {configured} and {supported} the program's listings after the run; a text ending in "*" is
+// matched as a prefix. Paths in arguments and game lines are written with '/'.
 struct Expected {
     const char* caption;
     const char* text;
@@ -66,6 +68,7 @@ public:
 
 wxString Fill(wxString text, const std::string& dir) {
     text.Replace("{dir}", dir);
+    text.Replace("{sep}", ZV_SEP);
     if (text.Contains("{configured}")) {
         text.Replace("{configured}", g_config->ListConfiguredGames());
     }
@@ -91,6 +94,7 @@ protected:
         std::string users = kUserList;
         for (size_t at; (at = users.find("{dir}")) != std::string::npos;)
             users.replace(at, 5, dir.path());
+        users = NativePath(users);
         for (const char* sub : {"g1", "g2", "g3", "new"}) dir.MakeDir(sub);
         dir.Write("zvgame.htm", kTestCatalogue);
         dir.Write("zvuser.htm", users);
@@ -121,12 +125,14 @@ protected:
 TEST_P(CommandLineTest, RunsAsTheRowSays) {
     const CommandCase& c = GetParam();
     const std::string before = dir.Read("zvuser.htm");
-    const std::string frozen = "'" + dir / "zvuser.htm" + "'";
-    if (c.listFrozen && std::system(("chattr +i " + frozen + " 2>/dev/null").c_str()) != 0)
-        GTEST_SKIP() << "cannot make a file immutable here";
+    std::optional<FrozenFile> frozen;
+    if (c.listFrozen && !frozen.emplace(dir / "zvuser.htm").Frozen())
+        GTEST_SKIP() << "cannot keep a file from being replaced here";
 
     std::vector<wxString> values{"zvsetup"};
-    for (const std::string& argument : c.arguments) values.push_back(Fill(argument, dir.path()));
+    for (const std::string& argument : c.arguments) {
+        values.push_back(NativePath(Fill(argument, dir.path()).ToStdString()));
+    }
     std::vector<wxChar*> argv;
     for (wxString& value : values) argv.push_back(const_cast<wxChar*>(value.wc_str()));
     argv.push_back(nullptr);
@@ -143,9 +149,7 @@ TEST_P(CommandLineTest, RunsAsTheRowSays) {
     }
     const int argc = static_cast<int>(values.size());
     WithDialogs(dialogs, [&] { RunCommandLine(frame, argc, argv.data()); });
-    if (c.listFrozen) {
-        EXPECT_EQ(std::system(("chattr -i " + frozen).c_str()), 0);
-    }
+    frozen.reset();
 
     EXPECT_EQ(sawDisplayOnly, c.eula == Eula::DisplayOnly);
     EXPECT_EQ(process.Ends(), std::vector<int>{0}) << "ends exactly once, with 0";
@@ -179,7 +183,7 @@ TEST_P(CommandLineTest, RunsAsTheRowSays) {
     if (c.userListWritten) {
         std::vector<std::string> want;
         for (const std::string& line : c.userList) {
-            want.push_back(Fill(line, dir.path()).ToStdString());
+            want.push_back(NativePath(Fill(line, dir.path()).ToStdString()));
         }
         EXPECT_EQ(GameLines(dir / "zvuser.htm"), want);
     } else {
@@ -260,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row("add_missing_directory_goes_on_to_update", {"-ag", "et", "-ap", "{dir}nowhere", "-u"},
             Eula::Consent,
             {{"Game Install Path does not Exist",
-              "The game install path {dir}nowhere/ does not exist.  Please choose a valid game "
+              "The game install path {dir}nowhere{sep} does not exist.  Please choose a valid game "
               "install path.",
               kError, Parent::Frame},
              kUpdateError},

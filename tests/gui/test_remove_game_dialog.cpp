@@ -9,6 +9,7 @@
 #include "gui/remove_game_dialog.h"
 #include "gui/setup_frame.h"
 #include "layout_checks.h"
+#include "support/host_names.h"
 #include "window_fixture.h"
 
 namespace {
@@ -74,13 +75,14 @@ TEST_F(RemoveGameTest, RemovesTheSelectedGameOnly) {
         {"one of two games with the same abbreviation",
          2,
          {0, 1, 3},
-         "<p> game bf2 " + dir / "games/bf2 a/" + "\n<p> game cod4 " + dir / "games/cod4/" +
-             "\n<p> game et " + dir / "games/et/" + "\n"},
+         "<p> game bf2 " + dir / "games/bf2 a/" + ZV_EOL "<p> game cod4 " + dir / "games/cod4/" +
+             ZV_EOL "<p> game et " + dir / "games/et/" + ZV_EOL},
         {"the first row",
          0,
          {1, 3},
-         "<p> game cod4 " + dir / "games/cod4/" + "\n<p> game et " + dir / "games/et/" + "\n"},
-        {"the last row", 1, {1}, "<p> game cod4 " + dir / "games/cod4/" + "\n"},
+         "<p> game cod4 " + dir / "games/cod4/" + ZV_EOL "<p> game et " + dir / "games/et/" +
+             ZV_EOL},
+        {"the last row", 1, {1}, "<p> game cod4 " + dir / "games/cod4/" + ZV_EOL},
         {"the only game left", 0, {}, ""},
     };
     OpenFrame();

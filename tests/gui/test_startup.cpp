@@ -11,6 +11,7 @@
 #include "gamedata/global_config.h"
 #include "gui/setup_frame.h"
 #include "shell_fixture.h"
+#include "support/host_names.h"
 #include "support/http_test_server.h"
 #include "window_fixture.h"
 
@@ -32,7 +33,7 @@ protected:
 
     // Leftovers of a self-update, which every start removes.
     void PlaceLeftovers() {
-        dir.Write("zvinstnew.run", "old download");
+        dir.Write("zvinstnew." ZV_EXE_EXT, "old download");
         dir.Write("zvinstnew.zip", "old archive");
     }
 
@@ -72,7 +73,7 @@ TEST_P(StartSequence, RunsItsStepsInOrder) {
     dir.MakeDir("g1");
     dir.Write("zvuser.htm", "<p> game et " + dir.path() + "g1\n");
     PlaceLeftovers();
-    std::vector<std::string> arguments{dir / "zvsetup.run"};
+    std::vector<std::string> arguments{dir / "zvsetup." ZV_EXE_EXT};
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
     ScopedArguments args(arguments);
 
@@ -90,7 +91,7 @@ TEST_P(StartSequence, RunsItsStepsInOrder) {
             EXPECT_FALSE(dialog->m_displayOnly);
             EXPECT_EQ(dialog->GetParent(), nullptr);
             EXPECT_FALSE(frame->IsShown()) << "the agreement comes before the window";
-            EXPECT_FALSE(dir.Exists("zvinstnew.run"));
+            EXPECT_FALSE(dir.Exists("zvinstnew." ZV_EXE_EXT));
             messagesBefore.push_back(messages.Messages().size());
         });
     }
@@ -113,7 +114,7 @@ TEST_P(StartSequence, RunsItsStepsInOrder) {
     EXPECT_EQ(frame->IsShown(), c.shown);
     EXPECT_EQ(process.Ends(), c.ends);
     EXPECT_EQ(frame->m_progressDialog, nullptr);
-    EXPECT_FALSE(dir.Exists("zvinstnew.run"));
+    EXPECT_FALSE(dir.Exists("zvinstnew." ZV_EXE_EXT));
     EXPECT_FALSE(dir.Exists("zvinstnew.zip"));
     EXPECT_EQ(dir.Exists("zvgame.htm"), c.catalogue || c.downloaded);
     EXPECT_EQ(g_config->catalogueFetched, c.downloaded);
@@ -159,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
 // clang-format on
 
 TEST_F(StartupTest, FailedFirstDownloadShowsTheDownloadErrorAndLeavesNoCatalogue) {
-    ScopedArguments args({dir / "zvsetup.run"});
+    ScopedArguments args({dir / "zvsetup." ZV_EXE_EXT});
     ZVSetupApp& app = wxGetApp();
     ASSERT_TRUE(app.OnInit());
     wxIdleEvent idle;
@@ -179,7 +180,7 @@ TEST_F(StartupTest, FailedFirstDownloadShowsTheDownloadErrorAndLeavesNoCatalogue
 
 TEST_F(StartupTest, LaterIdleEventsPassThrough) {
     dir.Write("zvgame.htm", kTestCatalogue);
-    ScopedArguments args({dir / "zvsetup.run"});
+    ScopedArguments args({dir / "zvsetup." ZV_EXE_EXT});
     ZVSetupApp& app = wxGetApp();
     ASSERT_TRUE(app.OnInit());
     wxIdleEvent first;
@@ -194,7 +195,7 @@ TEST_F(StartupTest, LaterIdleEventsPassThrough) {
 }
 
 TEST_F(StartupTest, ExitReleasesTheConfigurationAndEndsWithZero) {
-    ScopedArguments args({dir / "zvsetup.run"});
+    ScopedArguments args({dir / "zvsetup." ZV_EXE_EXT});
     ZVSetupApp& app = wxGetApp();
     ASSERT_TRUE(app.OnInit());
     app.OnExit();
@@ -216,14 +217,14 @@ class SelfUpdateSwap : public StartupTest, public ::testing::WithParamInterface<
 
 TEST_P(SelfUpdateSwap, CopiesStartsAndEnds) {
     const SwapCase& c = GetParam();
-    const std::string program = dir / c.programFile;
+    const std::string program = dir / c.programFile;  // the native form
     const std::string bytes = "new program \x7f\x01\x02";
     if (c.fileExists) {
-        const std::string parent = program.substr(0, program.rfind('/'));
-        if (parent + "/" != dir.path()) dir.MakeDir(parent.substr(dir.path().size()));
+        const std::string parent = program.substr(0, program.rfind(ZV_SEP[0]));
+        if (parent + ZV_SEP != dir.path()) dir.MakeDir(parent.substr(dir.path().size()));
         dir.Write(c.programFile, bytes);
     }
-    dir.Write("zvsetup.run", "old program");
+    dir.Write("zvsetup." ZV_EXE_EXT, "old program");
     ScopedArguments args({program});
 
     ZVSetupApp& app = wxGetApp();
@@ -233,7 +234,7 @@ TEST_P(SelfUpdateSwap, CopiesStartsAndEnds) {
         EXPECT_NE(g_config, nullptr);
         EXPECT_TRUE(process.Pauses().empty());
         EXPECT_TRUE(process.Starts().empty());
-        EXPECT_EQ(dir.Read("zvsetup.run"), "old program");
+        EXPECT_EQ(dir.Read("zvsetup." ZV_EXE_EXT), "old program");
         return;
     }
     EXPECT_FALSE(started);
@@ -243,19 +244,20 @@ TEST_P(SelfUpdateSwap, CopiesStartsAndEnds) {
     std::vector<unsigned long> pauses{8000};
     if (!c.fileExists) pauses.insert(pauses.end(), 40, 250);
     EXPECT_EQ(process.Pauses(), pauses);
-    EXPECT_EQ(process.Starts(), std::vector<wxString>{"zvsetup.run"});
+    EXPECT_EQ(process.Starts(), std::vector<wxString>{"zvsetup." ZV_EXE_EXT});
     EXPECT_EQ(process.Ends(), std::vector<int>{0});
-    EXPECT_EQ(dir.Read("zvsetup.run"), c.fileExists ? bytes : "old program");
+    EXPECT_EQ(dir.Read("zvsetup." ZV_EXE_EXT), c.fileExists ? bytes : "old program");
     EXPECT_TRUE(messages.Messages().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Names, SelfUpdateSwap,
-    ::testing::Values(SwapCase{"download_name", "zvinstnew.run", true, true},
-                      SwapCase{"name_anywhere_in_path", "zvinstnew.run.d/setup", true, true},
-                      SwapCase{"copy_fails_still_starts", "zvinstnew.run", false, true},
-                      SwapCase{"case_sensitive", "ZVINSTNEW.RUN", true, false},
-                      SwapCase{"installed_name", "zvsetup.run", false, false}),
+    ::testing::Values(SwapCase{"download_name", "zvinstnew." ZV_EXE_EXT, true, true},
+                      SwapCase{"name_anywhere_in_path", "zvinstnew." ZV_EXE_EXT ".d/setup", true,
+                               true},
+                      SwapCase{"copy_fails_still_starts", "zvinstnew." ZV_EXE_EXT, false, true},
+                      SwapCase{"case_sensitive", "ZVINSTNEW." ZV_EXE_EXT, true, false},
+                      SwapCase{"installed_name", "zvsetup." ZV_EXE_EXT, false, false}),
     [](const ::testing::TestParamInfo<SwapCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "gamedata/global_config.h"
 #include "gui/setup_frame.h"
 #include "shell_fixture.h"
+#include "support/host_names.h"
 #include "support/http_test_server.h"
 #include "support/install_support.h"
 #include "support/publish_tool.h"
@@ -117,7 +118,7 @@ TEST_F(UpdateCommandTest, AHandOverToTheNewProgramEndsTheProcessWithoutAWord) {
     CheckForUpdates();
 
     EXPECT_TRUE(messages.Messages().empty());
-    EXPECT_EQ(process.Starts(), std::vector<wxString>{"zvinstnew.run"});
+    EXPECT_EQ(process.Starts(), std::vector<wxString>{"zvinstnew." ZV_EXE_EXT});
     EXPECT_EQ(process.Ends(), std::vector<int>{0});
     EXPECT_EQ(frame->m_progressDialog, nullptr);
 }
@@ -220,7 +221,7 @@ TEST_F(UpdateCommandTest, EachOutcomeIsReportedAndTheListRebuilt) {
 TEST_F(UpdateCommandTest, ProgressDialogIsTheUpdatesOwn) {
     OpenFrame();
     frame->OpenProgressDialog();
-    wxProgressDialog* dialog = frame->m_progressDialog;
+    wxGenericProgressDialog* dialog = frame->m_progressDialog;
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->GetTitle(), "Update in Progress");
     EXPECT_EQ(dialog->GetMessage(), "Checking for updates...Please Wait");

@@ -1,6 +1,5 @@
 #include "window_fixture.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 #include <wx/app.h>
@@ -8,6 +7,7 @@
 #include "app/setup_app.h"
 #include "gui/message_box.h"
 #include "gui/setup_frame.h"
+#include "support/host_names.h"
 
 namespace {
 
@@ -81,11 +81,12 @@ void WindowTest::InstallModules(const std::string& directory) {
     const fs::path modules(ZV_TEST_MODULE_DIR);
     const fs::path zv = fs::path(dir / directory) / "zv";
     fs::create_directories(zv);
-    const std::pair<const char*, const char*> files[] = {{"zvmod_cb.so", "zvcl.so"},
-                                                         {"zvmod_cb.so", "zvcls.so"},
-                                                         {"zvmod_a.so", "zvag.so"},
-                                                         {"zvmod_a.so", "zvags.so"},
-                                                         {"zvmod_sb.so", "zvsv.so"}};
+    const std::pair<const char*, const char*> files[] = {
+        {"zvmod_cb." ZV_LIB_EXT, "zvcl." ZV_LIB_EXT},
+        {"zvmod_cb." ZV_LIB_EXT, "zvcls." ZV_LIB_EXT},
+        {"zvmod_a." ZV_LIB_EXT, "zvag." ZV_LIB_EXT},
+        {"zvmod_a." ZV_LIB_EXT, "zvags." ZV_LIB_EXT},
+        {"zvmod_sb." ZV_LIB_EXT, "zvsv." ZV_LIB_EXT}};
     for (const auto& [from, to] : files) {
         fs::copy_file(modules / from, zv / to, fs::copy_options::overwrite_existing);
     }
@@ -126,14 +127,6 @@ void WindowTest::RunIdle() {
         wxTheApp->ProcessPendingEvents();
         if (!wxTheApp->ProcessIdle()) break;
     }
-}
-
-FrozenFile::FrozenFile(std::string file)
-    : m_file(std::move(file)),
-      m_frozen(std::system(("chattr +i '" + m_file + "' 2>/dev/null").c_str()) == 0) {}
-
-FrozenFile::~FrozenFile() {
-    if (m_frozen) static_cast<void>(std::system(("chattr -i '" + m_file + "'").c_str()));
 }
 
 void ExpectOnlyListNotSaved(const std::vector<ShownMessage>& shown, const wxWindow* frame) {

@@ -13,6 +13,7 @@
 #include <wx/listctrl.h>
 
 #include "app/setup_app.h"
+#include "frozen_file.h"
 #include "support/scoped_config.h"
 #include "support/temp_dir.h"
 
@@ -24,19 +25,6 @@ struct ShownMessage {
     wxString caption;
     long style = 0;
     wxWindow* parent = nullptr;
-};
-
-// Keeps zvuser.htm (or any file) from being replaced while the object lives; Frozen() is false
-// where the host cannot do that (the test then skips).
-class FrozenFile {
-public:
-    explicit FrozenFile(std::string file);
-    ~FrozenFile();
-    bool Frozen() const { return m_frozen; }
-
-private:
-    std::string m_file;
-    bool m_frozen;
 };
 
 // The one message after a change the user list could not keep: "Game List not Saved" over the

@@ -6,11 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 extern char** environ;
 
 VirtualDisplay::VirtualDisplay() {
     int ready[2];
     if (pipe(ready) != 0) return;
+    pid_t server = -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
@@ -18,19 +21,22 @@ VirtualDisplay::VirtualDisplay() {
     // Xvfb writes the display number it chose to descriptor 3 once it accepts clients.
     const char* argv[] = {"Xvfb",         "-displayfd", "3",   "-screen", "0",
                           "1280x1024x24", "-nolisten",  "tcp", nullptr};
-    if (posix_spawnp(&m_server, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0)
-        m_server = -1;
+    if (posix_spawnp(&server, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0)
+        server = -1;
+    m_server = server;
     posix_spawn_file_actions_destroy(&actions);
     close(ready[1]);
     std::string number;
     char c;
     while (m_server > 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
     close(ready[0]);
-    if (!number.empty()) m_name = ":" + number;
+    if (number.empty()) return;
+    m_name = ":" + number;
+    setenv("DISPLAY", m_name.c_str(), 1);
 }
 
 VirtualDisplay::~VirtualDisplay() {
     if (m_server <= 0) return;
-    kill(m_server, SIGTERM);
-    waitpid(m_server, nullptr, 0);
+    kill(static_cast<pid_t>(m_server), SIGTERM);
+    waitpid(static_cast<pid_t>(m_server), nullptr, 0);
 }
