@@ -4,6 +4,7 @@
 #include <wx/listctrl.h>
 
 #include "gamedata/global_config.h"
+#include "gui/column_fit.h"
 #include "gui/gui_texts.h"
 #include "gui/setup_frame.h"
 
@@ -29,7 +30,7 @@ void ZVSetupFrame::OnSize(wxSizeEvent&) {
         m_listCtrl->SetColumnWidth(column, wxLIST_AUTOSIZE);
         const int fitted = m_listCtrl->GetColumnWidth(column);
         sum += fitted;
-        if (fitted < kNarrowColumn) m_listCtrl->SetColumnWidth(column, wxLIST_AUTOSIZE_USEHEADER);
+        if (fitted < kNarrowColumn) ZVFitColumnToHeader(m_listCtrl, column);
     }
     if (m_listCtrl->GetColumnCount() > 1) {
         const int pathWidth = m_listCtrl->GetColumnWidth(1) - sum + clientWidth - kRightMargin;

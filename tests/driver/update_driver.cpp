@@ -16,6 +16,7 @@
 // Before windows.h, which would otherwise bring the older socket header the framework's clashes
 // with.
 #include <winsock2.h>
+
 #include <windows.h>
 #else
 #include <signal.h>

@@ -256,7 +256,9 @@ TEST_F(MainWindowTest, ColumnWidthsFollowTheSharingRule) {
         wxListCtrl* list = frame->m_listCtrl;
         EXPECT_EQ(list->GetRect(), wxRect(wxPoint(0, 0), client));
 
-        // A twin list with the same font, headers and rows measures what fitting gives.
+        // A twin list with the same font, headers and rows measures what fitting gives. Its
+        // fifth, empty column keeps the four from being the last: Windows stretches a last
+        // column over the list's remaining width instead of fitting its header.
         std::unique_ptr<wxListCtrl> probe(
             new wxListCtrl(frame, wxID_ANY, wxDefaultPosition, wxSize(200, 100), wxLC_REPORT));
         probe->SetFont(list->GetFont());
@@ -264,6 +266,7 @@ TEST_F(MainWindowTest, ColumnWidthsFollowTheSharingRule) {
         for (int column = 0; column < 4; ++column) {
             probe->InsertColumn(column, ColumnHeader(list, column));
         }
+        probe->InsertColumn(4, wxString());
         for (long row = 0; row < list->GetItemCount(); ++row) {
             probe->InsertItem(row, list->GetItemText(row, 0), 0);
             for (int column = 1; column < 4; ++column) {
