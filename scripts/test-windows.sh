@@ -106,6 +106,9 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 start=$(date +%s)
 "$wine" wineboot --init >"$run/wineboot.log" 2>&1 || { cat "$run/wineboot.log" >&2; exit 1; }
 "$WINESERVER" -w
+# No window manager runs on the display: Wine's windows are not to wait for one, which costs about
+# two seconds at every window that is hidden or closed.
+"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null
 # The hint values the registry tests read.
 hints='HKCU\Software\ZVTest\Game'
 "$wine" reg add "$hints" /v Dir /t REG_SZ /d 'C:\ZV Test\Game' /f >/dev/null
