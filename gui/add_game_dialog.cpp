@@ -73,6 +73,7 @@ void ZVAddGameDialog::CreateGUIControls() {
     SetTitle(kAddGameTitle);
     SetIcon(wxNullIcon);
     SetSize(8, 8, 420, 155);
+    ZVKeepControlsVisible(this);
     Center(wxBOTH);
 }
 

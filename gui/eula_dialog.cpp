@@ -9,6 +9,7 @@
 #include "cli/command_texts.h"
 #include "gamedata/global_config.h"
 #include "gui/control_font.h"
+#include "gui/fixed_layout.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ void ZVEulaDialog::CreateGUIControls() {
     // Setting the text leaves the caret at its end; the reader starts at the title.
     WxMemo1->SetInsertionPoint(0);
     WxMemo1->ShowPosition(0);
+    if (ZVKeepControlsVisible(this)) Center();
 }
 
 // Every way out closes the dialog the same way. While it runs modally the modal loop is ended

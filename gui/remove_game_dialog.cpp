@@ -41,6 +41,7 @@ void ZVRemoveGameDialog::CreateGUIControls() {
     SetTitle(kRemoveGameTitle);
     SetIcon(wxNullIcon);
     SetSize(8, 8, 391, 155);
+    ZVKeepControlsVisible(this);
     Center(wxBOTH);
 }
 

@@ -40,7 +40,25 @@ inline void ExpectChildren(const wxWindow* window, const std::vector<ExpectedChi
         if (c.size != wxDefaultSize) {
             EXPECT_EQ(child->GetSize(), c.size);
         }
+        // Nothing is cut off by the window's edge, whatever the host's fonts make of the text.
+        EXPECT_TRUE(wxRect(window->GetClientSize()).Contains(child->GetRect()))
+            << "at " << child->GetRect().x << "," << child->GetRect().y << " size "
+            << child->GetSize().x << "x" << child->GetSize().y << " in "
+            << window->GetClientSize().x << "x" << window->GetClientSize().y;
     }
+}
+
+// The window's size as the layout was drawn, per host. Windows has the fonts it was drawn for
+// (Tahoma 8), so the designed size holds to the pixel. Elsewhere Tahoma is usually missing and
+// the fallback font is wider: the height holds, and the window is at least as wide as designed,
+// wider where a text would otherwise be cut off (ExpectChildren checks that nothing is).
+inline void ExpectDesignedSize(const wxWindow* window, wxSize designed) {
+#ifdef __WXMSW__
+    EXPECT_EQ(window->GetSize(), designed);
+#else
+    EXPECT_EQ(window->GetSize().y, designed.y);
+    EXPECT_GE(window->GetSize().x, designed.x);
+#endif
 }
 
 // Fixed-size buttons keep their height and at least their width, and never cut off their label.

@@ -65,7 +65,7 @@ protected:
 TEST_F(AddGameDialogTest, LayoutIsFixed) {
     Open();
     EXPECT_EQ(dialog->GetTitle(), "Add a Game");
-    EXPECT_EQ(dialog->GetSize(), wxSize(420, 155));
+    ExpectDesignedSize(dialog, wxSize(420, 155));
     ExpectChildren(dialog,
                    {
                        {"path", dialog->m_gamePath, 1008, nullptr, {96, 48}},

@@ -48,7 +48,7 @@ TEST_P(EulaDialogLayout, BuildsExactlyItsControls) {
         EXPECT_TRUE(dialog->HasFlag(flag)) << flag;
     }
     EXPECT_FALSE(dialog->HasFlag(wxSYSTEM_MENU));
-    EXPECT_EQ(dialog->GetSize(), wxSize(379, 474));
+    ExpectDesignedSize(dialog, wxSize(379, 474));
     EXPECT_EQ(dialog->m_displayOnly, layout.displayOnly);
     EXPECT_EQ(dialog->WxStaticText1 != nullptr, !layout.displayOnly);
     EXPECT_EQ(dialog->WxButton1 != nullptr, !layout.displayOnly);

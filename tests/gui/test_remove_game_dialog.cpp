@@ -45,7 +45,7 @@ TEST_F(RemoveGameTest, LayoutIsFixed) {
     OpenFrame();
     auto* dialog = new ZVRemoveGameDialog(frame, 1, wxT("anything"));
     EXPECT_EQ(dialog->GetTitle(), "Remove a Game");
-    EXPECT_EQ(dialog->GetSize(), wxSize(391, 155));
+    ExpectDesignedSize(dialog, wxSize(391, 155));
     ExpectChildren(dialog, {
                                {"question",
                                 dialog->WxStaticText1,
