@@ -11,6 +11,7 @@
 #include "gui/message_box.h"
 #include "gui/setup_frame.h"
 #include "resources/game_icons.h"
+#include "updater/game_updater.h"
 #include "updater/process_control.h"
 #include "updater/program_swap.h"
 
@@ -54,6 +55,7 @@ bool ZVSetupApp::OnInit() {
         ZVShowStartupMessage(ZVAppText::kNoConfig);
         return false;
     }
+    ZVGameUpdater::ForgetUntrustedCatalogue();
     g_config->ReadCatalogue(ZVDataFile::kCatalogue);
     g_config->ReadUserList(ZVDataFile::kUserList);
 

@@ -1,6 +1,7 @@
 // What checking the publisher's signatures costs: the catalogue and 20 security indexes, fetched
 // from nginx on loopback (the engine's block pauses at zero, so the transfer alone is measured)
-// against verifying their signatures.
+// against checking their signature files whole (reading the statement, the signature over it and
+// the bytes, the path, the expiry and the release).
 //   signature_cost [runs]
 #include <wx/init.h>
 #include <wx/log.h>
@@ -19,6 +20,7 @@
 #include "updater/game_updater.h"
 #include "updater/pacing.h"
 #include "updater/publisher_signature.h"
+#include "updater/signed_file_check.h"
 
 namespace {
 
@@ -78,15 +80,25 @@ int main(int argc, char** argv) {
 
     std::vector<ZVSignature::PublicKey> keys(1);
     ZVSignature::ParseHex(publicKey, keys[0].data(), keys[0].size());
-    std::vector<std::pair<std::string, ZVSignature::Signature>> signed_;
+    struct SignedFile {
+        std::string path, signature, bytes;
+    };
+    std::vector<SignedFile> signedFiles;
     for (size_t i = 0; i < files.size(); ++i) {
-        ZVSignature::Signature signature;
-        ZVSignature::ParseSignatureFile(served.Read("tree/" + files[i] + ".sig"), signature);
-        signed_.emplace_back(work.Read("f" + std::to_string(i)), signature);
+        signedFiles.push_back({files[i], served.Read("tree/" + files[i] + ".sig"),
+                               work.Read("f" + std::to_string(i))});
     }
     const double verify = ZVBench::BestSeconds(runs, [&] {
-        for (const auto& [bytes, signature] : signed_) {
-            if (!ZVSignature::IsSignedBy(bytes, signature, keys)) failed = 1;
+        for (const SignedFile& file : signedFiles) {
+            ZVSignedFile::Expectation expectation;
+            expectation.path = file.path;
+            expectation.now = ZVSignedFile::Now();
+            expectation.releaseFloor = 1;
+            ZVSignature::Statement accepted;
+            wxString checkError;
+            if (ZVSignedFile::Check(file.signature, file.bytes, expectation, keys, wxT("url"),
+                                    accepted, checkError) != ZV_OK)
+                failed = 1;
         }
     });
     // As the program downloads: one pause of 100 ms after each 4 KiB block.

@@ -11,6 +11,7 @@
 #include "console/console_output.h"
 #include "gamedata/data_files.h"
 #include "gamedata/global_config.h"
+#include "updater/game_updater.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ int ZVConsoleRun(int argc, wxChar** argv) {
 
     std::unique_ptr<ZVGlobalConfig> config(new ZVGlobalConfig);
     g_config = config.get();
+    ZVGameUpdater::ForgetUntrustedCatalogue();
     g_config->ReadCatalogue(ZVDataFile::kCatalogue);
     g_config->ReadUserList(ZVDataFile::kUserList);
 

@@ -5,7 +5,7 @@
 
 #include <wx/chartype.h>
 
-// Exit codes besides the update engine's result codes (100-139).
+// Exit codes besides the update engine's result codes (100-141).
 constexpr int kConsoleExitOk = 0;
 constexpr int kConsoleExitCancelled = 1;
 constexpr int kConsoleExitUsage = 64;

@@ -49,6 +49,11 @@ int ZVGlobalConfig::GetSetupVersionCode() const {
 
 bool ZVGlobalConfig::IsSetupOutdated() const { return GetSetupVersionCode() != setupVersion; }
 
+void ZVGlobalConfig::ForgetSetupFacts() {
+    setupVersion = GetSetupVersionCode();
+    setupDigests.Clear();
+}
+
 bool ZVGlobalConfig::IsAcceptedSetupDigest(const wxString& digest) const {
     return setupDigests.Index(digest, true) != wxNOT_FOUND;
 }

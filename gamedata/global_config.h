@@ -46,6 +46,8 @@ public:
     wxString GetExecutableExtension() const;
     int GetSetupVersionCode() const;
     bool IsSetupOutdated() const;
+    // Back to no setup line read: the program's own version and no accepted digest.
+    void ForgetSetupFacts();
     bool IsAcceptedSetupDigest(const wxString& digest) const;
     void SetEulaAccepted(bool accepted) { eulaAccepted = accepted; }
 

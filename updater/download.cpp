@@ -1,7 +1,9 @@
 // Fetching one file: the candidate URLs are tried in their order, one attempt each, until one
-// answers 200; its body is read in blocks, with progress, a cancel check and a pause after each
-// block, into a new file beside the destination that replaces it once whole (or, when it came
-// zipped, into a temporary archive whose first entry then replaces the destination).
+// answers 200 and its body passes; the body is read in blocks, with progress, a cancel check and
+// a pause after each block, into a new file beside the destination that replaces it once whole
+// (or, when it came zipped, into a temporary archive whose first entry then replaces the
+// destination). A body that grows past its limit, trickles, breaks off or fails the caller's
+// check sends the download on to the next candidate.
 #include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -22,6 +24,11 @@
 namespace {
 
 const size_t kBlockSize = 4096;
+// A body that brings less than this in any such window is given up like a silent server: a
+// server that sends a byte now and then would otherwise hold a run (and the folder's lock) for
+// days.
+const long long kSlowWindowMilliseconds = 30 * 1000;
+const long long kSlowWindowMinimumBytes = 1024;
 // Bounds a download to about 40 KB per second, so an update never saturates the user's line.
 const unsigned long kBlockPauseMilliseconds = 100;
 // The length that stands for one the server did not announce: the steps then stay tiny.
@@ -62,8 +69,11 @@ private:
 // zipped, into a temporary archive that is unpacked into the destination afterwards.
 class ZVBodySink {
 public:
-    ZVBodySink(const wxString& destination, bool zipped)
-        : m_destination(destination), m_zipped(zipped), m_replacement(destination) {}
+    ZVBodySink(const wxString& destination, bool zipped, long long maxBytes)
+        : m_destination(destination),
+          m_zipped(zipped),
+          m_maxBytes(maxBytes),
+          m_replacement(destination) {}
 
     bool Open() { return m_zipped ? m_archive.Create() : m_replacement.Open(); }
     bool Write(const char* data, size_t size) {
@@ -73,12 +83,13 @@ public:
     int Finish() {
         if (!m_zipped) return m_replacement.Commit() ? ZV_OK : ZV_CANNOT_WRITE;
         if (!m_archive.Finish()) return ZV_CANNOT_WRITE;
-        return ZVDownloadStore::Unzip(m_archive.Path(), m_destination);
+        return ZVDownloadStore::Unzip(m_archive.Path(), m_destination, m_maxBytes);
     }
 
 private:
     wxString m_destination;
     bool m_zipped;
+    long long m_maxBytes;
     ZVFileReplacement m_replacement;
     ZVTemporaryDownload m_archive;
 };
@@ -103,34 +114,6 @@ int NoFileResult(int lastStatus, const wxString& lastUrl, bool anyAnswered, wxSt
     }
 }
 
-// The first candidate that answered 200, its body waiting; otherwise the last attempt's status.
-struct Answer {
-    std::unique_ptr<ZVHttpClient> client;  // null when no candidate answered 200
-    int status = 0;
-    wxString url;
-    bool anyAnswered = false;
-};
-
-Answer OpenFirstAvailable(const wxArrayString& candidates, ZVUpdateObserver* observer,
-                          wxString& triedUrl) {
-    const wxString proxy = g_config ? g_config->GetProxy() : wxString();
-    const wxString userAgent =
-        g_config ? g_config->GetUserAgent() : ZVGlobalConfig().GetUserAgent();
-    Answer answer;
-    for (const wxString& candidate : candidates) {
-        answer.client.reset(new ZVHttpClient);
-        answer.url = candidate;
-        answer.status =
-            answer.client->Open(candidate, proxy, userAgent, ZVPacing::ServerTimeoutSeconds());
-        answer.anyAnswered = answer.anyAnswered || answer.client->Answered();
-        triedUrl = candidate;
-        if (observer) observer->OnCandidate(candidate, answer.status);
-        if (answer.status == 200) break;
-        answer.client.reset();
-    }
-    return answer;
-}
-
 // The progress one block adds. The share is spread over the blocks, a partial last block counted
 // whole, so that the file adds exactly its share: a catalogue smaller than one block must not eat
 // the run's whole budget. An empty body has no blocks (and no division by zero).
@@ -140,13 +123,34 @@ float BlockStep(wxFileOffset announcedLength, int share) {
     return blocks > 0 ? static_cast<float>(share) / blocks : 0.0f;
 }
 
+// Whether a body still brings enough: less than kSlowWindowMinimumBytes in a window of
+// kSlowWindowMilliseconds gives the candidate up.
+class TrickleGuard {
+public:
+    TrickleGuard() : m_windowStart(ZVPacing::NowMilliseconds()) {}
+    bool Received(size_t bytes) {
+        m_windowBytes += static_cast<long long>(bytes);
+        const long long now = ZVPacing::NowMilliseconds();
+        if (now - m_windowStart < kSlowWindowMilliseconds) return true;
+        const bool enough = m_windowBytes >= kSlowWindowMinimumBytes;
+        m_windowStart = now;
+        m_windowBytes = 0;
+        return enough;
+    }
+
+private:
+    long long m_windowStart;
+    long long m_windowBytes = 0;
+};
+
 // Reads the body block by block into the sink, with progress, a cancel check and a pause after
 // each block.
 int CopyBlocks(ZVGameUpdater& updater, wxInputStream& body, ZVBodySink& sink, float step,
-               const wxString& url, const wxString& destination, ProgressCallback callback,
-               wxString& error) {
+               const wxString& url, const wxString& destination, long long maxBytes,
+               ProgressCallback callback, wxString& error) {
     std::vector<char> block(kBlockSize);
     wxFileOffset received = 0;
+    TrickleGuard trickle;
     while (!body.Eof()) {
         if (callback && !callback(updater.AddProgress(step), wxString())) {
             error = ZVTransferText::kCanceled;
@@ -155,16 +159,16 @@ int CopyBlocks(ZVGameUpdater& updater, wxInputStream& body, ZVBodySink& sink, fl
         body.Read(block.data(), block.size());
         const size_t got = body.LastRead();
         received += static_cast<wxFileOffset>(got);
-        if (received > kMaxServerFileBytes) {
-            error = ZVTransferText::TooLarge(url);
+        if (received > maxBytes) {
+            error = ZVTransferText::TooLarge(url, maxBytes);
             return ZV_TOO_LARGE;
         }
         if (got > 0 && !sink.Write(block.data(), got)) {
             error = ZVTransferText::CannotWrite(destination);
             return ZV_CANNOT_WRITE;
         }
-        // A broken or stalled connection must not pass for the end of the file.
-        if (!body.IsOk() && !body.Eof()) {
+        // A broken, stalled or trickling connection must not pass for the end of the file.
+        if ((!body.IsOk() && !body.Eof()) || !trickle.Received(got)) {
             error = ZVTransferText::kCannotConnect;
             return ZV_CANNOT_CONNECT;
         }
@@ -177,60 +181,110 @@ int CopyBlocks(ZVGameUpdater& updater, wxInputStream& body, ZVBodySink& sink, fl
 
 // The body into the destination, which is replaced only once the whole file is in.
 int StoreBody(ZVGameUpdater& updater, wxInputStream& body, float step, const wxString& url,
-              const wxString& destination, ProgressCallback callback, wxString& error) {
-    ZVBodySink sink(destination, IsZipped(url));
+              const wxString& destination, long long maxBytes, ProgressCallback callback,
+              wxString& error) {
+    ZVBodySink sink(destination, IsZipped(url), maxBytes);
     if (!sink.Open()) {
         error = ZVTransferText::CannotWrite(destination);
         return ZV_CANNOT_WRITE;
     }
-    const int copied = CopyBlocks(updater, body, sink, step, url, destination, callback, error);
+    const int copied =
+        CopyBlocks(updater, body, sink, step, url, destination, maxBytes, callback, error);
     if (copied != ZV_OK) return copied;
     const int stored = sink.Finish();
     if (stored == ZV_CANNOT_WRITE) error = ZVTransferText::CannotWrite(destination);
     if (stored == ZV_ARCHIVE_UNREADABLE) error = ZVTransferText::ArchiveUnreadable(url);
-    if (stored == ZV_TOO_LARGE) error = ZVTransferText::TooLarge(url);
+    if (stored == ZV_TOO_LARGE) error = ZVTransferText::TooLarge(url, maxBytes);
     return stored;
 }
 
-}  // namespace
-
-int ZVGameUpdater::DownloadFile(const wxArrayString* candidates, const wxString& destination,
-                                ProgressCallback callback, int share, wxString& error) {
-    m_triedUrl.clear();
-    const int result = FetchFirstAnswering(candidates, destination, callback, share, error);
-    if (m_observer) m_observer->OnDownloadEnd(result == ZV_OK ? m_lastUrl : m_triedUrl, result);
-    return result;
-}
-
-int ZVGameUpdater::FetchFirstAnswering(const wxArrayString* candidates, const wxString& destination,
-                                       ProgressCallback callback, int share, wxString& error) {
-    if (!candidates) {
-        error = ZVTransferText::kBadUrl;
-        return ZV_NO_SERVER_LIST;
-    }
-    const Answer answer = OpenFirstAvailable(*candidates, m_observer, m_triedUrl);
-    // An empty list tried nothing: the file counts as missing, as it always did.
-    if (answer.status != 200) {
-        return NoFileResult(answer.status, answer.url, answer.anyAnswered || candidates->empty(),
-                            error);
-    }
-    m_lastUrl = answer.url;
-
-    ZVHttpClient& client = *answer.client;
+// A candidate that answered 200: its body into the destination, then the caller's check.
+int TakeBody(ZVGameUpdater& updater, ZVHttpClient& client, const wxString& url,
+             const wxString& destination, ProgressCallback callback, int share,
+             const ZVDownloadRules& rules, wxString& error) {
     wxInputStream* body = client.GetBody();
     if (!body || (!body->IsOk() && !body->Eof())) {
         error = ZVTransferText::kCannotConnect;
         return ZV_CANNOT_CONNECT;
     }
     // Refused before its first byte when the server announces more than may be kept.
-    if (client.GetLength() > kMaxServerFileBytes) {
-        error = ZVTransferText::TooLarge(answer.url);
+    if (client.GetLength() > rules.maxBytes) {
+        error = ZVTransferText::TooLarge(url, rules.maxBytes);
         return ZV_TOO_LARGE;
     }
     if (callback) {
-        callback(static_cast<int>(GetProgress()),
-                 ZVTransferText::Downloading(FileNameOf(answer.url)));
+        callback(static_cast<int>(updater.GetProgress()),
+                 ZVTransferText::Downloading(FileNameOf(url)));
     }
-    return StoreBody(*this, *body, BlockStep(client.GetLength(), share), answer.url, destination,
-                     callback, error);
+    const int stored = StoreBody(updater, *body, BlockStep(client.GetLength(), share), url,
+                                 destination, rules.maxBytes, callback, error);
+    if (stored != ZV_OK || !rules.accept) return stored;
+    return rules.accept(url, error);
+}
+
+// Failures that are no server's doing: trying another one would not help.
+bool EndsTheDownload(int result) { return result == ZV_CANCELLED || result == ZV_CANNOT_WRITE; }
+
+}  // namespace
+
+int ZVGameUpdater::DownloadFile(const wxArrayString* candidates, const wxString& destination,
+                                ProgressCallback callback, int share, wxString& error) {
+    return DownloadFile(candidates, destination, callback, share, error, ZVDownloadRules());
+}
+
+int ZVGameUpdater::DownloadFile(const wxArrayString* candidates, const wxString& destination,
+                                ProgressCallback callback, int share, wxString& error,
+                                const ZVDownloadRules& rules) {
+    m_triedUrl.clear();
+    const int result =
+        FetchFirstAcceptable(candidates, destination, callback, share, rules, error);
+    if (m_observer) m_observer->OnDownloadEnd(result == ZV_OK ? m_lastUrl : m_triedUrl, result);
+    return result;
+}
+
+int ZVGameUpdater::FetchFirstAcceptable(const wxArrayString* candidates,
+                                        const wxString& destination, ProgressCallback callback,
+                                        int share, const ZVDownloadRules& rules,
+                                        wxString& error) {
+    if (!candidates) {
+        error = ZVTransferText::kBadUrl;
+        return ZV_NO_SERVER_LIST;
+    }
+    const wxString proxy = g_config ? g_config->GetProxy() : wxString();
+    const wxString userAgent =
+        g_config ? g_config->GetUserAgent() : ZVGlobalConfig().GetUserAgent();
+    int lastStatus = 0;
+    bool anyAnswered = false;
+    // The last candidate that answered 200 but did not pass, and why.
+    int refused = ZV_OK;
+    wxString refusedError;
+    for (const wxString& candidate : *candidates) {
+        ZVHttpClient client;
+        lastStatus = client.Open(candidate, proxy, userAgent, ZVPacing::ServerTimeoutSeconds());
+        anyAnswered = anyAnswered || client.Answered();
+        m_triedUrl = candidate;
+        if (m_observer) m_observer->OnCandidate(candidate, lastStatus);
+        if (lastStatus != 200) continue;
+
+        // A check that names no text of its own leaves the caller's, as a failure always did.
+        wxString candidateError = error;
+        const int result = TakeBody(*this, client, candidate, destination, callback, share, rules,
+                                    candidateError);
+        if (result == ZV_OK) {
+            m_lastUrl = candidate;
+            return ZV_OK;
+        }
+        if (EndsTheDownload(result)) {
+            error = candidateError;
+            return result;
+        }
+        refused = result;
+        refusedError = candidateError;
+    }
+    if (refused != ZV_OK) {
+        error = refusedError;
+        return refused;
+    }
+    // An empty list tried nothing: the file counts as missing, as it always did.
+    return NoFileResult(lastStatus, m_triedUrl, anyAnswered || candidates->empty(), error);
 }

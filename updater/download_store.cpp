@@ -11,7 +11,7 @@
 
 namespace ZVDownloadStore {
 
-int Unzip(const wxString& archive, const wxString& destination) {
+int Unzip(const wxString& archive, const wxString& destination, long long maxBytes) {
     wxFFileInputStream file(archive);
     if (!file.IsOk()) return ZV_ARCHIVE_UNREADABLE;
     wxZipInputStream zip(file);
@@ -19,7 +19,7 @@ int Unzip(const wxString& archive, const wxString& destination) {
     std::unique_ptr<wxZipEntry> entry(zip.GetNextEntry());
     if (!entry || entry->GetName().empty()) return ZV_ARCHIVE_UNREADABLE;
     // The announced size is checked first; the count below holds when the header lies.
-    if (entry->GetSize() > kMaxServerFileBytes) return ZV_TOO_LARGE;
+    if (entry->GetSize() > maxBytes) return ZV_TOO_LARGE;
 
     ZVFileReplacement out(destination);
     if (!out.Open()) return ZV_CANNOT_WRITE;
@@ -27,7 +27,7 @@ int Unzip(const wxString& archive, const wxString& destination) {
     for (;;) {
         zip.Read(buffer.data(), buffer.size());
         const size_t got = zip.LastRead();
-        if (out.Size() + static_cast<wxFileOffset>(got) > kMaxServerFileBytes) return ZV_TOO_LARGE;
+        if (out.Size() + static_cast<wxFileOffset>(got) > maxBytes) return ZV_TOO_LARGE;
         if (got > 0 && !out.Write(buffer.data(), got)) return ZV_CANNOT_WRITE;
         if (zip.Eof()) break;
         // The zip stream checks the entry's length and checksum when it reaches the entry's end

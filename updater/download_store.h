@@ -9,7 +9,7 @@ namespace ZVDownloadStore {
 
 // Returns ZV_OK; ZV_ARCHIVE_UNREADABLE when the archive is no readable zip, has no entry, its
 // first entry has no name or does not read whole; ZV_TOO_LARGE when the entry holds more than
-// kMaxServerFileBytes; ZV_CANNOT_WRITE when the destination cannot be written.
-int Unzip(const wxString& archive, const wxString& destination);
+// maxBytes; ZV_CANNOT_WRITE when the destination cannot be written.
+int Unzip(const wxString& archive, const wxString& destination, long long maxBytes);
 
 }  // namespace ZVDownloadStore

@@ -6,6 +6,8 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <functional>
+
 #include "updater/result_codes.h"
 
 class ZVConfiguredGame;
@@ -31,6 +33,17 @@ public:
     virtual void OnNewSetupAvailable(int /*versionCode*/) {}
 };
 
+// What a download must satisfy besides arriving whole. A candidate that answered 200 but whose
+// body then fails any of it counts as not answering: the download goes on with the next
+// candidate, so that one broken or hostile server cannot stop every client.
+struct ZVDownloadRules {
+    // The body, and a zipped body's entry, may not pass this; checked while the bytes arrive.
+    long long maxBytes = kMaxServerFileBytes;
+    // Checks the destination once it holds the candidate's file: ZV_OK keeps it; any other
+    // result, with its text in the error, moves on to the next candidate.
+    std::function<int(const wxString& url, wxString& error)> accept;
+};
+
 class ZVGameUpdater {
 public:
     ZVGameUpdater() = default;
@@ -52,16 +65,35 @@ public:
     static wxArrayString FileServerUrls(const wxString& path);
     static wxArrayString SecurityServerUrls(const wxString& path);
 
-    // Fetches the first candidate that answers 200 into the destination. A null list is 103.
+    // Fetches the first candidate that answers 200 and whose body arrives whole within the rules
+    // into the destination. A null list is 103. When no candidate passes, a candidate that
+    // answered 200 but failed gives the result (the last such one); otherwise the last
+    // candidate's status does. A cancel or a destination that cannot be written ends at once.
     int DownloadFile(const wxArrayString* candidates, const wxString& destination,
                      ProgressCallback callback, int share, wxString& error);
+    int DownloadFile(const wxArrayString* candidates, const wxString& destination,
+                     ProgressCallback callback, int share, wxString& error,
+                     const ZVDownloadRules& rules);
 
     // Fetches a file the update publisher signs (the catalogue, a security index) from the file
-    // servers. In a build with publisher keys its ".sig" is fetched too (plain form only), and the
-    // destination is replaced only when the signature holds; otherwise nothing of the download is
-    // kept and the result is ZV_NOT_SIGNED. Without keys, exactly DownloadFile.
+    // servers; at most kMaxSignedFileBytes. In a build with publisher keys each candidate's
+    // ".sig" is fetched from the same server (plain form only), and the destination is replaced
+    // only when the signature holds for this path, has not expired and is of a release no older
+    // than the working folder's floor; the signature is then kept beside the destination, and an
+    // accepted catalogue raises the floor. A server whose copy fails is passed over; when every
+    // one fails nothing of the download is kept and the result is ZV_NOT_SIGNED,
+    // ZV_SIGNATURE_EXPIRED or ZV_RELEASE_OLDER. Without keys, DownloadFile with the size limit.
     int DownloadSignedFile(const wxString& path, const wxString& destination,
                            ProgressCallback callback, int share, wxString& error);
+
+    // In a build with publisher keys: a kept catalogue whose kept signature no longer holds for
+    // it (an expired one still does) is deleted with that signature, so that it is fetched again
+    // as on a first start instead of being trusted.
+    static void ForgetUntrustedCatalogue();
+
+    // Whether this run would replace the program: with publisher keys only by a newer version
+    // than its own, never an older one; without keys by any other version.
+    static bool WantsOtherSetup();
 
     // The candidate the last successful DownloadFile took its file from.
     const wxString& LastUrl() const { return m_lastUrl; }
@@ -88,8 +120,9 @@ public:
     int RunUpdate(ProgressCallback callback, wxString& error);
 
 private:
-    int FetchFirstAnswering(const wxArrayString* candidates, const wxString& destination,
-                            ProgressCallback callback, int share, wxString& error);
+    int FetchFirstAcceptable(const wxArrayString* candidates, const wxString& destination,
+                             ProgressCallback callback, int share, const ZVDownloadRules& rules,
+                             wxString& error);
 
     float m_progress = 0.0f;
     wxString m_lastUrl;

@@ -251,7 +251,7 @@ int ZVGameUpdater::ConvertHtm(const wxString& source, const wxString& destinatio
     }
     if (written == BodyInflater::kWritten) written = inflater.Finish();
     if (written == BodyInflater::kTooLarge) {
-        error = ZVTransferText::TooLarge(destination);
+        error = ZVTransferText::TooLarge(destination, kMaxServerFileBytes);
         return ZV_TOO_LARGE;
     }
     if (written != BodyInflater::kWritten || !out.Commit()) {

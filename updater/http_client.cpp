@@ -84,6 +84,16 @@ bool ParseUrl(const wxString& text, ZVEndpoint& server, wxString& path) {
     return true;
 }
 
+// The socket as a stream whose reads, once they have some bytes, stop where waiting for more would
+// begin. The framework's stream would go on waiting to fill the whole buffer, so that a server
+// sending a byte now and then (each wait under the time-out) could hold one read for days and
+// nothing above it could see the transfer crawl.
+class ZVSocketBody : public wxSocketInputStream {
+public:
+    explicit ZVSocketBody(wxSocketBase& socket) : wxSocketInputStream(socket) {}
+    bool CanRead() const override { return m_i_socket->IsData(); }
+};
+
 // Counts the body as it is read. The framework's stream reports a connection that closes before
 // the announced length as a normal end of file; here that is a read error, so a cut-off file is
 // never taken for a whole one. The socket is read in large pieces (readers take small blocks,
@@ -97,6 +107,12 @@ public:
     }
 
     wxFileOffset GetLength() const override { return m_length; }
+    // Whether a read would return without waiting for the server, as the socket's own stream
+    // tells: readers then get what has come instead of waiting for a whole block.
+    bool CanRead() const override {
+        return m_next < m_filled || m_ahead != wxSTREAM_NO_ERROR ||
+               m_parent_i_stream->CanRead();
+    }
 
 protected:
     size_t OnSysRead(void* buffer, size_t size) override {
@@ -307,7 +323,7 @@ int ZVHttpClient::Open(const wxString& url, const wxString& proxy, const wxStrin
         m_socket.reset();
         return status;
     }
-    m_raw.reset(new wxSocketInputStream(*m_socket));
+    m_raw.reset(new ZVSocketBody(*m_socket));
     const wxFileOffset length = AnnouncedLength(HeaderValue(lines, "Content-Length"));
     if (length >= -1) {
         m_length = length;

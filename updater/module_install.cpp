@@ -125,11 +125,21 @@ struct KindJob {
           kept(ZVHtmFilePath(path, record.letter, plan.kind, version)),
           library(ZVLibraryFilePath(path, record.letter, plan.kind, version)) {}
 
-    int Download(wxString& error) const {
-        return updater.DownloadFile(&candidates, ZVInstallText::kWorkHtm, callback, step, error);
+    // Fetches the encoded file into the work file. With verify (the host's modules), a server
+    // whose file does not decode into the indexed module is passed over for the next one.
+    int Download(wxString& error, bool verify) const {
+        ZVDownloadRules rules;
+        if (verify) rules.accept = [this](const wxString&, wxString& e) { return Decode(e); };
+        return updater.DownloadFile(&candidates, ZVInstallText::kWorkHtm, callback, step, error,
+                                    rules);
     }
-    bool Convert(wxString& error) const {
-        return updater.ConvertHtm(ZVInstallText::kWorkHtm, ZVInstallText::kWorkBin, error) == ZV_OK;
+    // The work file decoded into the module, which must have both indexed digests.
+    int Decode(wxString& error) const {
+        if (updater.ConvertHtm(ZVInstallText::kWorkHtm, ZVInstallText::kWorkBin, error) != ZV_OK) {
+            error = ZVInstallText::ConvertFailed(library, plan.hostOnly);
+            return plan.convertFailure;
+        }
+        return DigestsMatch(record, plan.kind) ? ZV_OK : ZV_DIGEST_MISMATCH;
     }
 
     ZVGameUpdater& updater;
@@ -144,39 +154,36 @@ struct KindJob {
     wxString library;
 };
 
-// The encoded file into the work file: the host takes its kept copy, and a file not kept yet is
-// fetched. fromKept tells whether the work file is that kept copy.
-int ObtainEncodedFile(const KindJob& job, bool isHost, bool& fromKept, wxString& error) {
-    fromKept = isHost && wxFileExists(job.kept) &&
-               ZVReplaceFileWithCopy(job.kept, ZVInstallText::kWorkHtm);
+// Another platform's encoded file is only kept: fetched when it is not kept yet, and one
+// missing on the servers is simply not kept.
+int ObtainKeptFile(const KindJob& job, wxString& error) {
     if (wxFileExists(job.kept)) return ZV_OK;
-    // A module missing on the servers is tolerated: another platform's simply is not kept, and
-    // the host's then fails its conversion.
-    const int fetched = job.Download(error);
+    const int fetched = job.Download(error, false);
     return fetched == ZV_FILE_MISSING ? ZV_OK : fetched;
 }
 
-int ConvertAndVerify(const KindJob& job, bool fromKept, WorkFiles& work, wxString& error) {
-    bool converted = job.Convert(error);
-    bool matching = converted && DigestsMatch(job.record, job.plan.kind);
-    if (!matching && fromKept) {
-        // A kept copy that no longer gives the indexed module (damaged on disk, cut short by a
-        // power loss) is fetched afresh. It stays until a fresh copy came whole and verified:
-        // the keeping step then replaces it.
-        work.Clear();
-        const wxString keptError = error;
-        if (job.Download(error) != ZV_OK) {
-            error = keptError;
-            return ZV_DIGEST_MISMATCH;
-        }
-        converted = job.Convert(error);
-        matching = converted && DigestsMatch(job.record, job.plan.kind);
-    }
-    if (!converted) {
+// The host's module, decoded and verified into the work files: from its kept encoded file while
+// that still gives the indexed module, otherwise fetched.
+int ObtainHostModule(const KindJob& job, WorkFiles& work, wxString& error) {
+    if (!wxFileExists(job.kept)) {
+        const int fetched = job.Download(error, true);
+        if (fetched != ZV_FILE_MISSING) return fetched;
         error = ZVInstallText::ConvertFailed(job.library, job.plan.hostOnly);
         return job.plan.convertFailure;
     }
-    return matching ? ZV_OK : ZV_DIGEST_MISMATCH;
+    wxString keptError = error;
+    if (ZVReplaceFileWithCopy(job.kept, ZVInstallText::kWorkHtm) && job.Decode(keptError) == ZV_OK)
+        return ZV_OK;
+    // A kept copy that no longer gives the indexed module (damaged on disk, cut short by a power
+    // loss) is fetched afresh. It stays until a fresh copy came whole and verified: the keeping
+    // step then replaces it.
+    work.Clear();
+    keptError = error;
+    const int fetched = job.Download(error, true);
+    if (fetched == ZV_OK || fetched == ZV_DIGEST_MISMATCH || fetched == job.plan.convertFailure)
+        return fetched;
+    error = keptError;
+    return ZV_DIGEST_MISMATCH;
 }
 
 int InstallCopies(const KindJob& job, wxString& error) {
@@ -211,9 +218,7 @@ int KeepEncodedFile(const KindJob& job, wxString& error) {
 
 // Only the host's modules are converted and installed; every platform's encoded file is kept.
 int InstallKind(const KindJob& job, bool isHost, WorkFiles& work, wxString& error) {
-    bool fromKept = false;
-    int result = ObtainEncodedFile(job, isHost, fromKept, error);
-    if (result == ZV_OK && isHost) result = ConvertAndVerify(job, fromKept, work, error);
+    int result = isHost ? ObtainHostModule(job, work, error) : ObtainKeptFile(job, error);
     if (result == ZV_OK && isHost) result = InstallCopies(job, error);
     if (result == ZV_OK) result = KeepEncodedFile(job, error);
     return result;

@@ -20,4 +20,11 @@ void SetHooks(PauseHook pause, PumpHook pump);
 int ServerTimeoutSeconds();
 void SetServerTimeout(int seconds);
 
+// A steady clock in milliseconds, for the rule that gives up a body that trickles (less than
+// 1 KiB in any 30 seconds). Tests replace it so that time passes without anyone waiting; null
+// restores the real clock.
+using ClockHook = long long (*)();
+long long NowMilliseconds();
+void SetClock(ClockHook clock);
+
 }  // namespace ZVPacing

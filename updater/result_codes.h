@@ -45,8 +45,65 @@ enum ZVResult {
     // The catalogue or a security index came without a valid signature of the update publisher
     // (only in builds with publisher keys); nothing of it was used.
     ZV_NOT_SIGNED = 139,
+    // The signed file's validity ended before this computer's clock; nothing of it was used.
+    ZV_SIGNATURE_EXPIRED = 140,
+    // The signed file belongs to an older release than one this working folder already accepted
+    // (a replayed or mixed-in old file); nothing of it was used.
+    ZV_RELEASE_OLDER = 141,
 };
+
+// Every result above, in order: what a caller or a fuzz target may ever see come back.
+constexpr ZVResult kAllResults[] = {
+    ZV_OK,
+    ZV_CANCELLED,
+    ZV_NOTHING_TO_UPDATE,
+    ZV_HANDED_OVER,
+    ZV_FILE_MISSING,
+    ZV_TOO_MANY_UPDATES,
+    ZV_NO_SERVER_LIST,
+    ZV_CANNOT_CONNECT,
+    ZV_HTM_MISSING,
+    ZV_HTM_CANNOT_OPEN,
+    ZV_HTM_BAD_HEADER,
+    ZV_GAME_PATH_MISSING,
+    ZV_ZV_DIR_FAILED,
+    ZV_HTM_DIR_FAILED,
+    ZV_LIBRARY_DIR_FAILED,
+    ZV_COPY_CLIENT_FAILED,
+    ZV_COPY_CLIENT_COPY_FAILED,
+    ZV_KEEP_CLIENT_HTM_FAILED,
+    ZV_COPY_AGENT_FAILED,
+    ZV_COPY_AGENT_COPY_FAILED,
+    ZV_KEEP_AGENT_HTM_FAILED,
+    ZV_COPY_SERVER_FAILED,
+    ZV_COPY_CLIENT_LIBRARY_FAILED,
+    ZV_COPY_AGENT_LIBRARY_FAILED,
+    ZV_COPY_SERVER_LIBRARY_FAILED,
+    ZV_CONVERT_FAILED,
+    ZV_CONVERT_SERVER_FAILED,
+    ZV_NOT_SUPPORTED,
+    ZV_DIGEST_MISMATCH,
+    ZV_SETUP_DIGEST_REJECTED,
+    ZV_ARCHIVE_UNREADABLE,
+    ZV_CANNOT_WRITE,
+    ZV_CANNOT_START,
+    ZV_TOO_LARGE,
+    ZV_NOT_SIGNED,
+    ZV_SIGNATURE_EXPIRED,
+    ZV_RELEASE_OLDER,
+};
+
+constexpr bool ZVIsResult(int value) {
+    for (const ZVResult result : kAllResults) {
+        if (result == value) return true;
+    }
+    return false;
+}
 
 // No file the servers send may fill the disk: larger bodies, archive entries and decoded modules
 // are refused. Published modules are a few megabytes.
 constexpr long long kMaxServerFileBytes = 256LL * 1024 * 1024;
+// Files that vouch for others (the catalogue, a security index) are small and checked in memory;
+// a signature file is two short lines.
+constexpr long long kMaxSignedFileBytes = 16LL * 1024 * 1024;
+constexpr long long kMaxSignatureFileBytes = 1024;

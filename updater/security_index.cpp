@@ -22,6 +22,12 @@ const unsigned long kIndexPauseMilliseconds = 1000;
 const wxChar kFLine[] =
     wxT("<p> F ([a-zA-Z]) ([a-zA-Z]) ([0-9]+) ([0-9a-zA-Z]+) ([0-9a-fA-f]{32}) ([0-9a-fA-f]{32})");
 
+// The index's work file and the signature a signed build keeps beside it.
+void RemoveWorkFile() {
+    ZVRemoveFileIfPresent(kWorkFile);
+    ZVRemoveFileIfPresent(wxString(kWorkFile) + wxT(".sig"));
+}
+
 }  // namespace
 
 int ZVGameUpdater::FetchSecurityIndexes(ProgressCallback callback, wxString& error, int) {
@@ -39,11 +45,11 @@ int ZVGameUpdater::FetchSecurityIndexes(ProgressCallback callback, wxString& err
             wxT("downloads/") + abbreviation + wxT("/zvsecsv.htm"), kWorkFile, callback, 0, error);
         if (result != ZV_OK) {
             // A work file from an earlier run must not be taken for this one's index.
-            ZVRemoveFileIfPresent(kWorkFile);
+            RemoveWorkFile();
             return result;
         }
         ParseSecurityIndex(abbreviation, kWorkFile);
-        ZVRemoveFileIfPresent(kWorkFile);
+        RemoveWorkFile();
         if (callback) {
             // Every slot of the list counts, duplicates included, so the share is never reached
             // exactly when games share an abbreviation.

@@ -11,6 +11,7 @@
 #include "updater/pacing.h"
 #include "updater/process_control.h"
 #include "updater/program_swap.h"
+#include "updater/publisher_signature.h"
 
 namespace {
 
@@ -23,8 +24,17 @@ void Report(ProgressCallback callback, const char* message) {
 
 }  // namespace
 
+bool ZVGameUpdater::WantsOtherSetup() {
+    if (!g_config) return false;
+    // A signed build only moves forward: an old catalogue replayed to it must not bring back an
+    // older program (which may check no signatures at all).
+    if (!ZVSignature::PublisherKeys().empty())
+        return g_config->setupVersion > g_config->GetSetupVersionCode();
+    return g_config->IsSetupOutdated();
+}
+
 int ZVGameUpdater::SelfUpdate(ProgressCallback callback, wxString& error) {
-    if (!g_config || !g_config->IsSetupOutdated()) return ZV_OK;
+    if (!g_config || !WantsOtherSetup()) return ZV_OK;
 
     const wxString serverPath =
         wxString::Format(wxT("downloads/%c/%s/zvsetup_%d"), g_config->GetPlatformLetter(),
@@ -34,15 +44,21 @@ int ZVGameUpdater::SelfUpdate(ProgressCallback callback, wxString& error) {
     const wxString program =
         ZVProgramSwap::DownloadedProgramFile(g_config->GetExecutableExtension());
 
-    const int downloaded = DownloadFile(&candidates, program, callback, kDownloadShare, error);
+    // A server whose archive does not hold a program the catalogue vouches for is passed over.
+    ZVDownloadRules rules;
+    rules.accept = [callback, &program](const wxString&, wxString&) {
+        Report(callback, ZVInstallText::kCheckingSetupDigest);
+        ZVPacing::Pause(4000);
+        const wxString digest = ZVMd5().FileDigest(program);
+        return !digest.empty() && g_config->IsAcceptedSetupDigest(digest)
+                   ? static_cast<int>(ZV_OK)
+                   : static_cast<int>(ZV_SETUP_DIGEST_REJECTED);
+    };
+    const int downloaded =
+        DownloadFile(&candidates, program, callback, kDownloadShare, error, rules);
     ZVRemoveFileIfPresent(ZVProgramSwap::kLeftoverArchive);
-    if (downloaded != ZV_OK) return downloaded;
 
-    Report(callback, ZVInstallText::kCheckingSetupDigest);
-    ZVPacing::Pause(4000);
-    const wxString digest = ZVMd5().FileDigest(program);
-
-    if (!digest.empty() && g_config->IsAcceptedSetupDigest(digest)) {
+    if (downloaded == ZV_OK) {
         Report(callback, ZVInstallText::kRestartingSetup);
         ZVPacing::Pause(4000);
         // Ending without a running successor would leave the user with no program at all.
@@ -53,12 +69,12 @@ int ZVGameUpdater::SelfUpdate(ProgressCallback callback, wxString& error) {
         }
         return ZV_HANDED_OVER;
     }
+    ZVRemoveFileIfPresent(program);
+    if (downloaded != ZV_SETUP_DIGEST_REJECTED) return downloaded;
 
     Report(callback, ZVInstallText::kSetupDigestRejected);
     // The catalogue that named these digests may be stale; the next run fetches it again.
     g_config->catalogueFetched = false;
-    ZVRemoveFileIfPresent(ZVProgramSwap::kLeftoverArchive);
-    ZVRemoveFileIfPresent(program);
     ZVPacing::Pause(6000);
     return ZV_SETUP_DIGEST_REJECTED;
 }

@@ -1,27 +1,33 @@
 // Fetching a file the update publisher signs: in a build with publisher keys nothing in it is
-// read, and nothing of it replaces what is on disk, until its signature was checked.
+// read, and nothing of it replaces what is on disk, until its signature and statement were
+// checked. A server whose copy fails is passed over for the next one's file and signature.
 #include <wx/ffile.h>
+#include <wx/filefn.h>
 
 #include "base/durable_move.h"
 #include "base/file_replacement.h"
+#include "gamedata/data_files.h"
 #include "updater/game_updater.h"
 #include "updater/publisher_signature.h"
+#include "updater/release_floor.h"
+#include "updater/signed_file_check.h"
 #include "updater/transfer_texts.h"
 
 namespace {
 
-// A signature file is one line; anything much longer is not one.
-constexpr size_t kMaxSignatureFileBytes = 1024;
-// Files that vouch for others are small; a signed file is checked in memory.
-constexpr size_t kMaxSignedFileBytes = 16 * 1024 * 1024;
-
-bool ReadWhole(const wxString& file, size_t limit, std::string& bytes) {
+bool ReadWhole(const wxString& file, long long limit, std::string& bytes) {
     wxFFile in(file, wxT("rb"));
     if (!in.IsOpened()) return false;
     const wxFileOffset length = in.Length();
-    if (length < 0 || static_cast<unsigned long long>(length) > limit) return false;
+    if (length < 0 || length > limit) return false;
     bytes.resize(static_cast<size_t>(length));
     return length == 0 || in.Read(&bytes[0], bytes.size()) == bytes.size();
+}
+
+// The plain form of a candidate, with ".sig": a signature is never zipped.
+wxString SignatureUrlOf(const wxString& candidate) {
+    const bool zipped = candidate.Lower().EndsWith(wxT(".zip"));
+    return (zipped ? candidate.Left(candidate.length() - 4) : candidate) + wxT(".sig");
 }
 
 }  // namespace
@@ -29,45 +35,77 @@ bool ReadWhole(const wxString& file, size_t limit, std::string& bytes) {
 int ZVGameUpdater::DownloadSignedFile(const wxString& path, const wxString& destination,
                                       ProgressCallback callback, int share, wxString& error) {
     const wxArrayString candidates = FileServerUrls(path);
+    ZVDownloadRules rules;
+    rules.maxBytes = kMaxSignedFileBytes;
     const std::vector<ZVSignature::PublicKey>& keys = ZVSignature::PublisherKeys();
-    if (keys.empty()) return DownloadFile(&candidates, destination, callback, share, error);
+    if (keys.empty()) return DownloadFile(&candidates, destination, callback, share, error, rules);
 
-    // Beside the destination, so that an earlier copy stays as it was until this one is proven.
+    // Beside the destination, so that an earlier copy and its signature stay as they were until
+    // this one is proven.
     const wxString unverified = destination + wxT(".unverified");
-    const wxString signatureFile = destination + wxT(".sig");
+    const wxString signatureFile = destination + wxT(".sig.unverified");
+    ZVSignedFile::Expectation expectation;
+    expectation.path = std::string(path.utf8_str());
+    expectation.now = ZVSignedFile::Now();
+    expectation.releaseFloor = ZVReleaseFloor::Read();
+    ZVSignature::Statement accepted;
+
+    rules.accept = [&](const wxString& url, wxString& checkError) {
+        // The signature from the server the file came from.
+        wxArrayString signatureCandidates;
+        signatureCandidates.Add(SignatureUrlOf(url));
+        ZVDownloadRules signatureRules;
+        signatureRules.maxBytes = kMaxSignatureFileBytes;
+        const wxString triedUrl = m_triedUrl;
+        wxString ignored;
+        std::string signatureText, bytes;
+        const bool fetched = DownloadFile(&signatureCandidates, signatureFile, nullptr, 0,
+                                          ignored, signatureRules) == ZV_OK &&
+                             ReadWhole(signatureFile, kMaxSignatureFileBytes, signatureText) &&
+                             ReadWhole(unverified, kMaxSignedFileBytes, bytes);
+        m_triedUrl = triedUrl;
+        if (!fetched) {
+            checkError = ZVTransferText::NotSigned(url);
+            return static_cast<int>(ZV_NOT_SIGNED);
+        }
+        return ZVSignedFile::Check(signatureText, bytes, expectation, keys, url, accepted,
+                                   checkError);
+    };
     ZVRemoveFileIfPresent(unverified);
-    const int fetched = DownloadFile(&candidates, unverified, callback, share, error);
+    const int fetched = DownloadFile(&candidates, unverified, callback, share, error, rules);
     if (fetched != ZV_OK) {
         ZVRemoveFileIfPresent(unverified);
+        ZVRemoveFileIfPresent(signatureFile);
         return fetched;
     }
-    const wxString url = m_lastUrl;
-
-    // The signature's plain form only, on the same servers in the same order.
-    wxArrayString signatureCandidates;
-    for (const wxString& candidate : FileServerUrls(path + wxT(".sig"))) {
-        if (!candidate.Lower().EndsWith(wxT(".zip"))) signatureCandidates.Add(candidate);
-    }
-    wxString ignored;
-    std::string signatureText, bytes;
-    const bool signatureFetched =
-        DownloadFile(&signatureCandidates, signatureFile, nullptr, 0, ignored) == ZV_OK &&
-        ReadWhole(signatureFile, kMaxSignatureFileBytes, signatureText);
-    ZVRemoveFileIfPresent(signatureFile);
-    m_lastUrl = url;
-
-    ZVSignature::Signature signature;
-    if (!signatureFetched || !ZVSignature::ParseSignatureFile(signatureText, signature) ||
-        !ReadWhole(unverified, kMaxSignedFileBytes, bytes) ||
-        !ZVSignature::IsSignedBy(bytes, signature, keys)) {
+    // The floor rises before the catalogue is in place: a kill in between leaves a floor that
+    // asks for a fresh catalogue, never one that lets an older one back in.
+    const bool isCatalogue = path == ZVDataFile::kCataloguePath;
+    if (isCatalogue && !ZVReleaseFloor::Raise(accepted.release)) {
         ZVRemoveFileIfPresent(unverified);
-        error = ZVTransferText::NotSigned(url);
-        return ZV_NOT_SIGNED;
+        ZVRemoveFileIfPresent(signatureFile);
+        error = ZVTransferText::CannotWrite(ZVDataFile::kReleaseFloor);
+        return ZV_CANNOT_WRITE;
     }
-    if (!ZVDurable::MoveOver(unverified, destination)) {
+    // The signature stays with the file, so that a kept copy can be checked again later.
+    if (!ZVDurable::MoveOver(unverified, destination) ||
+        !ZVDurable::MoveOver(signatureFile, destination + wxT(".sig"))) {
         ZVRemoveFileIfPresent(unverified);
+        ZVRemoveFileIfPresent(signatureFile);
         error = ZVTransferText::CannotWrite(destination);
         return ZV_CANNOT_WRITE;
     }
     return ZV_OK;
+}
+
+void ZVGameUpdater::ForgetUntrustedCatalogue() {
+    const std::vector<ZVSignature::PublicKey>& keys = ZVSignature::PublisherKeys();
+    if (keys.empty() || !wxFileExists(ZVDataFile::kCatalogue)) return;
+    std::string signatureText, bytes;
+    if (ReadWhole(ZVDataFile::kCatalogueSignature, kMaxSignatureFileBytes, signatureText) &&
+        ReadWhole(ZVDataFile::kCatalogue, kMaxSignedFileBytes, bytes) &&
+        ZVSignedFile::HoldsForPath(signatureText, bytes, ZVDataFile::kCataloguePath, keys))
+        return;
+    ZVRemoveFileIfPresent(ZVDataFile::kCatalogue);
+    ZVRemoveFileIfPresent(ZVDataFile::kCatalogueSignature);
 }

@@ -29,14 +29,29 @@ wxString ArchiveUnreadable(const wxString& url) {
            wxT("\" could not be read.  Please try again later.");
 }
 
-wxString TooLarge(const wxString& urlOrPath) {
-    return wxT("ERROR:  The file \"") + urlOrPath +
-           wxT("\" is larger than 256 MiB and was not kept.");
+wxString TooLarge(const wxString& urlOrPath, long long limitBytes) {
+    const bool mebibytes = limitBytes >= 1024 * 1024;
+    const long long amount = limitBytes / (mebibytes ? 1024 * 1024 : 1024);
+    return wxT("ERROR:  The file \"") + urlOrPath + wxT("\" is larger than ") +
+           wxString::Format(wxT("%lld "), amount) + (mebibytes ? wxT("MiB") : wxT("KiB")) +
+           wxT(" and was not kept.");
 }
 
 wxString NotSigned(const wxString& url) {
     return wxT("ERROR:  The file \"") + url +
            wxT("\" does not carry a valid signature of the update publisher.  Please try again "
+               "later.");
+}
+
+wxString SignatureExpired(const wxString& url, const wxString& validUntil) {
+    return wxT("ERROR:  The file \"") + url + wxT("\" was signed to be used until ") + validUntil +
+           wxT(".  The update servers may be out of date, or this computer's clock is wrong.  "
+               "Please try again later.");
+}
+
+wxString ReleaseOlder(const wxString& url) {
+    return wxT("ERROR:  The file \"") + url +
+           wxT("\" is older than the update this computer already has.  Please try again "
                "later.");
 }
 

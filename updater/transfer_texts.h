@@ -17,7 +17,11 @@ extern const char* const kBadUrl;                   // 103: no candidate list
 extern const char* const kCannotConnect;            // 104
 wxString ArchiveUnreadable(const wxString& url);    // 135
 wxString CannotWrite(const wxString& destination);  // 136
-wxString TooLarge(const wxString& urlOrPath);       // 138
-wxString NotSigned(const wxString& url);            // 139
+// 138; the limit as the text says it ("256 MiB", "16 MiB", "1 KiB").
+wxString TooLarge(const wxString& urlOrPath, long long limitBytes);
+wxString NotSigned(const wxString& url);  // 139
+// 140; the end of the signed validity as "YYYY-MM-DD HH:MM" (UTC).
+wxString SignatureExpired(const wxString& url, const wxString& validUntil);
+wxString ReleaseOlder(const wxString& url);  // 141
 
 }  // namespace ZVTransferText

@@ -7,6 +7,7 @@
 #include "updater/game_updater.h"
 #include "updater/install_texts.h"
 #include "updater/pacing.h"
+#include "updater/publisher_signature.h"
 
 namespace {
 
@@ -34,12 +35,15 @@ int ZVGameUpdater::RunUpdate(ProgressCallback callback, wxString& error) {
         if (result != ZV_OK) return result;
         g_config->catalogueFetched = true;
     }
+    // The setup facts of a signed catalogue are its own: digests that an older copy named, or
+    // one written by a build that checked nothing, must not let a program through.
+    if (!ZVSignature::PublisherKeys().empty()) g_config->ForgetSetupFacts();
     g_config->ReadCatalogue(ZVDataFile::kCatalogue);
 
     if (m_observer) m_observer->OnStep(ZVUpdateObserver::Step::SetupCheck, wxString());
-    if (g_config->IsSetupOutdated() && !m_selfUpdateAllowed) {
+    if (WantsOtherSetup() && !m_selfUpdateAllowed) {
         if (m_observer) m_observer->OnNewSetupAvailable(g_config->setupVersion);
-    } else if (g_config->IsSetupOutdated()) {
+    } else if (WantsOtherSetup()) {
         if (callback) callback(0, wxString(ZVInstallText::kNewSetupAvailable));
         ZVPacing::Pause(4000);
         // A failed self-update does not stop the run, and its text must not outlive it.

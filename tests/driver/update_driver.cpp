@@ -3,7 +3,7 @@
 // process so that they can kill it anywhere in the middle of a run.
 //
 //   zv_update_driver <server base URL> [microseconds per paced millisecond]
-//                    [server time-out in seconds] [step to die at]
+//                    [server time-out in seconds] [step to die at] [publisher key | -]
 //
 // The six update servers are the base URL's prefixes "file1/".."file3/" and
 // "security1/".."security3/", as the test fixtures serve them. The engine's pauses last the given
@@ -11,7 +11,8 @@
 // engine's pause or event hook (every download block passes both) or one file replacement about
 // to be committed; with a step to die at, the driver kills itself (SIGKILL) there, so a kill
 // point is the same on every machine. The number of steps a run took goes to standard error as
-// "steps <n>".
+// "steps <n>". With a publisher key (64 hex digits) the run checks signatures as a build with
+// that key does.
 #if defined(_WIN32)
 // Before windows.h, which would otherwise bring the older socket header the framework's clashes
 // with.
@@ -28,6 +29,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <wx/arrstr.h>
 #include <wx/init.h>
@@ -39,6 +41,7 @@
 #include "support/six_servers.h"
 #include "updater/game_updater.h"
 #include "updater/pacing.h"
+#include "updater/publisher_signature.h"
 
 namespace {
 
@@ -78,6 +81,10 @@ int main(int argc, char** argv) {
     if (argc > 2) g_scale = std::strtoul(argv[2], nullptr, 10);
     if (argc > 3) ZVPacing::SetServerTimeout(std::atoi(argv[3]));
     if (argc > 4) g_dieAt = std::strtoul(argv[4], nullptr, 10);
+    std::vector<ZVSignature::PublicKey> keys;
+    ZVSignature::PublicKey key;
+    if (argc > 5 && ZVSignature::ParseHex(argv[5], key.data(), key.size())) keys.push_back(key);
+    ZVSignature::OverrideKeysForTesting(&keys);
     ZVPacing::SetHooks(ScaledPause, Step);
     ZVSetCommitHook(Step);
     PointEngineAtSixServers(wxString::FromUTF8(argv[1]));

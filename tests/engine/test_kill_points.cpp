@@ -1,6 +1,7 @@
 // An update run killed (SIGKILL) at 48 points spread over its steps, from nothing installed and
-// from an older release: the user list stays as it was, no module file under its final name ever
-// differs from what an index names, and the next run repairs everything and reports 0 or 2.
+// from an older release, both signed: the user list stays as it was, no module file under its
+// final name ever differs from what an index names, the folder's release floor is never lowered
+// nor left unreadable, and the next run repairs everything and reports 0 or 2.
 #if !defined(_WIN32)
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 
 #include "support/fault_release.h"
 #include "support/nginx_fixture.h"
+#include "support/publish_tool.h"
 #include "support/temp_dir.h"
 #include "support/update_child.h"
 
@@ -23,9 +25,28 @@ void Reset(const std::string& work, const std::string& snapshot) {
     fs::copy(snapshot, work, fs::copy_options::recursive);
 }
 
+// The release floor of a working folder: 0 when there is none yet, -1 when it does not read as
+// one number on one line.
+long long ReleaseFloor(const std::string& work) {
+    if (!fs::exists(work + "zvrelease.txt")) return 0;
+    const std::string text = ReadFile(work + "zvrelease.txt");
+    if (text.size() < 2 || text.back() != '\n' || text[0] == '0' ||
+        text.find_first_not_of("0123456789") != text.size() - 1)
+        return -1;
+    return std::stoll(text);
+}
+
 TEST(KillPoints, AKilledRunLosesNothingAndTheNextRunRepairs) {
-    PublishedRelease oldRelease(OldRelease(), true);
-    PublishedRelease newRelease(NewRelease(), true);
+    TempDir keys;
+    std::string publisherKey, errors;
+    ASSERT_TRUE(MakeSigningKey(keys / "publisher.key", publisherKey, errors)) << errors;
+    PublishedRelease oldRelease(OldRelease(), true, keys / "publisher.key");
+    PublishedRelease newRelease(NewRelease(), true, keys / "publisher.key");
+    const auto signedRun = [&](const std::string& work, const std::string& server) {
+        ChildRun run{work, server};
+        run.publisherKey = publisherKey;
+        return run;
+    };
     const std::string server = newRelease.server->BaseUrl();
     TempDir scratch;
     const std::string work = scratch / "work/";
@@ -36,7 +57,7 @@ TEST(KillPoints, AKilledRunLosesNothingAndTheNextRunRepairs) {
     // list names the games under work/, where every run happens.
     const std::string list = MakeFaultWorld(work, oldRelease);
     fs::copy(work, fresh, fs::copy_options::recursive);
-    ASSERT_EQ(0, RunUpdateChild({work, oldRelease.server->BaseUrl()}).result);
+    ASSERT_EQ(0, RunUpdateChild(signedRun(work, oldRelease.server->BaseUrl())).result);
     ASSERT_TRUE(CheckInstalled(work, oldRelease, nullptr, true).wrong.empty());
     fs::copy(work, upgraded, fs::copy_options::recursive);
 
@@ -44,10 +65,10 @@ TEST(KillPoints, AKilledRunLosesNothingAndTheNextRunRepairs) {
     // before each file replacement's move) a whole run takes from each start, so that the kill
     // points spread over it.
     Reset(work, fresh);
-    const ChildOutcome freshRun = RunUpdateChild({work, server});
+    const ChildOutcome freshRun = RunUpdateChild(signedRun(work, server));
     ASSERT_EQ(0, freshRun.result);
     Reset(work, upgraded);
-    const ChildOutcome upgradeRun = RunUpdateChild({work, server});
+    const ChildOutcome upgradeRun = RunUpdateChild(signedRun(work, server));
     ASSERT_EQ(0, upgradeRun.result);
     const int kPoints = 48;
     ASSERT_GE(freshRun.steps, static_cast<unsigned long>(kPoints));
@@ -63,20 +84,22 @@ TEST(KillPoints, AKilledRunLosesNothingAndTheNextRunRepairs) {
         Reset(work, fromOld ? upgraded : fresh);
         const PublishedRelease* before = fromOld ? &oldRelease : nullptr;
 
-        ChildRun run{work, server};
+        const long long floorBefore = ReleaseFloor(work);
+        ChildRun run = signedRun(work, server);
         run.killAtStep = step;
         const ChildOutcome killed = RunUpdateChild(run);
         EXPECT_TRUE(killed.killed) << killed.output;
+        EXPECT_GE(ReleaseFloor(work), floorBefore);
         EXPECT_EQ(list, ReadFile(work + "zvuser.htm"));
         const InstallFindings after = CheckInstalled(work, newRelease, before, false);
         EXPECT_TRUE(after.wrong.empty()) << ::testing::PrintToString(after.wrong);
 
-        const ChildOutcome repair = RunUpdateChild({work, server});
+        const ChildOutcome repair = RunUpdateChild(signedRun(work, server));
         EXPECT_TRUE(repair.result == 0 || repair.result == 2) << repair.output;
         const InstallFindings repaired = CheckInstalled(work, newRelease, before, true);
         EXPECT_TRUE(repaired.wrong.empty()) << ::testing::PrintToString(repaired.wrong);
         leftovers += repaired.leftovers;
-        EXPECT_EQ(2, RunUpdateChild({work, server}).result);
+        EXPECT_EQ(2, RunUpdateChild(signedRun(work, server)).result);
         EXPECT_EQ(list, ReadFile(work + "zvuser.htm"));
     }
     std::printf("kill points: %d, whole runs %lu / %lu steps, leftovers %d\n", kPoints,

@@ -21,6 +21,7 @@
 #include "support/temp_dir.h"
 #include "updater/game_updater.h"
 #include "updater/process_control.h"
+#include "updater/publisher_signature.h"
 
 namespace fs = std::filesystem;
 
@@ -216,6 +217,49 @@ TEST_F(SelfUpdateTest, OtherOutcomesLeaveTheProcessRunning) {
         EXPECT_FALSE(work.Exists("zvinstnew." ZV_EXE_EXT));
         EXPECT_EQ(row.requests, http.RequestedPaths().size());
     }
+}
+
+TEST_F(SelfUpdateTest, ASignedBuildOnlyMovesForward) {
+    ZVProcess::SetHooks(&FakeStart, &KeepRunning);
+    // Whether the build has a key decides; which key does not matter here.
+    const std::vector<ZVSignature::PublicKey> keys(1);
+    ZVSignature::OverrideKeysForTesting(&keys);
+    for (const int version : {30, 31}) {
+        WriteZip(tree / ("security1/downloads/W/gui/zvsetup_" + std::to_string(version) + ".zip"),
+                 "zvsetup." ZV_EXE_EXT, TestPayloadProgram());
+    }
+    struct Row {
+        int setupVersion;
+        int code;
+        size_t requests;
+    };
+    const Row rows[] = {{30, 0, 0}, {31, 0, 0}, {32, ZV_HANDED_OVER, 1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.setupVersion);
+        config->setupVersion = row.setupVersion;
+        g_started.clear();
+        http.ClearRequests();
+        EXPECT_EQ(row.code, updater.SelfUpdate(&Record, error));
+        EXPECT_EQ(row.code == ZV_HANDED_OVER, ZVGameUpdater::WantsOtherSetup());
+        EXPECT_EQ(row.requests, http.RequestedPaths().size());
+        EXPECT_EQ(row.requests, g_started.size());
+    }
+    ZVSignature::OverrideKeysForTesting(nullptr);
+}
+
+TEST_F(SelfUpdateTest, AServerWithAnotherProgramIsPassedOver) {
+    ZVProcess::SetHooks(&FakeStart, &KeepRunning);
+    WriteZip(tree / "security1/downloads/W/gui/zvsetup_32.zip", "zvsetup." ZV_EXE_EXT,
+             HostClient().file);
+    WriteZip(tree / "security2/downloads/W/gui/zvsetup_32.zip", "zvsetup." ZV_EXE_EXT,
+             TestPayloadProgram());
+
+    EXPECT_EQ(ZV_HANDED_OVER, updater.SelfUpdate(&Record, error));
+    EXPECT_EQ((std::vector<std::string>{"/security1/downloads/W/gui/zvsetup_32.zip",
+                                        "/security2/downloads/W/gui/zvsetup_32.zip"}),
+              http.RequestedPaths());
+    EXPECT_EQ(ReadFile(TestPayloadProgram()), ReadFile(work / "zvinstnew." ZV_EXE_EXT));
+    EXPECT_EQ(kUntouched, error);
 }
 
 class StartProgramTest : public ::testing::Test {

@@ -3,6 +3,7 @@
 // catalogue when a new one fails; a build without keys asks for no signature at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <functional>
@@ -79,10 +80,13 @@ TEST_F(SignedUpdateTest, KeygenWritesAnOwnerOnlySecretAndRefusesToOverwriteIt) {
     EXPECT_FALSE(MakeSigningKey(keys / "first.key", again, errors));
     EXPECT_NE(errors.find("exists"), std::string::npos) << errors;
     EXPECT_EQ(keys.Read("first.key"), secret);
-    // Only the catalogue and the index are signed; nothing else of the tree changes.
-    EXPECT_TRUE(served.Exists("tree/downloads/zvgame.htm.sig"));
-    EXPECT_TRUE(served.Exists("tree/downloads/bf2/zvsecsv.htm.sig"));
-    EXPECT_EQ(Served("downloads/zvgame.htm.sig").size(), 129u);
+    // Only the catalogue and the index are signed, each for its own path, with one release.
+    ZVSignature::SignatureFile catalogue, index;
+    ASSERT_TRUE(ZVSignature::ParseSignatureFile(Served("downloads/zvgame.htm.sig"), catalogue));
+    ASSERT_TRUE(ZVSignature::ParseSignatureFile(Served("downloads/bf2/zvsecsv.htm.sig"), index));
+    EXPECT_EQ("downloads/zvgame.htm", catalogue.statement.path);
+    EXPECT_EQ("downloads/bf2/zvsecsv.htm", index.statement.path);
+    EXPECT_EQ(catalogue.statement.release, index.statement.release);
 }
 
 TEST_F(SignedUpdateTest, OnlyAFileSignedByABuiltInKeyIsUsed) {
@@ -122,7 +126,7 @@ TEST_F(SignedUpdateTest, OnlyAFileSignedByABuiltInKeyIsUsed) {
          {first},
          [&] {
              std::string sig = Served(catalogue + ".sig");
-             sig[10] = 'g';
+             sig[sig.size() - 10] = 'g';
              Serve(catalogue + ".sig", sig);
          },
          139},
@@ -142,7 +146,9 @@ TEST_F(SignedUpdateTest, OnlyAFileSignedByABuiltInKeyIsUsed) {
         wxString error;
         int result =
             updater.DownloadSignedFile(wxString(catalogue), wxT("zvgame.htm"), nullptr, 5, error);
-        const std::string failedUrl = http.BaseUrl("file1/" + catalogue);
+        const bool catalogueAccepted = result == 0;
+        // Every server was tried: the last one's failure is told.
+        const std::string failedUrl = http.BaseUrl("file3/" + catalogue);
         if (result == 0) {
             EXPECT_EQ(work.Read("zvgame.htm"), Served(catalogue));
             config->ReadCatalogue(wxT("zvgame.htm"));
@@ -150,7 +156,7 @@ TEST_F(SignedUpdateTest, OnlyAFileSignedByABuiltInKeyIsUsed) {
             config->indexesFetched = false;
             result = updater.FetchSecurityIndexes(nullptr, error);
             EXPECT_FALSE(work.Exists("zvsetup.tmp"));
-            const std::string indexUrl = http.BaseUrl("file1/" + index);
+            const std::string indexUrl = http.BaseUrl("file3/" + index);
             if (result != 0) {
                 EXPECT_EQ(error, "ERROR:  The file \"" + indexUrl +
                                      "\" does not carry a valid signature of the update "
@@ -167,7 +173,14 @@ TEST_F(SignedUpdateTest, OnlyAFileSignedByABuiltInKeyIsUsed) {
         std::vector<std::string> left;
         for (const auto& entry : fs::directory_iterator(work.path()))
             left.push_back(entry.path().filename().string());
-        EXPECT_EQ(left, std::vector<std::string>{"zvgame.htm"});
+        std::sort(left.begin(), left.end());
+        const std::vector<std::string> expected =
+            catalogueAccepted
+                ? std::vector<std::string>{"zvgame.htm", "zvgame.htm.sig", "zvrelease.txt"}
+                : std::vector<std::string>{"zvgame.htm"};
+        EXPECT_EQ(left, expected);
+        fs::remove(work / "zvgame.htm.sig");
+        fs::remove(work / "zvrelease.txt");
     }
 }
 
@@ -185,30 +198,4 @@ TEST_F(SignedUpdateTest, ABuildWithoutKeysAsksForNoSignature) {
     for (const std::string& path : http.RequestedPaths())
         EXPECT_EQ(path.find(".sig"), std::string::npos) << path;
     EXPECT_FALSE(http.RequestedPaths().empty());
-}
-
-TEST(SignatureFile, OnlyOneLineOf128HexDigitsIsASignature) {
-    const std::string digits(128, 'a');
-    struct Row {
-        std::string content;
-        bool accepted;
-    };
-    const Row rows[] = {
-        {digits, true},
-        {digits + "\n", true},
-        {digits + "\r\n", true},
-        {std::string(64, 'A') + std::string(64, 'f'), true},
-        {digits + "\n\n", false},
-        {digits + " ", false},
-        {digits.substr(1), false},
-        {digits + "a", false},
-        {"0x" + digits.substr(2), false},
-        {"", false},
-        {digits.substr(0, 127) + "\n", false},
-    };
-    for (const Row& row : rows) {
-        ZVSignature::Signature signature;
-        EXPECT_EQ(ZVSignature::ParseSignatureFile(row.content, signature), row.accepted)
-            << "[" << row.content << "]";
-    }
 }

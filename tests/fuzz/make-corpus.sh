@@ -28,10 +28,11 @@ module bf2 L c 1100 server.bin lowercase
 module et L a 66 - not-supported
 zip all
 MANIFEST
-"$publish" release.txt tree
+"$publish" keygen publisher.key >/dev/null
+"$publish" --sign publisher.key release.txt tree
 d=tree/downloads
 rm -rf "$out"
-mkdir -p "$out"/{catalogue,user_list,security_index,htm,http}
+mkdir -p "$out"/{catalogue,user_list,security_index,htm,http,signature,signed_file}
 cp $d/zvgame.htm "$out/catalogue/published"
 cp $d/bf2/zvsecsv.htm "$out/security_index/bf2"
 cp $d/et/zvsecsv.htm "$out/security_index/et"
@@ -53,4 +54,18 @@ answer '\x01' $d/zvgame.htm.zip "$out/http/zipped"
 printf '\x00HTTP/1.1 404 Not Found\r\n\r\n' > "$out/http/missing"
 printf '\x00HTTP/1.0 200 OK\r\nContent-Length: 99999\r\n\r\nshort' > "$out/http/short-body"
 printf '\x00HTTP/1.0 200 OK\r\n\r\nno length given' > "$out/http/no-length"
+cp $d/zvgame.htm.sig "$out/signature/catalogue"
+tr -d '\r' < $d/bf2/zvsecsv.htm.sig | sed 's/$/\r/' > "$out/signature/crlf"
+printf 'not a signature\n' > "$out/signature/text"
+# A signature file and the bytes it signs: two bytes give twice the signature's length, plus one
+# to have the target sign the statement afresh.
+signed() {
+  local length
+  length=$(( $(stat -c %s "$1") * 2 + $3 ))
+  { printf "$(printf '\\%03o\\%03o' $((length >> 8)) $((length & 255)))"
+    cat "$1" "$2"; } > "$4"
+}
+signed $d/zvgame.htm.sig $d/zvgame.htm 0 "$out/signed_file/as-published"
+signed $d/zvgame.htm.sig $d/zvgame.htm 1 "$out/signed_file/signed-afresh"
+signed $d/bf2/zvsecsv.htm.sig $d/bf2/zvsecsv.htm 1 "$out/signed_file/another-path"
 ls -l "$out"/*

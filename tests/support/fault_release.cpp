@@ -79,8 +79,9 @@ std::string ReleaseManifest(const Release& release) {
            "zip downloads/bf2/" + ModuleName(release.bf2Host[0]) + ".htm\n";
 }
 
-PublishedRelease::PublishedRelease(const Release& r, bool withNginx) : release(r) {
-    PublishTree(ReleaseManifest(release), dir / "tree");
+PublishedRelease::PublishedRelease(const Release& r, bool withNginx, const std::string& signingKey)
+    : release(r) {
+    PublishTree(ReleaseManifest(release), dir / "tree", signingKey);
     if (withNginx) server.reset(new NginxServer(Tree()));
 }
 

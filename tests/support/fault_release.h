@@ -23,9 +23,10 @@ Release NewRelease();
 // The release's manifest for the publishing tool: bf2's index, catalogue and client come zipped.
 std::string ReleaseManifest(const Release& release);
 
-// A release published into a temporary tree (Tree()), optionally served by nginx.
+// A release published into a temporary tree (Tree()), optionally served by nginx and signed with
+// a key file of zvpublish keygen.
 struct PublishedRelease {
-    PublishedRelease(const Release& release, bool withNginx);
+    PublishedRelease(const Release& release, bool withNginx, const std::string& signingKey = "");
     ~PublishedRelease();
     std::string Tree() const { return dir / "tree/"; }
     Release release;

@@ -47,13 +47,15 @@ std::string Trim(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-void SendAll(ZVLoopback::Socket socket, const std::string& data) {
+// The bytes sent before the client went away (nothing to tell it then).
+size_t SendAll(ZVLoopback::Socket socket, const std::string& data) {
     size_t sent = 0;
     while (sent < data.size()) {
         const long n = ZVLoopback::Send(socket, data.data() + sent, data.size() - sent);
-        if (n <= 0) return;  // the client went away; nothing to tell it
+        if (n <= 0) break;
         sent += static_cast<size_t>(n);
     }
+    return sent;
 }
 
 // Reads the request head (up to the empty line); false when the client sent none.
@@ -129,6 +131,11 @@ HttpResponse& HttpResponse::DropAfter(long bytes) {
 HttpResponse& HttpResponse::StallAfter(long bytes, int milliseconds) {
     dropAfter = bytes;
     stallMilliseconds = milliseconds;
+    return *this;
+}
+
+HttpResponse& HttpResponse::Trickle() {
+    trickle = true;
     return *this;
 }
 
@@ -249,12 +256,37 @@ void HttpTestServer::Run() {
     }
 }
 
+void HttpTestServer::AllowTrickleBytes(int bytes) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_trickleAllowance += bytes;
+    }
+    m_stopped.notify_all();
+}
+
+size_t HttpTestServer::SendTrickle(Socket connection, const std::string& body) {
+    size_t sent = 0;
+    for (const char byte : body) {
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_stopped.wait(lock, [this] { return m_stopping.load() || m_trickleAllowance > 0; });
+            if (m_stopping) break;
+            --m_trickleAllowance;
+        }
+        if (ZVLoopback::Send(connection, &byte, 1) != 1) break;
+        ++sent;
+    }
+    return sent;
+}
+
 void HttpTestServer::Serve(Socket connection) {
     std::string head;
     if (!ReadHead(connection, head)) return;
     const HttpRequest request = ParseHead(head);
+    size_t index = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        index = m_requests.size();
         m_requests.push_back(request);
     }
     const HttpResponse response = Answer(request);
@@ -271,11 +303,22 @@ void HttpTestServer::Serve(Socket connection) {
         out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
     for (const auto& header : response.headers) out += header.first + ": " + header.second + "\r\n";
     out += "\r\n";
-    if (response.dropAfter >= 0 && static_cast<size_t>(response.dropAfter) < response.body.size())
+    if (response.trickle) {
+        // Sent apart, so that the client has the head before the first byte of the body.
+    } else if (response.dropAfter >= 0 &&
+               static_cast<size_t>(response.dropAfter) < response.body.size()) {
         out += response.body.substr(0, static_cast<size_t>(response.dropAfter));
-    else
+    } else {
         out += response.body;
-    SendAll(connection, out);
+    }
+    size_t sent = SendAll(connection, out);
+    if (response.trickle && sent == out.size()) sent += SendTrickle(connection, response.body);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // Unless the test cleared the log meanwhile.
+        if (index < m_requests.size() && m_requests[index].requestLine == request.requestLine)
+            m_requests[index].bytesSent = sent;
+    }
     if (response.stallMilliseconds > 0) {
         // Cut short when the server stops.
         std::unique_lock<std::mutex> lock(m_mutex);

@@ -38,6 +38,9 @@ struct HttpResponse {
     int stallMilliseconds = 0;
     // Close the connection without sending anything (a server that takes the request, no answer).
     bool hangUp = false;
+    // Send the body one byte at a time, each only once the test allowed it (AllowTrickleBytes):
+    // a server that trickles, paced by the test rather than by a clock.
+    bool trickle = false;
     std::vector<std::pair<std::string, std::string>> headers;
 
     static HttpResponse Body(std::string content);
@@ -47,6 +50,7 @@ struct HttpResponse {
     HttpResponse& WithoutLength();
     HttpResponse& StatusLine(std::string line);
     HttpResponse& HangUp();
+    HttpResponse& Trickle();
     HttpResponse& Header(std::string name, std::string value);
 };
 
@@ -56,6 +60,9 @@ struct HttpRequest {
     std::string target;  // as in the request line (absolute in proxy form)
     std::string path;    // the target's path, without the query
     std::vector<std::pair<std::string, std::string>> headers;
+    // The bytes of the response (head and body) the server got to send before it finished or the
+    // client went away.
+    size_t bytesSent = 0;
 
     // The value of the first header with that name (any letter case); empty when there is none.
     std::string Header(const std::string& name) const;
@@ -78,6 +85,9 @@ public:
     void Respond(const std::string& path, HttpResponse response);
     void ClearResponses();
 
+    // Lets trickling responses send this many more bytes (shared by all of them).
+    void AllowTrickleBytes(int bytes);
+
     std::vector<HttpRequest> Requests() const;
     std::vector<std::string> RequestedPaths() const;
     void ClearRequests();
@@ -91,6 +101,8 @@ private:
 
     void Run();
     void Serve(Socket connection);
+    // Sends the body byte by byte as the test allows; returns the bytes sent.
+    size_t SendTrickle(Socket connection, const std::string& body);
     HttpResponse Answer(const HttpRequest& request) const;
 
     Socket m_listener = -1;
@@ -103,6 +115,7 @@ private:
     std::string m_root;
     std::map<std::string, HttpResponse> m_responses;
     std::vector<HttpRequest> m_requests;
+    int m_trickleAllowance = 0;
 };
 
 // Points the engine's three file servers and three security servers at one test server, under

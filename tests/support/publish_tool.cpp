@@ -124,6 +124,11 @@ bool MakeSigningKey(const std::string& file, std::string& publicKey, std::string
     return made;
 }
 
+bool RunPublishTool(const std::vector<std::string>& words, std::string& errors) {
+    std::string output;
+    return RunTool(PublishingTool(), words, output, errors);
+}
+
 void ShowTreeAsSixServers(const std::string& tree, const std::string& root) {
     fs::create_directories(root);
     for (const char* server : {"file1", "file2", "file3", "security1", "security2", "security3"}) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Writes the manifest text beside the tree and publishes it into `root`; module and program
 // files in the manifest should be absolute paths. With a signing key file (zvpublish keygen),
@@ -13,6 +14,9 @@ void PublishTree(const std::string& manifest, const std::string& root,
 // Runs "zvpublish keygen <file>": true with the public key (64 hex digits) the tool printed, or
 // false with its error output.
 bool MakeSigningKey(const std::string& file, std::string& publicKey, std::string& errors);
+
+// Runs zvpublish with these words: true when it succeeded, else false with its error output.
+bool RunPublishTool(const std::vector<std::string>& words, std::string& errors);
 
 // Makes `root` look like the six update servers of ServerOverride (the in-process test server):
 // file1/ .. file3/ and security1/ .. security3/ each show the published tree at `tree`.

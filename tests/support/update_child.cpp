@@ -8,8 +8,9 @@
 
 ChildOutcome RunUpdateChild(const ChildRun& run) {
     const wxString command = wxString::Format(
-        wxT("\"%s\" %s %lu %d %lu"), wxString::FromUTF8(ZV_UPDATE_DRIVER),
-        wxString::FromUTF8(run.baseUrl), run.paceScale, run.serverTimeoutSeconds, run.killAtStep);
+        wxT("\"%s\" %s %lu %d %lu %s"), wxString::FromUTF8(ZV_UPDATE_DRIVER),
+        wxString::FromUTF8(run.baseUrl), run.paceScale, run.serverTimeoutSeconds, run.killAtStep,
+        run.publisherKey.empty() ? wxString(wxT("-")) : wxString::FromUTF8(run.publisherKey));
     wxExecuteEnv environment;
     environment.cwd = wxString::FromUTF8(run.workDir);
     wxArrayString output, errors;
@@ -51,6 +52,7 @@ ChildOutcome RunUpdateChild(const ChildRun& run) {
     const std::string scale = std::to_string(run.paceScale);
     const std::string timeout = std::to_string(run.serverTimeoutSeconds);
     const std::string dieAt = std::to_string(run.killAtStep);
+    const std::string key = run.publisherKey.empty() ? "-" : run.publisherKey;
     const std::string stepsFile = outputFile + "-steps";
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
@@ -68,7 +70,7 @@ ChildOutcome RunUpdateChild(const ChildRun& run) {
         if (run.userId >= 0 && (setgid(run.userId) != 0 || setuid(run.userId) != 0)) _exit(253);
         if (chdir(run.workDir.c_str()) != 0) _exit(252);
         execl(ZV_UPDATE_DRIVER, ZV_UPDATE_DRIVER, run.baseUrl.c_str(), scale.c_str(),
-              timeout.c_str(), dieAt.c_str(), static_cast<char*>(nullptr));
+              timeout.c_str(), dieAt.c_str(), key.c_str(), static_cast<char*>(nullptr));
         _exit(251);
     }
     ChildOutcome outcome;

@@ -17,6 +17,9 @@ struct ChildRun {
     unsigned long paceScale = 0;   // microseconds per paced millisecond
     int serverTimeoutSeconds = 0;  // 0: the program's own
     unsigned long killAtStep = 0;  // the child kills itself at this step; 0: let it finish
+    // The publisher key (64 hex digits) the child checks signatures with; empty: none, as a
+    // build without keys.
+    std::string publisherKey{};
     // Applied to the child before it starts: a limit on the size of any file it writes (bytes,
     // 0 = none) and a user id to run as (-1 = the test's own).
     long fileSizeLimit = 0;

@@ -1,13 +1,19 @@
 // zvpublish: builds a complete update-server tree (plain static files) from module binaries and a
 // small manifest.
 //
-//   zvpublish [--sign <secret-key-file>] <manifest> <tree-root>
+//   zvpublish [--sign <secret-key-file> [--expires-days <n>]] <manifest> <tree-root>
+//   zvpublish resign <secret-key-file> <tree-root> [--expires-days <n>]
 //   zvpublish keygen <secret-key-file>
 //
 // keygen writes a new signing key pair: the secret half to the file (created readable by its
 // owner only, refused when it exists), the public half to standard output as 64 hexadecimal
 // digits, which the program is built with (ZV_UPDATE_PUBLIC_KEYS). With --sign, the catalogue
-// and every security index get a ".sig" beside them: the key's signature over the file's bytes.
+// and every security index get a ".sig" beside them: a statement naming the file's path, the
+// tree's release number and an expiry (n days from now, 30 when not given), and the key's
+// signature over the statement and the file's bytes. The release is one more than that of the
+// tree's current catalogue signature, and at least the current Unix time. resign signs every
+// signed file of a published tree again with the next release and a new expiry and changes
+// nothing else; run it from cron so that a quiet month never lets the tree expire.
 //
 // The tree root is the servers' document root. Written under it:
 //   downloads/zvgame.htm                    the catalogue
@@ -50,6 +56,7 @@
 #include <wx/init.h>
 
 #include <string>
+#include <vector>
 
 #include "tools/zvpublish/manifest.h"
 #include "tools/zvpublish/signing_key.h"
@@ -62,32 +69,89 @@ int Fail(const wxString& error) {
     return 1;
 }
 
+// The words after the command: --expires-days <n> wherever it stands, the rest in order.
+struct Arguments {
+    std::vector<wxString> words;
+    int expiresDays = 30;
+    bool expiresGiven = false;
+    bool valid = true;
+};
+
+Arguments ReadArguments(int argc, char** argv, int first) {
+    Arguments arguments;
+    for (int i = first; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word != "--expires-days") {
+            arguments.words.push_back(wxString::FromUTF8(argv[i]));
+            continue;
+        }
+        long days = 0;
+        if (i + 1 >= argc || !wxString::FromUTF8(argv[i + 1]).ToLong(&days) || days > 3650) {
+            arguments.valid = false;
+            break;
+        }
+        arguments.expiresDays = static_cast<int>(days);
+        arguments.expiresGiven = true;
+        ++i;
+    }
+    return arguments;
+}
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: zvpublish [--sign <secret-key-file> [--expires-days <n>]] <manifest> "
+                 "<tree-root>\n"
+                 "       zvpublish resign <secret-key-file> <tree-root> [--expires-days <n>]\n"
+                 "       zvpublish keygen <secret-key-file>\n");
+    return 2;
+}
+
+// The key and the tree's next release and expiry.
+bool PrepareSigning(const wxString& keyFile, const wxString& root, int days,
+                    ZVPublish::SigningSettings& signing, wxString& error) {
+    return ZVPublish::ReadSigningKey(keyFile, signing.key, error) &&
+           ZVPublish::NextSigning(root, days, signing, error);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     wxInitializer initializer;
     if (!initializer.IsOk()) return 1;
-    const auto arg = [&](int i) { return wxString::FromUTF8(argv[i]); };
     wxString error;
-    if (argc == 3 && std::string(argv[1]) == "keygen") {
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "keygen") {
+        const Arguments arguments = ReadArguments(argc, argv, 2);
+        if (arguments.words.size() != 1 || arguments.expiresGiven) return Usage();
         wxString publicKey;
-        if (!ZVPublish::CreateSigningKey(arg(2), publicKey, error)) return Fail(error);
+        if (!ZVPublish::CreateSigningKey(arguments.words[0], publicKey, error)) return Fail(error);
         std::printf("%s\n", static_cast<const char*>(publicKey.utf8_str()));
         return 0;
     }
-    const bool signing = argc == 5 && std::string(argv[1]) == "--sign";
-    if (argc != 3 && !signing) {
-        std::fprintf(stderr,
-                     "usage: zvpublish [--sign <secret-key-file>] <manifest> <tree-root>\n"
-                     "       zvpublish keygen <secret-key-file>\n");
-        return 2;
+    if (command == "resign") {
+        const Arguments arguments = ReadArguments(argc, argv, 2);
+        if (!arguments.valid || arguments.words.size() != 2) return Usage();
+        ZVPublish::SigningSettings signing;
+        if (!PrepareSigning(arguments.words[0], arguments.words[1], arguments.expiresDays, signing,
+                            error) ||
+            !ZVPublish::ResignTree(arguments.words[1], signing, error))
+            return Fail(error);
+        return 0;
     }
-    ZVSignature::SecretKey key;
-    if (signing && !ZVPublish::ReadSigningKey(arg(2), key, error)) return Fail(error);
-    const int first = signing ? 3 : 1;
+    const bool signing = command == "--sign";
+    const Arguments arguments = ReadArguments(argc, argv, signing ? 3 : 1);
+    if (!arguments.valid || arguments.words.size() != 2 || (signing && argc < 3) ||
+        (!signing && arguments.expiresGiven))
+        return Usage();
+    const wxString& manifestFile = arguments.words[0];
+    const wxString& root = arguments.words[1];
+    ZVPublish::SigningSettings settings;
+    if (signing && !PrepareSigning(wxString::FromUTF8(argv[2]), root, arguments.expiresDays,
+                                   settings, error))
+        return Fail(error);
     ZVPublish::Manifest manifest;
-    if (!ZVPublish::ReadManifest(arg(first), manifest, error) ||
-        !ZVPublish::WriteTree(manifest, arg(first + 1), error, signing ? &key : nullptr)) {
+    if (!ZVPublish::ReadManifest(manifestFile, manifest, error) ||
+        !ZVPublish::WriteTree(manifest, root, error, signing ? &settings : nullptr)) {
         return Fail(error);
     }
     return 0;

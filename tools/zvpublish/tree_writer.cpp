@@ -28,20 +28,19 @@ const char* KindWord(wxChar kind) {
 
 class TreeWriter {
 public:
-    TreeWriter(const Manifest& manifest, const wxString& root,
-               const ZVSignature::SecretKey* signingKey)
-        : m_manifest(manifest),
-          m_root(root.EndsWith("/") ? root : root + "/"),
-          m_signingKey(signingKey) {}
+    TreeWriter(const Manifest& manifest, const wxString& root, const SigningSettings* signing)
+        : m_manifest(manifest), m_root(root.EndsWith("/") ? root : root + "/"), m_signing(signing) {}
 
     bool Write(wxString& error) {
         for (const SetupEntry& setup : m_manifest.setups) {
             if (!WriteSetupArchive(setup, error)) return false;
         }
-        if (!WriteCatalogue(error)) return false;
         for (const wxString& abbreviation : m_manifest.abbreviations) {
             if (!WriteGame(abbreviation, error)) return false;
         }
+        // Last of the signed files: clients read the catalogue first, and while a tree is written
+        // over its release must not run ahead of the indexes they read after it.
+        if (!WriteCatalogue(error)) return false;
         return WriteTwins(error);
     }
 
@@ -62,10 +61,10 @@ private:
     // The file's ".sig" beside it, over the very bytes WriteText wrote. Signature files get no
     // zip twins: the program asks for their plain form only.
     bool Sign(const wxString& relative, const wxString& text, wxString& error) {
-        if (!m_signingKey) return true;
+        if (!m_signing) return true;
         const wxScopedCharBuffer bytes = text.utf8_str();
         const std::string line =
-            ZVSignature::SignatureFileFor(std::string(bytes.data(), bytes.length()), *m_signingKey);
+            SignatureFor(*m_signing, relative, std::string(bytes.data(), bytes.length()));
         const wxString path = m_root + relative + ".sig";
         if (line.empty() || !ZVReplaceFileWith(path, line.data(), line.size())) {
             error = wxString::Format(kCannotWrite, path);
@@ -184,7 +183,7 @@ private:
 
     const Manifest& m_manifest;
     const wxString m_root;
-    const ZVSignature::SecretKey* m_signingKey;
+    const SigningSettings* m_signing;
     wxArrayString m_written;  // tree-relative paths of the plain files, for "zip all"
 };
 
@@ -195,8 +194,8 @@ wxString ModuleName(const ModuleEntry& module) {
 }
 
 bool WriteTree(const Manifest& manifest, const wxString& root, wxString& error,
-               const ZVSignature::SecretKey* signingKey) {
-    return TreeWriter(manifest, root, signingKey).Write(error);
+               const SigningSettings* signing) {
+    return TreeWriter(manifest, root, signing).Write(error);
 }
 
 }  // namespace ZVPublish

@@ -4,7 +4,7 @@
 #include <wx/string.h>
 
 #include "tools/zvpublish/manifest.h"
-#include "updater/publisher_signature.h"
+#include "tools/zvpublish/tree_signing.h"
 
 namespace ZVPublish {
 
@@ -12,9 +12,9 @@ namespace ZVPublish {
 wxString ModuleName(const ModuleEntry& module);
 
 // Writes downloads/zvgame.htm, each game's downloads/<abbr>/zvsecsv.htm and module files, the
-// setup archives and the requested .zip twins under `root`. With a signing key, the catalogue and
-// every security index also get their ".sig". False with a reason in `error`.
+// setup archives and the requested .zip twins under `root`. When signing, the catalogue and every
+// security index also get their ".sig". False with a reason in `error`.
 bool WriteTree(const Manifest& manifest, const wxString& root, wxString& error,
-               const ZVSignature::SecretKey* signingKey = nullptr);
+               const SigningSettings* signing = nullptr);
 
 }  // namespace ZVPublish

@@ -1,0 +1,580 @@
+// What a signed file must say besides its bytes (the path it was published at, its release, its
+// expiry) and what the program makes of it; and how a download gets past servers that send too
+// much, too slowly or the wrong thing.
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "gamedata/data_files.h"
+#include "gamedata/global_config.h"
+#include "gamedata/module_files.h"
+#include "support/fault_release.h"
+#include "support/http_test_server.h"
+#include "support/install_support.h"
+#include "support/nginx_fixture.h"
+#include "support/publish_tool.h"
+#include "support/scoped_config.h"
+#include "support/temp_dir.h"
+#include "support/update_child.h"
+#include "updater/game_updater.h"
+#include "updater/pacing.h"
+#include "updater/publisher_signature.h"
+#include "updater/signed_file_check.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kCatalogue = "downloads/zvgame.htm";
+const char* const kIndex = "downloads/bf2/zvsecsv.htm";
+const char* const kOtherIndex = "downloads/et/zvsecsv.htm";
+const char* const kEarlier = "the earlier catalogue";
+
+std::string Manifest() {
+    std::string text = "game bf2 \"Harbor Siege 2\"\ngame_os bf2 W\n"
+                       "game et \"Greywall: Ember Frontier\"\ngame_os et W\n";
+    for (const TestModule& module : {HostClient(), HostAgent(), HostServer()}) {
+        text += std::string("module bf2 W ") + char(std::tolower(module.kind)) + " " +
+                std::to_string(module.version) + " " + module.file + "\n";
+    }
+    return text + "module et W c 1 - unpublished\n";
+}
+
+// A signature file over any first line, as a publisher who writes it by hand would make it.
+std::string SignLine(const std::string& line, const std::string& bytes,
+                     const ZVSignature::SecretKey& key) {
+    const std::string message = line + "\n" + bytes;
+    ZVSignature::Signature signature;
+    crypto_sign_detached(signature.data(), nullptr,
+                         reinterpret_cast<const unsigned char*>(message.data()), message.size(),
+                         key.data());
+    return line + "\n" + ZVSignature::Hex(signature.data(), signature.size()) + "\n";
+}
+
+// The test's clock: every reading lets a trickling server send one more byte, and 4 seconds pass.
+HttpTestServer* g_trickling = nullptr;
+long long g_clock = 0;
+int g_readings = 0;
+long long TrickleClock() {
+    ++g_readings;
+    if (g_trickling) g_trickling->AllowTrickleBytes(1);
+    return g_clock += 4000;
+}
+
+// A tree of bf2 (three real host modules) and et, signed with a key of the test's own that the
+// program is built with, shown as the six servers.
+class StatementTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string publicHex, errors;
+        ASSERT_TRUE(MakeSigningKey(keys / "publisher.key", publicHex, errors)) << errors;
+        ASSERT_TRUE(ZVSignature::ParseHex(keys.Read("publisher.key").substr(0, 128),
+                                          secret.data(), secret.size()));
+        ASSERT_TRUE(ZVSignature::ParseHex(publicHex, builtIn[0].data(), builtIn[0].size()));
+        ZVSignature::OverrideKeysForTesting(&builtIn);
+        PublishTree(Manifest(), served / "tree", keys / "publisher.key");
+        ShowTreeAsSixServers(served / "tree", served / "servers");
+        http.ServeDirectory(served / "servers");
+        release = Published(kCatalogue).release;
+    }
+    void TearDown() override {
+        ZVSignature::OverrideKeysForTesting(nullptr);
+        ZVPacing::SetClock(nullptr);
+        g_trickling = nullptr;
+    }
+
+    std::string Served(const std::string& file) const { return served.Read("tree/" + file); }
+    ZVSignature::Statement Published(const std::string& file) const {
+        ZVSignature::SignatureFile parsed;
+        EXPECT_TRUE(ZVSignature::ParseSignatureFile(Served(file + ".sig"), parsed));
+        return parsed.statement;
+    }
+    // The file and its signature, as served by one server or all three.
+    void Serve(const std::string& file, const std::string& bytes, const std::string& signature,
+               int server = 0) {
+        for (int s = 1; s <= 3; ++s) {
+            if (server && s != server) continue;
+            const std::string prefix = std::string("/") + ServerOverride::FilePrefix(s);
+            http.Respond(prefix + file, HttpResponse::Body(bytes));
+            http.Respond(prefix + file + ".sig", HttpResponse::Body(signature));
+        }
+    }
+    // The served file signed again with a changed statement.
+    std::string Resigned(const std::string& file,
+                         const std::function<void(ZVSignature::Statement&)>& change) const {
+        ZVSignature::Statement statement = Published(file);
+        change(statement);
+        return ZVSignature::SignatureFileFor(statement, Served(file), secret);
+    }
+    int FetchCatalogue(wxString& error) {
+        return updater.DownloadSignedFile(kCatalogue, ZVDataFile::kCatalogue, nullptr, 5, error);
+    }
+    // The catalogue just fetched read, bf2 configured, its index fetched.
+    int FetchIndex(wxString& error) {
+        config->ReadCatalogue(ZVDataFile::kCatalogue);
+        config->AddConfiguredGame(new ZVConfiguredGame("bf2", wxString(work / "game")));
+        config->indexesFetched = false;
+        return updater.FetchSecurityIndexes(nullptr, error);
+    }
+    std::vector<std::string> WorkFiles() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(work.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TempDir keys;
+    TempDir served;
+    TempDir work{true};
+    HttpTestServer http;
+    ServerOverride servers{http};
+    ScopedConfig config;
+    ZVGameUpdater updater;
+    ZVSignature::SecretKey secret{};
+    std::vector<ZVSignature::PublicKey> builtIn{1};
+    uint64_t release = 0;
+};
+
+TEST_F(StatementTest, OnlyAFileSignedForItsPathStillValidAndNotOlderIsUsed) {
+    const std::string lastUrl = http.BaseUrl("file3/");
+    struct Row {
+        const char* name;
+        std::function<void()> serve;
+        int catalogue;
+        int index;  // when the catalogue was accepted
+        std::string text;
+    };
+    const Row rows[] = {
+        {"as published", nullptr, 0, 0, ""},
+        {"another game's index at this game's path",
+         [&] { Serve(kIndex, Served(kOtherIndex), Served(std::string(kOtherIndex) + ".sig")); },
+         0, 139,
+         "ERROR:  The file \"" + lastUrl + kIndex +
+             "\" does not carry a valid signature of the update publisher.  Please try again "
+             "later."},
+        {"the catalogue at an index's path",
+         [&] { Serve(kIndex, Served(kCatalogue), Served(std::string(kCatalogue) + ".sig")); }, 0,
+         139, ""},
+        {"an index at the catalogue's path",
+         [&] { Serve(kCatalogue, Served(kIndex), Served(std::string(kIndex) + ".sig")); }, 139, 0,
+         ""},
+        {"expired",
+         [&] {
+             Serve(kCatalogue, Served(kCatalogue), Resigned(kCatalogue, [](auto& statement) {
+                       ZVSignature::ParseExpiryText("2001-02-03T04:05:06Z", statement.expires);
+                   }));
+         },
+         140, 0,
+         "ERROR:  The file \"" + lastUrl + kCatalogue +
+             "\" was signed to be used until 2001-02-03 04:05.  The update servers may be out of "
+             "date, or this computer's clock is wrong.  Please try again later."},
+        {"older than the release this folder accepted",
+         [&] { work.Write("zvrelease.txt", std::to_string(release + 1) + "\n"); }, 141, 0,
+         "ERROR:  The file \"" + lastUrl + kCatalogue +
+             "\" is older than the update this computer already has.  Please try again later."},
+        {"an index older than the catalogue just accepted",
+         [&] {
+             Serve(kIndex, Served(kIndex),
+                   Resigned(kIndex, [](auto& statement) { statement.release -= 1; }));
+         },
+         0, 141, ""},
+        {"the statement line changed after signing",
+         [&] {
+             std::string signature = Served(std::string(kCatalogue) + ".sig");
+             signature.replace(signature.find(" 1") + 1, 1, "2");
+             Serve(kCatalogue, Served(kCatalogue), signature);
+         },
+         139, 0, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        http.ClearResponses();
+        fs::remove(work / "zvrelease.txt");
+        fs::remove(work / "zvgame.htm.sig");
+        config->configuredGames.clear();
+        work.Write("zvgame.htm", kEarlier);
+        if (row.serve) row.serve();
+        const std::string floorBefore = work.Exists("zvrelease.txt") ? work.Read("zvrelease.txt")
+                                                                     : "";
+        wxString error;
+        int result = FetchCatalogue(error);
+        EXPECT_EQ(row.catalogue, result) << error;
+        if (result == 0) {
+            EXPECT_EQ(Served(kCatalogue), work.Read("zvgame.htm"));
+            // The signature stays with the catalogue; the folder's floor is its release.
+            EXPECT_EQ(Served(std::string(kCatalogue) + ".sig"), work.Read("zvgame.htm.sig"));
+            EXPECT_EQ(std::to_string(release) + "\n", work.Read("zvrelease.txt"));
+            result = FetchIndex(error);
+            EXPECT_EQ(row.index, result) << error;
+        } else {
+            EXPECT_EQ(kEarlier, work.Read("zvgame.htm"));
+            EXPECT_EQ(floorBefore, work.Exists("zvrelease.txt") ? work.Read("zvrelease.txt") : "");
+        }
+        if (!row.text.empty()) {
+            EXPECT_EQ(row.text, error.ToStdString());
+        }
+        // Nothing of an unproven file is left behind.
+        for (const std::string& name : WorkFiles()) {
+            EXPECT_EQ(std::string::npos, name.find("unverified")) << name;
+            EXPECT_EQ(std::string::npos, name.find("zvsetup.tmp")) << name;
+        }
+    }
+}
+
+TEST(SignedFileCheck, OnlyAStatementInItsOneWrittenFormIsRead) {
+    ZVSignature::PublicKey publicKey;
+    ZVSignature::SecretKey secretKey;
+    ASSERT_TRUE(ZVSignature::MakeKeyPair(publicKey, secretKey));
+    const std::vector<ZVSignature::PublicKey> keys{publicKey};
+    const std::string bytes = "<html><body>\n<p> game bf2 \"Harbor Siege 2\"\n</body></html>\n";
+    const std::string path = "downloads/zvgame.htm";
+    const std::string good = "zvsig 1 " + path + " 1765000000 2100-01-01T00:00:00Z";
+    struct Row {
+        std::string content;
+        int result;
+    };
+    const auto sign = [&](const std::string& line) { return SignLine(line, bytes, secretKey); };
+    std::string crlf = sign(good);
+    crlf.replace(crlf.find('\n'), 1, "\r\n");
+    crlf.replace(crlf.size() - 1, 1, "\r\n");
+    const std::string signedGood = sign(good);
+    const Row rows[] = {
+        {signedGood, 0},
+        {crlf, 0},
+        {signedGood.substr(0, signedGood.size() - 1), 0},  // no line end after the signature
+        {sign("zvsig 1 " + path + " 9007199254740992 2100-01-01T00:00:00Z"), 0},  // 2^53
+        {sign("zvsig 1 " + path + " 1 2100-01-01T00:00:00Z"), 141},  // read, but too old
+        {signedGood + "\n", 139},  // a third line
+        {signedGood.substr(signedGood.find('\n') + 1), 139},  // the signature alone
+        {sign("zvsig 2 " + path + " 1765000000 2100-01-01T00:00:00Z"), 139},
+        {sign("ZVSIG 1 " + path + " 1765000000 2100-01-01T00:00:00Z"), 139},
+        {sign("zvsig 1 " + path + " 1765000000"), 139},
+        {sign("zvsig 1  " + path + " 1765000000 2100-01-01T00:00:00Z"), 139},
+        {sign(good + " "), 139},
+        {sign(good + " extra"), 139},
+        {sign("zvsig 1 " + path + " 0 2100-01-01T00:00:00Z"), 139},
+        {sign("zvsig 1 " + path + " 01765000000 2100-01-01T00:00:00Z"), 139},
+        {sign("zvsig 1 " + path + " 9007199254740993 2100-01-01T00:00:00Z"), 139},
+        {sign("zvsig 1 " + path + " -1 2100-01-01T00:00:00Z"), 139},
+        {sign("zvsig 1 " + path + " 1765000000 2100-02-30T00:00:00Z"), 139},
+        {sign("zvsig 1 " + path + " 1765000000 2100-01-01T24:00:00Z"), 139},
+        {sign("zvsig 1 " + path + " 1765000000 2100-01-01 00:00:00Z"), 139},
+        {sign("zvsig 1 " + path + " 1765000000 2100-01-01T00:00:00z"), 139},
+        {sign("zvsig 1 " + path + " 1765000000 2100-01-01T00:00:00+01:00"), 139},
+        {sign("zvsig 1 /" + path + " 1765000000 2100-01-01T00:00:00Z"), 139},  // another path
+        {sign("zvsig 1 " + path + " 1765000000 2000-02-29T23:59:59Z"), 140},
+        {sign("zvsig 1 " + path + " 1764999999 2100-01-01T00:00:00Z"), 141},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.content);
+        ZVSignedFile::Expectation expectation;
+        expectation.path = path;
+        expectation.now = ZVSignedFile::Now();
+        expectation.releaseFloor = 1765000000;
+        ZVSignature::Statement accepted;
+        wxString error;
+        EXPECT_EQ(row.result, ZVSignedFile::Check(row.content, bytes, expectation, keys, wxT("u"),
+                                                  accepted, error));
+    }
+    // Written back in the same form, and a time read as it was written.
+    ZVSignature::Statement statement;
+    ASSERT_TRUE(ZVSignature::ParseStatementLine(good, statement));
+    EXPECT_EQ(good, ZVSignature::StatementLine(statement));
+    EXPECT_EQ(4102444800, statement.expires);
+    EXPECT_EQ("2100-01-01 00:00", ZVSignature::MinuteText(statement.expires));
+}
+
+TEST_F(StatementTest, AKeptCatalogueIsReadOnlyWhileItsSignatureHolds) {
+    const std::string catalogue = Served(kCatalogue);
+    const std::string signature = Served(std::string(kCatalogue) + ".sig");
+    std::string tampered = catalogue;
+    tampered[tampered.size() / 2] ^= 1;
+    const std::string expired = Resigned(kCatalogue, [](auto& statement) {
+        ZVSignature::ParseExpiryText("2001-01-01T00:00:00Z", statement.expires);
+    });
+    struct Row {
+        const char* name;
+        bool withKeys;
+        std::string catalogue, signature;  // an empty signature: none kept
+        bool kept;
+    };
+    const Row rows[] = {
+        {"as fetched", true, catalogue, signature, true},
+        {"expired since: still listed from", true, catalogue, expired, true},
+        {"changed by one byte", true, tampered, signature, false},
+        {"no signature kept (written by a build without keys)", true, catalogue, "", false},
+        {"another file's signature", true, catalogue, Served(std::string(kIndex) + ".sig"), false},
+        {"a build without keys reads what is there", false, tampered, "", true},
+    };
+    const std::vector<ZVSignature::PublicKey> none;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ZVSignature::OverrideKeysForTesting(row.withKeys ? &builtIn : &none);
+        work.Write("zvgame.htm", row.catalogue);
+        fs::remove(work / "zvgame.htm.sig");
+        if (!row.signature.empty()) work.Write("zvgame.htm.sig", row.signature);
+        ZVGameUpdater::ForgetUntrustedCatalogue();
+        EXPECT_EQ(row.kept, work.Exists("zvgame.htm"));
+        // Gone with its signature: the next start fetches both as on a first start.
+        if (!row.kept) {
+            EXPECT_FALSE(work.Exists("zvgame.htm.sig"));
+        }
+    }
+}
+
+TEST_F(StatementTest, SetupFactsComeFromTheVerifiedCatalogueAlone) {
+    // An older catalogue (or one a build without keys wrote) named another version and a digest
+    // that would let some program through; the verified one names neither.
+    for (const bool withKeys : {true, false}) {
+        SCOPED_TRACE(withKeys ? "with keys" : "without keys");
+        const std::vector<ZVSignature::PublicKey> none;
+        ZVSignature::OverrideKeysForTesting(withKeys ? &builtIn : &none);
+        http.ClearRequests();
+        config->setupVersion = 40;
+        config->setupDigests.Clear();
+        config->setupDigests.Add(wxT("0123456789ABCDEF0123456789ABCDEF"));
+        config->catalogueFetched = false;
+        updater.SetSelfUpdateAllowed(false);
+        wxString error;
+        updater.RunUpdate(nullptr, error);
+        // A build without keys keeps merging, as it always did.
+        EXPECT_EQ(withKeys, config->setupDigests.empty());
+        EXPECT_EQ(withKeys, !ZVGameUpdater::WantsOtherSetup());
+    }
+}
+
+TEST_F(StatementTest, BodiesPastTheirLimitsAreCutOffAsTheyArrive) {
+    const std::string huge(64 << 20, 'x');
+    struct Row {
+        const char* name;
+        std::string file;
+        int result;
+        std::string text;
+    };
+    const Row rows[] = {
+        {"a catalogue of 64 MiB", kCatalogue, 138,
+         "ERROR:  The file \"" + http.BaseUrl("file3/") + kCatalogue +
+             "\" is larger than 16 MiB and was not kept."},
+        {"a signature of 64 MiB", std::string(kCatalogue) + ".sig", 139, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        http.ClearResponses();
+        http.ClearRequests();
+        for (int s = 1; s <= 3; ++s) {
+            http.Respond(std::string("/") + ServerOverride::FilePrefix(s) + row.file,
+                         HttpResponse::Body(huge).WithoutLength());
+        }
+        wxString error;
+        EXPECT_EQ(row.result, FetchCatalogue(error));
+        if (!row.text.empty()) {
+            EXPECT_EQ(row.text, error.ToStdString());
+        }
+        int cut = 0;
+        for (const HttpRequest& request : http.Requests()) {
+            if (request.path.size() < row.file.size() ||
+                request.path.compare(request.path.size() - row.file.size(), row.file.size(),
+                                     row.file) != 0)
+                continue;
+            ++cut;
+            // What the client stopped taking, less what the sockets still held.
+            EXPECT_LT(request.bytesSent, huge.size() / 2) << request.path;
+        }
+        EXPECT_EQ(3, cut);
+    }
+}
+
+TEST_F(StatementTest, ATricklingServerIsGivenUpForTheNext) {
+    // One byte each time the clock is read, 4 seconds apart: a candidate that brings less than
+    // 1 KiB in 30 seconds is given up without anyone waiting for it.
+    const std::string path = std::string("/") + ServerOverride::FilePrefix(1) + kCatalogue;
+    http.Respond(path, HttpResponse::Body(Served(kCatalogue)).Trickle());
+    g_trickling = &http;
+    g_readings = 0;
+    ZVPacing::SetClock(&TrickleClock);
+
+    wxString error;
+    ASSERT_EQ(0, FetchCatalogue(error)) << error;
+    EXPECT_EQ(Served(kCatalogue), work.Read("zvgame.htm"));
+    // The clock was read a few times for the trickle's 30 seconds and the other downloads.
+    EXPECT_LT(g_readings, 30);
+    std::vector<std::string> asked;
+    for (const HttpRequest& request : http.Requests()) {
+        asked.push_back(request.path);
+        if (request.path == path) {
+            EXPECT_LT(request.bytesSent, 400u);
+        }
+    }
+    EXPECT_NE(asked.end(), std::find(asked.begin(), asked.end(), path));
+    EXPECT_NE(asked.end(), std::find(asked.begin(), asked.end(),
+                                     std::string("/file2/") + kCatalogue + ".sig"));
+}
+
+TEST_F(StatementTest, OneBadServerDoesNotStopTheRun) {
+    const std::string module = "downloads/bf2/" + ModuleName(HostClient()) + ".htm";
+    TempDir other;
+    EncodeModule(HostAgent().file, other / "wrong.htm");
+    const std::string wrongModule = other.Read("wrong.htm");
+    const std::string signature = Served(std::string(kCatalogue) + ".sig");
+    std::string badSignature = signature;
+    badSignature[badSignature.size() - 5] ^= 1;
+    struct Row {
+        const char* name;
+        std::function<void(int server)> spoil;
+        int result;  // when every server is spoilt
+    };
+    const Row rows[] = {
+        {"a bad signature",
+         [&](int s) { Serve(kCatalogue, Served(kCatalogue), badSignature, s); }, 139},
+        {"an expired signature",
+         [&](int s) {
+             Serve(kCatalogue, Served(kCatalogue), Resigned(kCatalogue, [](auto& statement) {
+                       statement.expires = 86400;
+                   }), s);
+         },
+         140},
+        {"an archive that does not read",
+         [&](int s) {
+             http.Respond(std::string("/") + ServerOverride::FilePrefix(s) + kCatalogue + ".zip",
+                          HttpResponse::Body("PK not an archive"));
+             http.Respond(std::string("/") + ServerOverride::FilePrefix(s) + kCatalogue,
+                          HttpResponse::Status(404));
+         },
+         135},
+        {"a module of other bytes",
+         [&](int s) {
+             http.Respond(std::string("/") + ServerOverride::FilePrefix(s) + module,
+                          HttpResponse::Body(wrongModule));
+         },
+         130},
+    };
+    for (const Row& row : rows) {
+        for (const bool everyServer : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (everyServer ? " on every server" : " first"));
+            http.ClearResponses();
+            fs::remove_all(work / "game");
+            fs::create_directories(work / "game");
+            config->configuredGames.clear();
+            config->supportedGames.clear();
+            config->catalogueFetched = false;
+            config->indexesFetched = false;
+            for (int s = 1; s <= (everyServer ? 3 : 1); ++s) row.spoil(s);
+            config->ReadCatalogue(wxString(served / "tree/downloads/zvgame.htm"));
+            config->AddConfiguredGame(new ZVConfiguredGame("bf2", wxString(work / "game")));
+            config->configuredGames.back()->RefreshInstalledVersions();
+
+            wxString error;
+            const int result = updater.RunUpdate(nullptr, error);
+            if (everyServer) {
+                EXPECT_EQ(row.result, result) << error;
+                continue;
+            }
+            EXPECT_EQ(0, result) << error;
+            const wxString client = ZVModuleFilePath(wxString(work / "game/"),
+                                                     ZVModuleFiles()[ZV_MODULE_CLIENT]);
+            EXPECT_EQ(ReadFile(HostClient().file), ReadFile(client.ToStdString()));
+        }
+    }
+}
+
+// The files under root and their bytes, by path relative to it.
+std::map<std::string, std::string> TreeFiles(const std::string& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), root).generic_string()] =
+                ReadFile(entry.path().string());
+    }
+    return files;
+}
+
+TEST_F(StatementTest, ResignCountsUpAndChangesNothingElse) {
+    const std::string tree = served / "tree";
+    const std::map<std::string, std::string> before = TreeFiles(tree);
+    std::string errors;
+    const int64_t start = ZVSignedFile::Now();
+    ASSERT_TRUE(RunPublishTool({"resign", keys / "publisher.key", tree, "--expires-days", "60"},
+                               errors))
+        << errors;
+    const int64_t end = ZVSignedFile::Now();
+    const std::map<std::string, std::string> after = TreeFiles(tree);
+    ASSERT_EQ(before.size(), after.size());
+    int signatures = 0;
+    for (const auto& [relative, bytes] : after) {
+        SCOPED_TRACE(relative);
+        ASSERT_EQ(1u, before.count(relative));
+        if (relative.size() < 4 || relative.compare(relative.size() - 4, 4, ".sig") != 0) {
+            EXPECT_EQ(before.at(relative), bytes);
+            continue;
+        }
+        ++signatures;
+        const std::string file = relative.substr(0, relative.size() - 4);
+        ZVSignature::SignatureFile parsed;
+        ASSERT_TRUE(ZVSignature::ParseSignatureFile(bytes, parsed));
+        EXPECT_EQ(file, parsed.statement.path);
+        EXPECT_GE(parsed.statement.release, release + 1);
+        EXPECT_LE(parsed.statement.release, std::max<uint64_t>(release + 1, end));
+        EXPECT_GE(parsed.statement.expires, start + 60 * 86400);
+        EXPECT_LE(parsed.statement.expires, end + 60 * 86400);
+        EXPECT_TRUE(ZVSignedFile::HoldsForPath(bytes, after.at(file), file, builtIn));
+    }
+    EXPECT_EQ(3, signatures);  // the catalogue and two indexes
+
+    // Neither a tree without signatures nor a validity of no days is signed.
+    TempDir empty;
+    EXPECT_FALSE(RunPublishTool({"resign", keys / "publisher.key", empty.path()}, errors));
+    EXPECT_FALSE(RunPublishTool(
+        {"resign", keys / "publisher.key", tree, "--expires-days", "0"}, errors));
+    EXPECT_EQ(after, TreeFiles(tree));
+}
+
+#if !defined(_WIN32)
+TEST(SignedTreeThroughNginx, AResignedTreeIsTakenAndTheTreeBeforeItNoLongerIs) {
+    TempDir keys, scratch;
+    std::string publisherKey, errors;
+    ASSERT_TRUE(MakeSigningKey(keys / "publisher.key", publisherKey, errors)) << errors;
+    PublishedRelease published(NewRelease(), true, keys / "publisher.key");
+    const std::string work = scratch / "work/";
+    MakeFaultWorld(work, published);
+    ChildRun run{work, published.server->BaseUrl()};
+    run.publisherKey = publisherKey;
+    const auto floor = [&] { return ReadFile(work + "zvrelease.txt"); };
+
+    const ChildOutcome first = RunUpdateChild(run);
+    ASSERT_EQ(0, first.result) << first.output;
+    EXPECT_TRUE(CheckInstalled(work, published, nullptr, true).wrong.empty());
+    const std::string firstFloor = floor();
+
+    // The publisher's cron job signs the same files again; the clients take it and count up.
+    std::map<std::string, std::string> before = TreeFiles(published.Tree());
+    ASSERT_TRUE(RunPublishTool({"resign", keys / "publisher.key", published.Tree()}, errors))
+        << errors;
+    const ChildOutcome second = RunUpdateChild(run);
+    EXPECT_EQ(2, second.result) << second.output;
+    const std::string secondFloor = floor();
+    EXPECT_GT(std::stoull(secondFloor), std::stoull(firstFloor));
+
+    // Someone who kept the tree as it was before serves it again: refused, nothing changes.
+    for (const auto& [relative, bytes] : before) {
+        if (relative.size() > 4 && relative.compare(relative.size() - 4, 4, ".sig") == 0)
+            std::ofstream(published.Tree() + relative, std::ios::binary) << bytes;
+    }
+    const ChildOutcome replay = RunUpdateChild(run);
+    EXPECT_EQ(141, replay.result) << replay.output;
+    EXPECT_NE(std::string::npos,
+              replay.output.find("is older than the update this computer already has"));
+    EXPECT_EQ(secondFloor, floor());
+    EXPECT_TRUE(CheckInstalled(work, published, nullptr, true).wrong.empty());
+}
+#endif
+
+}  // namespace
