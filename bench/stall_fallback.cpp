@@ -38,8 +38,7 @@ int main(int argc, char** argv) {
     HttpTestServer http;
     http.ServeDirectory(served / "servers");
     const std::string module = "downloads/bf2/" + ModuleName(client) + ".htm";
-    http.Respond("/file1/" + module,
-                 HttpResponse::Body(served.Read("tree/" + module)).Trickle());
+    http.Respond("/file1/" + module, HttpResponse::Body(served.Read("tree/" + module)).Trickle());
     // One byte every 4 seconds, for as long as anyone listens.
     std::atomic<bool> stop{false};
     std::thread trickle([&] {
@@ -65,16 +64,17 @@ int main(int argc, char** argv) {
         result == 0 && ReadFile(work / "game/zv/zvcl." ZV_LIB_EXT) == ReadFile(client.file);
 
     const std::string curl = "curl -s -o " + work / "curl.htm" +
-                             " --speed-limit 1024 --speed-time 30 " + http.BaseUrl("file1/" + module) +
-                             " || curl -s -o " + work / "curl.htm " + http.BaseUrl("file2/" + module);
+                             " --speed-limit 1024 --speed-time 30 " +
+                             http.BaseUrl("file1/" + module) + " || curl -s -o " +
+                             work / "curl.htm " + http.BaseUrl("file2/" + module);
     const double reference = ZVBench::BestShellSeconds(1, curl);
     stop = true;
     trickle.join();
     std::printf("first server trickles 1 byte / 4 s; module installed from the second server\n");
-    std::printf("zvsetup update run %.1f s (result %d, %s)   curl with its 30 s low-speed rule "
-                "%.1f s   ratio %.2f\n",
-                zvsetup, result, installed ? "installed" : "NOT installed", reference,
-                zvsetup / reference);
+    std::printf(
+        "zvsetup update run %.1f s (result %d, %s)   curl with its 30 s low-speed rule "
+        "%.1f s   ratio %.2f\n",
+        zvsetup, result, installed ? "installed" : "NOT installed", reference, zvsetup / reference);
     delete g_config;
     return installed ? 0 : 1;
 }

@@ -236,16 +236,14 @@ int ZVGameUpdater::DownloadFile(const wxArrayString* candidates, const wxString&
                                 ProgressCallback callback, int share, wxString& error,
                                 const ZVDownloadRules& rules) {
     m_triedUrl.clear();
-    const int result =
-        FetchFirstAcceptable(candidates, destination, callback, share, rules, error);
+    const int result = FetchFirstAcceptable(candidates, destination, callback, share, rules, error);
     if (m_observer) m_observer->OnDownloadEnd(result == ZV_OK ? m_lastUrl : m_triedUrl, result);
     return result;
 }
 
 int ZVGameUpdater::FetchFirstAcceptable(const wxArrayString* candidates,
                                         const wxString& destination, ProgressCallback callback,
-                                        int share, const ZVDownloadRules& rules,
-                                        wxString& error) {
+                                        int share, const ZVDownloadRules& rules, wxString& error) {
     if (!candidates) {
         error = ZVTransferText::kBadUrl;
         return ZV_NO_SERVER_LIST;
@@ -268,8 +266,8 @@ int ZVGameUpdater::FetchFirstAcceptable(const wxArrayString* candidates,
 
         // A check that names no text of its own leaves the caller's, as a failure always did.
         wxString candidateError = error;
-        const int result = TakeBody(*this, client, candidate, destination, callback, share, rules,
-                                    candidateError);
+        const int result =
+            TakeBody(*this, client, candidate, destination, callback, share, rules, candidateError);
         if (result == ZV_OK) {
             m_lastUrl = candidate;
             return ZV_OK;

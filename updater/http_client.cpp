@@ -110,8 +110,7 @@ public:
     // Whether a read would return without waiting for the server, as the socket's own stream
     // tells: readers then get what has come instead of waiting for a whole block.
     bool CanRead() const override {
-        return m_next < m_filled || m_ahead != wxSTREAM_NO_ERROR ||
-               m_parent_i_stream->CanRead();
+        return m_next < m_filled || m_ahead != wxSTREAM_NO_ERROR || m_parent_i_stream->CanRead();
     }
 
 protected:

@@ -172,11 +172,10 @@ bool ParseExpiryText(const std::string& text, int64_t& seconds) {
         return false;
     unsigned year, month, day, hour, minute, second;
     if (!Digits(text, 0, 4, year) || !Digits(text, 5, 2, month) || !Digits(text, 8, 2, day) ||
-        !Digits(text, 11, 2, hour) || !Digits(text, 14, 2, minute) ||
-        !Digits(text, 17, 2, second))
+        !Digits(text, 11, 2, hour) || !Digits(text, 14, 2, minute) || !Digits(text, 17, 2, second))
         return false;
-    if (year < 1970 || month < 1 || month > 12 || !DaysInMonthHold(year, month, day) ||
-        hour > 23 || minute > 59 || second > 59)
+    if (year < 1970 || month < 1 || month > 12 || !DaysInMonthHold(year, month, day) || hour > 23 ||
+        minute > 59 || second > 59)
         return false;
     seconds = DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
     return true;
@@ -248,8 +247,8 @@ std::string SignatureFileFor(const Statement& statement, const std::string& byte
     Signature signature;
     if (!SodiumReady() ||
         crypto_sign_detached(signature.data(), nullptr,
-                             reinterpret_cast<const unsigned char*>(message.data()),
-                             message.size(), secretKey.data()) != 0)
+                             reinterpret_cast<const unsigned char*>(message.data()), message.size(),
+                             secretKey.data()) != 0)
         return std::string();
     return line + "\n" + Hex(signature.data(), signature.size()) + "\n";
 }

@@ -36,9 +36,9 @@ std::string Hex(const unsigned char* data, size_t size);
 
 // What the publisher vouches for besides the bytes.
 struct Statement {
-    std::string path;       // as the program asks for it, e.g. "downloads/zvgame.htm"
-    uint64_t release = 0;   // 1 .. kMaxRelease
-    int64_t expires = 0;    // seconds since 1970-01-01 UTC
+    std::string path;      // as the program asks for it, e.g. "downloads/zvgame.htm"
+    uint64_t release = 0;  // 1 .. kMaxRelease
+    int64_t expires = 0;   // seconds since 1970-01-01 UTC
 };
 
 // Release numbers stay exact in every tool that reads them as a double.

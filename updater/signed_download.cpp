@@ -59,8 +59,8 @@ int ZVGameUpdater::DownloadSignedFile(const wxString& path, const wxString& dest
         const wxString triedUrl = m_triedUrl;
         wxString ignored;
         std::string signatureText, bytes;
-        const bool fetched = DownloadFile(&signatureCandidates, signatureFile, nullptr, 0,
-                                          ignored, signatureRules) == ZV_OK &&
+        const bool fetched = DownloadFile(&signatureCandidates, signatureFile, nullptr, 0, ignored,
+                                          signatureRules) == ZV_OK &&
                              ReadWhole(signatureFile, kMaxSignatureFileBytes, signatureText) &&
                              ReadWhole(unverified, kMaxSignedFileBytes, bytes);
         m_triedUrl = triedUrl;

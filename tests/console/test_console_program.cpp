@@ -170,10 +170,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Cut short but whole by its announced length: it decodes, and its digests reject it.
         ExitCase{"DigestMismatch",
                  [](ConsoleWorld& world) {
+                     // On every server: one good copy would be taken instead.
                      const std::string module = ReadFile(world.scratch / "tree/" + kCod4Client);
-                     world.http.Respond(std::string("/file1/") + kCod4Client,
-                                        HttpResponse::Body(module).WithoutLength().Header(
-                                            "Content-Length", std::to_string(module.size() / 2)));
+                     for (const char* server : {"/file1/", "/file2/", "/file3/"}) {
+                         world.http.Respond(
+                             server + std::string(kCod4Client),
+                             HttpResponse::Body(module).WithoutLength().Header(
+                                 "Content-Length", std::to_string(module.size() / 2)));
+                     }
                  },
                  {kAccept, "-u"},
                  ZV_DIGEST_MISMATCH,
@@ -405,12 +409,17 @@ TEST(ConsoleProgram, SignaturesAreCheckedAsInASignedBuild) {
     EXPECT_EQ(good.code, 0) << good.err;
     EXPECT_EQ(good.out, kFinished);
 
+    // A catalogue kept without a signature (an unsigned build left it) is not read: it is fetched
+    // again as on a first start, and no server has a signed one.
     ConsoleWorld unsignedTree;
     const ConsoleOutcome bad = unsignedTree.Run({kAccept, "-u"}, {key});
     EXPECT_EQ(bad.code, ZV_NOT_SIGNED);
-    EXPECT_EQ(bad.out, "");
-    EXPECT_EQ(bad.err, Unhandled(ZVTransferText::NotSigned(unsignedTree.http.BaseUrl("file1/") +
-                                                           "downloads/zvgame.htm.zip")));
+    EXPECT_EQ(bad.out, Boxed(ZVCommandText::kStartupCaption, ZVCommandText::kFirstStart));
+    EXPECT_EQ(bad.err, Boxed(ZVCommandText::kStartupCaption,
+                             ZVTransferText::NotSigned(unsignedTree.http.BaseUrl("file3/") +
+                                                       "downloads/zvgame.htm")
+                                 .ToStdString()));
+    EXPECT_FALSE(fs::exists(unsignedTree.work + "zvgame.htm"));
 }
 
 TEST(ConsoleProgram, ANewerSetupIsToldAndTheRunGoesOn) {

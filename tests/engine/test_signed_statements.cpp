@@ -39,8 +39,9 @@ const char* const kOtherIndex = "downloads/et/zvsecsv.htm";
 const char* const kEarlier = "the earlier catalogue";
 
 std::string Manifest() {
-    std::string text = "game bf2 \"Harbor Siege 2\"\ngame_os bf2 W\n"
-                       "game et \"Greywall: Ember Frontier\"\ngame_os et W\n";
+    std::string text =
+        "game bf2 \"Harbor Siege 2\"\ngame_os bf2 W\n"
+        "game et \"Greywall: Ember Frontier\"\ngame_os et W\n";
     for (const TestModule& module : {HostClient(), HostAgent(), HostServer()}) {
         text += std::string("module bf2 W ") + char(std::tolower(module.kind)) + " " +
                 std::to_string(module.version) + " " + module.file + "\n";
@@ -76,8 +77,8 @@ protected:
     void SetUp() override {
         std::string publicHex, errors;
         ASSERT_TRUE(MakeSigningKey(keys / "publisher.key", publicHex, errors)) << errors;
-        ASSERT_TRUE(ZVSignature::ParseHex(keys.Read("publisher.key").substr(0, 128),
-                                          secret.data(), secret.size()));
+        ASSERT_TRUE(ZVSignature::ParseHex(keys.Read("publisher.key").substr(0, 128), secret.data(),
+                                          secret.size()));
         ASSERT_TRUE(ZVSignature::ParseHex(publicHex, builtIn[0].data(), builtIn[0].size()));
         ZVSignature::OverrideKeysForTesting(&builtIn);
         PublishTree(Manifest(), served / "tree", keys / "publisher.key");
@@ -156,8 +157,8 @@ TEST_F(StatementTest, OnlyAFileSignedForItsPathStillValidAndNotOlderIsUsed) {
     const Row rows[] = {
         {"as published", nullptr, 0, 0, ""},
         {"another game's index at this game's path",
-         [&] { Serve(kIndex, Served(kOtherIndex), Served(std::string(kOtherIndex) + ".sig")); },
-         0, 139,
+         [&] { Serve(kIndex, Served(kOtherIndex), Served(std::string(kOtherIndex) + ".sig")); }, 0,
+         139,
          "ERROR:  The file \"" + lastUrl + kIndex +
              "\" does not carry a valid signature of the update publisher.  Please try again "
              "later."},
@@ -203,8 +204,8 @@ TEST_F(StatementTest, OnlyAFileSignedForItsPathStillValidAndNotOlderIsUsed) {
         config->configuredGames.clear();
         work.Write("zvgame.htm", kEarlier);
         if (row.serve) row.serve();
-        const std::string floorBefore = work.Exists("zvrelease.txt") ? work.Read("zvrelease.txt")
-                                                                     : "";
+        const std::string floorBefore =
+            work.Exists("zvrelease.txt") ? work.Read("zvrelease.txt") : "";
         wxString error;
         int result = FetchCatalogue(error);
         EXPECT_EQ(row.catalogue, result) << error;
@@ -253,8 +254,8 @@ TEST(SignedFileCheck, OnlyAStatementInItsOneWrittenFormIsRead) {
         {signedGood.substr(0, signedGood.size() - 1), 0},  // no line end after the signature
         {sign("zvsig 1 " + path + " 9007199254740992 2100-01-01T00:00:00Z"), 0},  // 2^53
         {sign("zvsig 1 " + path + " 1 2100-01-01T00:00:00Z"), 141},  // read, but too old
-        {signedGood + "\n", 139},  // a third line
-        {signedGood.substr(signedGood.find('\n') + 1), 139},  // the signature alone
+        {signedGood + "\n", 139},                                    // a third line
+        {signedGood.substr(signedGood.find('\n') + 1), 139},         // the signature alone
         {sign("zvsig 2 " + path + " 1765000000 2100-01-01T00:00:00Z"), 139},
         {sign("ZVSIG 1 " + path + " 1765000000 2100-01-01T00:00:00Z"), 139},
         {sign("zvsig 1 " + path + " 1765000000"), 139},
@@ -415,8 +416,8 @@ TEST_F(StatementTest, ATricklingServerIsGivenUpForTheNext) {
         }
     }
     EXPECT_NE(asked.end(), std::find(asked.begin(), asked.end(), path));
-    EXPECT_NE(asked.end(), std::find(asked.begin(), asked.end(),
-                                     std::string("/file2/") + kCatalogue + ".sig"));
+    EXPECT_NE(asked.end(),
+              std::find(asked.begin(), asked.end(), std::string("/file2/") + kCatalogue + ".sig"));
 }
 
 TEST_F(StatementTest, OneBadServerDoesNotStopTheRun) {
@@ -433,13 +434,12 @@ TEST_F(StatementTest, OneBadServerDoesNotStopTheRun) {
         int result;  // when every server is spoilt
     };
     const Row rows[] = {
-        {"a bad signature",
-         [&](int s) { Serve(kCatalogue, Served(kCatalogue), badSignature, s); }, 139},
+        {"a bad signature", [&](int s) { Serve(kCatalogue, Served(kCatalogue), badSignature, s); },
+         139},
         {"an expired signature",
          [&](int s) {
-             Serve(kCatalogue, Served(kCatalogue), Resigned(kCatalogue, [](auto& statement) {
-                       statement.expires = 86400;
-                   }), s);
+             Serve(kCatalogue, Served(kCatalogue),
+                   Resigned(kCatalogue, [](auto& statement) { statement.expires = 86400; }), s);
          },
          140},
         {"an archive that does not read",
@@ -479,8 +479,8 @@ TEST_F(StatementTest, OneBadServerDoesNotStopTheRun) {
                 continue;
             }
             EXPECT_EQ(0, result) << error;
-            const wxString client = ZVModuleFilePath(wxString(work / "game/"),
-                                                     ZVModuleFiles()[ZV_MODULE_CLIENT]);
+            const wxString client =
+                ZVModuleFilePath(wxString(work / "game/"), ZVModuleFiles()[ZV_MODULE_CLIENT]);
             EXPECT_EQ(ReadFile(HostClient().file), ReadFile(client.ToStdString()));
         }
     }
@@ -502,8 +502,8 @@ TEST_F(StatementTest, ResignCountsUpAndChangesNothingElse) {
     const std::map<std::string, std::string> before = TreeFiles(tree);
     std::string errors;
     const int64_t start = ZVSignedFile::Now();
-    ASSERT_TRUE(RunPublishTool({"resign", keys / "publisher.key", tree, "--expires-days", "60"},
-                               errors))
+    ASSERT_TRUE(
+        RunPublishTool({"resign", keys / "publisher.key", tree, "--expires-days", "60"}, errors))
         << errors;
     const int64_t end = ZVSignedFile::Now();
     const std::map<std::string, std::string> after = TreeFiles(tree);
@@ -532,8 +532,8 @@ TEST_F(StatementTest, ResignCountsUpAndChangesNothingElse) {
     // Neither a tree without signatures nor a validity of no days is signed.
     TempDir empty;
     EXPECT_FALSE(RunPublishTool({"resign", keys / "publisher.key", empty.path()}, errors));
-    EXPECT_FALSE(RunPublishTool(
-        {"resign", keys / "publisher.key", tree, "--expires-days", "0"}, errors));
+    EXPECT_FALSE(
+        RunPublishTool({"resign", keys / "publisher.key", tree, "--expires-days", "0"}, errors));
     EXPECT_EQ(after, TreeFiles(tree));
 }
 

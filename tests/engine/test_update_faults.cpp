@@ -28,8 +28,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The module every server fault hits: cod4's client, served plain by the first file server.
-const char* const kFaultPath = "/file1/downloads/cod4/wc001234.htm";
+// The module every server fault hits: cod4's client, served plain. Every file server has the fault:
+// one good server would let the run pass over it.
 const char* const kFaultFile = "downloads/cod4/wc001234.htm";
 
 struct FaultWorld {
@@ -59,6 +59,12 @@ struct FaultCase {
     // Takes the fault away again; also run when the row fails, so the directories can go.
     std::function<void(FaultWorld&)> lift;
 };
+
+void RespondOnEveryFileServer(FaultWorld& world, const HttpResponse& response) {
+    for (int server = 1; server <= 3; ++server)
+        world.http.Respond(std::string("/") + ServerOverride::FilePrefix(server) + kFaultFile,
+                           response);
+}
 
 HttpResponse ModuleWithLength(const FaultWorld& world, size_t announced) {
     return HttpResponse::Body(world.Module())
@@ -92,21 +98,21 @@ std::function<void(FaultWorld&)> Mutable(std::string frozen) {
 const FaultCase kFaults[] = {
     {"ConnectionClosedMidBody",
      [](FaultWorld& w) {
-         w.http.Respond(kFaultPath,
-                        HttpResponse::Body(w.Module()).DropAfter(w.Module().size() / 2));
+         RespondOnEveryFileServer(
+             w, HttpResponse::Body(w.Module()).DropAfter(w.Module().size() / 2));
          return true;
      },
      ZV_CANNOT_CONNECT, CannotConnect, ClearResponses},
     {"SilentPastTheTimeOut",
      [](FaultWorld& w) {
-         w.http.Respond(kFaultPath,
-                        HttpResponse::Body(w.Module()).StallAfter(w.Module().size() / 2, 3000));
+         RespondOnEveryFileServer(
+             w, HttpResponse::Body(w.Module()).StallAfter(w.Module().size() / 2, 3000));
          return true;
      },
      ZV_CANNOT_CONNECT, CannotConnect, ClearResponses},
     {"ContentLengthLongerThanTheBody",
      [](FaultWorld& w) {
-         w.http.Respond(kFaultPath, ModuleWithLength(w, w.Module().size() * 2));
+         RespondOnEveryFileServer(w, ModuleWithLength(w, w.Module().size() * 2));
          return true;
      },
      ZV_CANNOT_CONNECT, CannotConnect, ClearResponses},
@@ -114,7 +120,7 @@ const FaultCase kFaults[] = {
     // (the window gives its own text for that result).
     {"ContentLengthShorterThanTheBody",
      [](FaultWorld& w) {
-         w.http.Respond(kFaultPath, ModuleWithLength(w, w.Module().size() / 2));
+         RespondOnEveryFileServer(w, ModuleWithLength(w, w.Module().size() / 2));
          return true;
      },
      ZV_DIGEST_MISMATCH, [](const FaultWorld&) { return wxString(); }, ClearResponses},

@@ -19,8 +19,7 @@ namespace {
 struct Publisher {
     Publisher() : keys(1) {
         unsigned char seed[crypto_sign_SEEDBYTES] = {7};
-        if (sodium_init() < 0 ||
-            crypto_sign_seed_keypair(keys[0].data(), secret.data(), seed) != 0)
+        if (sodium_init() < 0 || crypto_sign_seed_keypair(keys[0].data(), secret.data(), seed) != 0)
             std::abort();
     }
     std::vector<ZVSignature::PublicKey> keys;
@@ -42,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data + 2 + signatureLength),
                             size - 2 - signatureLength);
     ZVSignature::Statement statement;
-    if (resign && ZVSignature::ParseStatementLine(signature.substr(0, signature.find('\n')),
-                                                  statement))
+    if (resign &&
+        ZVSignature::ParseStatementLine(signature.substr(0, signature.find('\n')), statement))
         signature = ZVSignature::SignatureFileFor(statement, bytes, publisher.secret);
 
     ZVSignedFile::Expectation expectation;
@@ -52,9 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     expectation.releaseFloor = kFloor;
     ZVSignature::Statement accepted;
     wxString error;
-    const int result = ZVSignedFile::Check(signature, bytes, expectation, publisher.keys,
-                                           wxT("http://127.0.0.1/downloads/zvgame.htm"), accepted,
-                                           error);
+    const int result =
+        ZVSignedFile::Check(signature, bytes, expectation, publisher.keys,
+                            wxT("http://127.0.0.1/downloads/zvgame.htm"), accepted, error);
     if (!ZVIsResult(result)) std::abort();
     if (result == ZV_OK &&
         (accepted.path != expectation.path || accepted.expires <= kNow ||
@@ -62,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     if (result != ZV_OK && error.empty()) std::abort();
     // Signature and path alone decide whether a kept file may still be read.
-    const bool holds = ZVSignedFile::HoldsForPath(signature, bytes, expectation.path,
-                                                  publisher.keys);
+    const bool holds =
+        ZVSignedFile::HoldsForPath(signature, bytes, expectation.path, publisher.keys);
     if (holds != (result != ZV_NOT_SIGNED)) std::abort();
     return 0;
 }

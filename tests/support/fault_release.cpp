@@ -106,6 +106,9 @@ std::string MakeFaultWorld(const std::string& work, const std::string& tree) {
     }
     std::ofstream(work + "zvuser.htm", std::ios::binary) << list;
     fs::copy_file(tree + "downloads/zvgame.htm", work + "zvgame.htm");
+    // A signed build keeps the catalogue's signature beside it.
+    if (fs::exists(tree + "downloads/zvgame.htm.sig"))
+        fs::copy_file(tree + "downloads/zvgame.htm.sig", work + "zvgame.htm.sig");
     return list;
 }
 

@@ -146,8 +146,8 @@ int main(int argc, char** argv) {
     const wxString& manifestFile = arguments.words[0];
     const wxString& root = arguments.words[1];
     ZVPublish::SigningSettings settings;
-    if (signing && !PrepareSigning(wxString::FromUTF8(argv[2]), root, arguments.expiresDays,
-                                   settings, error))
+    if (signing &&
+        !PrepareSigning(wxString::FromUTF8(argv[2]), root, arguments.expiresDays, settings, error))
         return Fail(error);
     ZVPublish::Manifest manifest;
     if (!ZVPublish::ReadManifest(manifestFile, manifest, error) ||

@@ -73,9 +73,8 @@ bool ResignTree(const wxString& root, const SigningSettings& settings, wxString&
         name.MakeRelativeTo(base);
         relatives.push_back(name.GetFullPath(wxPATH_UNIX));
     }
-    std::stable_partition(relatives.begin(), relatives.end(), [](const wxString& relative) {
-        return relative != kCataloguePath;
-    });
+    std::stable_partition(relatives.begin(), relatives.end(),
+                          [](const wxString& relative) { return relative != kCataloguePath; });
     for (const wxString& relative : relatives) {
         std::string bytes;
         if (!ReadBytes(base + relative, bytes)) {

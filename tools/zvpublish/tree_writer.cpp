@@ -29,7 +29,9 @@ const char* KindWord(wxChar kind) {
 class TreeWriter {
 public:
     TreeWriter(const Manifest& manifest, const wxString& root, const SigningSettings* signing)
-        : m_manifest(manifest), m_root(root.EndsWith("/") ? root : root + "/"), m_signing(signing) {}
+        : m_manifest(manifest),
+          m_root(root.EndsWith("/") ? root : root + "/"),
+          m_signing(signing) {}
 
     bool Write(wxString& error) {
         for (const SetupEntry& setup : m_manifest.setups) {
