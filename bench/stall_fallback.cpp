@@ -31,9 +31,12 @@ int main(int argc, char** argv) {
     TempDir served;
     TempDir work(true);
     const TestModule client = HostClient();
-    PublishTree("game bf2 \"Harbor Siege 2\"\ngame_os bf2 W\nmodule bf2 W c " +
-                    std::to_string(client.version) + " " + client.file + "\n",
-                served / "tree");
+    std::string manifest = "game bf2 \"Harbor Siege 2\"\ngame_os bf2 W\n";
+    for (const TestModule& module : {client, HostAgent(), HostServer()}) {
+        manifest += std::string("module bf2 W ") + char(module.kind - 'A' + 'a') + " " +
+                    std::to_string(module.version) + " " + module.file + "\n";
+    }
+    PublishTree(manifest, served / "tree");
     ShowTreeAsSixServers(served / "tree", served / "servers");
     HttpTestServer http;
     http.ServeDirectory(served / "servers");

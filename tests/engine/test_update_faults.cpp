@@ -98,8 +98,8 @@ std::function<void(FaultWorld&)> Mutable(std::string frozen) {
 const FaultCase kFaults[] = {
     {"ConnectionClosedMidBody",
      [](FaultWorld& w) {
-         RespondOnEveryFileServer(
-             w, HttpResponse::Body(w.Module()).DropAfter(w.Module().size() / 2));
+         RespondOnEveryFileServer(w,
+                                  HttpResponse::Body(w.Module()).DropAfter(w.Module().size() / 2));
          return true;
      },
      ZV_CANNOT_CONNECT, CannotConnect, ClearResponses},
