@@ -32,7 +32,7 @@ set -- "$work"/out/zvsetup_*_amd64.deb
 deb=$1
 echo "package: $(basename "$deb") ($(wc -c <"$deb") bytes)"
 
-# As a root user runs it, lintian says so on standard error; the findings are on standard output.
+# Run as root, lintian warns about that on standard error; its findings are on standard output.
 lintian --fail-on error,warning "$deb" >"$work/lintian" 2>/dev/null ||
   { cat "$work/lintian" >&2; fail "lintian found errors or warnings"; }
 echo "lintian: no error, no warning"
