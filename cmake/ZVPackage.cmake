@@ -21,6 +21,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
 set(CPACK_PACKAGE_CONTACT "ZVSetup maintainers <zvsetup@example.net>")
 set(CPACK_STRIP_FILES ON)
 
+# The manual pages, documents, units and task definition the packages carry.
+add_subdirectory(packaging)
+
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME zvsetup-${ZV_PACKAGE_VERSION}-windows)
@@ -29,11 +32,19 @@ if(WIN32)
 else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # zvsetup_<version>_<architecture>.deb
-  set(CPACK_DEBIAN_PACKAGE_SECTION games)
+  # It installs no game: it maintains files inside games other packages or users installed.
+  set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
-  # Below the summary line: what the two programs are for.
-  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-      "zvsetup is the windowed program; zvsetup-console runs the same command line on machines without a display, from cron, systemd or a shell.")
+  # Below the summary line, in lines of at most 80 characters: what the two programs are for.
+  string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
+         "zvsetup is the windowed program; zvsetup-console runs the same command line\n"
+         "on machines without a display, from cron, systemd or a shell. The package\n"
+         "ships zvsetup.service and zvsetup.timer for a daily update in\n"
+         "/var/lib/zvsetup, disabled until the operator enables the timer.")
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/postinst
+                                         ${PROJECT_SOURCE_DIR}/packaging/prerm
+                                         ${PROJECT_SOURCE_DIR}/packaging/postrm)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
   find_program(ZV_DPKG_SHLIBDEPS dpkg-shlibdeps)
   mark_as_advanced(ZV_DPKG_SHLIBDEPS)
   if(ZV_DPKG_SHLIBDEPS)

@@ -12,6 +12,8 @@ packages=(
   pigz xxd curl
   python3 clang-format
   dpkg-dev   # cpack -G DEB: dpkg-shlibdeps finds the package's dependencies
+  help2man   # the manual pages, made from --help at build time
+  lintian man-db systemd   # the package test: lintian, the pages read back, the units verified
 )
 missing=()
 for p in "${packages[@]}"; do

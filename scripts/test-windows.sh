@@ -33,12 +33,16 @@ echo "zvsetup.exe stripped: $(stat -c %s "$build32/zvsetup-stripped.exe") bytes"
 i686-w64-mingw32-strip -o "$build32/zvsetup-console-stripped.exe" \
   "$build32/console/zvsetup-console.exe"
 echo "zvsetup-console.exe stripped: $(stat -c %s "$build32/zvsetup-console-stripped.exe") bytes"
-# The zip users download: both programs, stripped, at the top of the archive.
+# The zip users download: both programs, stripped, and the daily task at the top of the archive;
+# the task as schtasks exports it, UTF-16 with its byte-order mark.
 (cd "$build32" && cpack -G ZIP >/dev/null)
 zip=$(ls "$build32"/zvsetup-*-windows.zip)
-listed=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
-[ "$listed" = "zvsetup-console.exe zvsetup.exe " ] || { echo "$zip holds: $listed" >&2; exit 1; }
-echo "$(basename "$zip"): $(stat -c %s "$zip") bytes, zvsetup.exe and zvsetup-console.exe"
+listed=$(unzip -Z1 "$zip" | LC_ALL=C sort | tr '\n' ' ')
+[ "$listed" = "zvsetup-console.exe zvsetup-task.xml zvsetup.exe " ] ||
+  { echo "$zip holds: $listed" >&2; exit 1; }
+[ "$(unzip -p "$zip" zvsetup-task.xml | od -An -tx1 -N2 | tr -d " \n")" = fffe ] ||
+  { echo "zvsetup-task.xml in $zip is not UTF-16LE with a byte-order mark" >&2; exit 1; }
+echo "$(basename "$zip"): $(stat -c %s "$zip") bytes, zvsetup.exe, zvsetup-console.exe, zvsetup-task.xml"
 
 # Each 32-bit test module exports exactly its one cdecl entry point, undecorated: "cb" and "_cb"
 # are two different names.
@@ -114,6 +118,14 @@ hints='HKCU\Software\ZVTest\Game'
 "$wine" reg add "$hints" /v Dir /t REG_SZ /d 'C:\ZV Test\Game' /f >/dev/null
 "$wine" reg add "$hints" /v Expanded /t REG_EXPAND_SZ /d '%ZVTEST_ROOT%\Game' /f >/dev/null
 "$wine" reg add "$hints" /v Number /t REG_DWORD /d 42 /f >/dev/null
+# The zip's task imported as the README tells an administrator to. Wine's schtasks reads the file
+# (a malformed one it never finishes, hence the limit) but keeps no triggers or actions of it.
+unzip -q "$zip" zvsetup-task.xml -d "$run"
+timeout 300 "$wine" schtasks /Create /TN "ZVSetup update" /XML "Z:${run//\//\\}\\zvsetup-task.xml" ||
+  { echo "schtasks /Create /XML refused zvsetup-task.xml" >&2; exit 1; }
+[ -f "$WINEPREFIX/drive_c/windows/system32/tasks/ZVSetup update" ] ||
+  { echo "schtasks registered no task from zvsetup-task.xml" >&2; exit 1; }
+echo "zvsetup-task.xml: imported by schtasks /Create /XML"
 
 # Each suite in turn; the counts of every suite go on the last line.
 status=0
