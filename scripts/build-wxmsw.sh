@@ -24,10 +24,17 @@ configure_args=(
   --disable-richtext --disable-xrc --disable-aui --disable-ribbon --disable-propgrid
   --disable-html
 )
+# The 64-bit prefix only serves the test build that Wine runs: built without optimisation it takes
+# about half the time on a fresh machine, and nothing users run is made from it. The program's own
+# 32-bit prefix keeps the framework's flags.
+flags=()
+[ "$arch" = i686 ] || flags=(CFLAGS=-O0 CXXFLAGS=-O0)
 compiler=$($host-g++-posix --version | head -1)
 stamp_text="wx $wx_version
 configure ${configure_args[*]}
 compiler $compiler"
+[ ${#flags[@]} -eq 0 ] || stamp_text="$stamp_text
+flags ${flags[*]}"
 
 if prefix_is_current "$prefix" "$stamp_text"; then
   echo "wxMSW up to date in $prefix"
@@ -45,7 +52,8 @@ rm -rf "$prefix"
 mkdir -p "$work/build"
 cd "$work/build"
 # The posix-thread compilers: std::thread and the framework's threads share one model.
-step configure.log env CC=$host-gcc-posix CXX=$host-g++-posix ../src/configure "${configure_args[@]}"
+step configure.log env CC=$host-gcc-posix CXX=$host-g++-posix "${flags[@]}" \
+  ../src/configure "${configure_args[@]}"
 step make.log make -j"$(nproc)"
 step install.log make install
 stamp_prefix "$prefix" "$stamp_text"
