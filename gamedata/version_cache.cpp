@@ -51,9 +51,10 @@ void ZVVersionCache::Load(const wxString& file) {
     wxFile in(file);
     wxString text;
     if (!in.IsOpened()) return;
-    // An elevated run takes a recorded version on trust only from a file no other account could
-    // have written; otherwise it would skip loading a module on another account's word. Such a
-    // file is not written over in place either: its owner's permissions would carry over.
+    // An elevated run takes recorded versions only from a file no other account could have
+    // written: a planted line would pass a planted module off as current, and the update would
+    // leave it in place. Such a file is not written over in place either, or its permissions
+    // would carry over to this run's own.
     if (ZVPrivileges::IsElevated() && !ZVPrivileges::IsPrivateFile(in.fd())) {
         m_replaceForeign = true;
         return;
