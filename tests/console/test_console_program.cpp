@@ -363,6 +363,13 @@ TEST(ConsoleProgram, AnElevatedRunListsWhatItVerified) {
     EXPECT_EQ(listed.code, 0) << listed.err;
     EXPECT_EQ(listed.out, "[Currently Configured Games]\n" + world.Listing(true));
     EXPECT_FALSE(fs::exists(world.scratch / "loaded")) << "the planted module was loaded";
+
+    // Without the cache, what the accepted indexes name is asked once they are fetched: an
+    // up-to-date folder is not installed anew.
+    fs::remove(world.work + "zvversions.cache");
+    const ConsoleOutcome again = world.Run({kAccept, "-u"}, elevated);
+    EXPECT_EQ(again.code, 0) << again.err;
+    EXPECT_EQ(again.out, Boxed(ZVCommandText::kNoUpdatesCaption, ZVCommandText::kNoUpdates));
 }
 
 // The levels add up: each shows what the one below it shows, and more.
