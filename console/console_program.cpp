@@ -38,8 +38,8 @@ int ZVConsoleRun(int argc, wxChar** argv) {
     ZVConsoleOutput output;
     const ZVFrameworkLog log(output);
     // Held until the program ends: the console and the windowed program share a working
-    // folder's lock, so that neither changes files under the other.
-    // A scheduled run that did nothing must say so in its exit code.
+    // folder's lock, so that neither changes files under the other. A run that cannot take it
+    // does nothing, and a scheduled one must say so in its exit code.
     ZVFolderLock lock;
     switch (ZVLockWorkingFolder(lock)) {
         case ZVFolderLock::Outcome::Acquired:
