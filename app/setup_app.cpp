@@ -6,6 +6,7 @@
 #include <new>
 
 #include "app/app_messages.h"
+#include "cli/command_line.h"
 #include "gamedata/data_files.h"
 #include "gamedata/global_config.h"
 #include "gui/message_box.h"
@@ -41,13 +42,20 @@ bool ZVSetupApp::OnInit() {
         ZVProcess::EndProcess(0);
         return false;
     }
-    // Taken after the swap: the hand-over's old process has ended by then. A folder where the
-    // lock cannot be taken at all (read-only) runs unguarded, as it always did.
-    if (m_folderLock.Acquire(ZVCommandText::kLockFile) == ZVFolderLock::Outcome::HeldByAnother) {
-        ZVShowMessage(ZVCommandText::kAlreadyRunning, ZVCommandText::kAlreadyRunningCaption,
-                      wxOK | wxICON_INFORMATION, nullptr);
-        ZVProcess::EndProcess(0);
-        return false;
+    // Taken after the swap: the hand-over's old process has ended by then.
+    switch (ZVLockWorkingFolder(m_folderLock)) {
+        case ZVFolderLock::Outcome::Acquired:
+            break;
+        case ZVFolderLock::Outcome::HeldByAnother:
+            ZVShowMessage(ZVCommandText::kAlreadyRunning, ZVCommandText::kAlreadyRunningCaption,
+                          wxOK | wxICON_INFORMATION, nullptr);
+            ZVProcess::EndProcess(0);
+            return false;
+        case ZVFolderLock::Outcome::Failed:
+            ZVShowMessage(ZVCommandText::kLockRefused, ZVCommandText::kLockRefusedCaption,
+                          wxOK | wxICON_ERROR, nullptr);
+            ZVProcess::EndProcess(0);
+            return false;
     }
 
     g_config = new (std::nothrow) ZVGlobalConfig;

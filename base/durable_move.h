@@ -10,8 +10,8 @@ namespace ZVDurable {
 // Pushes the open file's data to the disk.
 bool FlushToDisk(int fileDescriptor);
 
-// Gives the permissions of the existing file `like` to the open file; true when `like` is absent
-// or the host keeps no such bits.
+// Gives the permission bits of the existing file `like` to the open file, never its set-user-ID,
+// set-group-ID or sticky bits; true when `like` is absent or the host keeps no such bits.
 bool CopyPermissions(const wxString& like, int fileDescriptor);
 
 // Moves from over to, replacing it in one step, and makes the move itself durable. False when

@@ -29,7 +29,9 @@ bool FlushToDisk(int fileDescriptor) { return fsync(fileDescriptor) == 0; }
 bool CopyPermissions(const wxString& like, int fileDescriptor) {
     struct stat info;
     if (stat(like.fn_str(), &info) != 0) return true;
-    return fchmod(fileDescriptor, info.st_mode & 07777) == 0;
+    // Never set-user-ID, set-group-ID or sticky: a module or program written by an elevated run
+    // must not start with its rights because the file it replaced had them.
+    return fchmod(fileDescriptor, info.st_mode & 0777) == 0;
 }
 
 bool MoveOver(const wxString& from, const wxString& to) {

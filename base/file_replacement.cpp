@@ -1,9 +1,13 @@
 #include "base/file_replacement.h"
 
+#include <wx/dir.h>
 #include <wx/ffile.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/log.h>
 
 #include <cstring>
+#include <set>
 
 #include "base/durable_move.h"
 
@@ -14,7 +18,55 @@ constexpr size_t kBufferSize = 256 * 1024;
 // Enough names for every writer of one target, and a few killed runs' leftovers.
 constexpr int kMaxTemporaryNames = 1000;
 
+const wxChar kTemporaryMark[] = wxT(".zvnew");
+
 ZVCommitHook g_commitHook = nullptr;
+
+// The temporary files of this process's replacements still being written: a sweep for leftovers
+// must not take one from under its writer.
+std::set<wxString>& LiveTemporaries() {
+    static std::set<wxString> live;
+    return live;
+}
+
+wxString AbsolutePath(const wxString& path) {
+    wxFileName name(path);
+    name.MakeAbsolute();
+    return name.GetFullPath();
+}
+
+// True for "<stem>.zvnew<digits>" when stem is given, for any "<name>.zvnew<digits>" otherwise.
+bool IsTemporaryName(const wxString& name, const wxString& stem) {
+    const size_t mark = name.rfind(kTemporaryMark);
+    if (mark == wxString::npos || mark == 0) return false;
+    if (!stem.empty() && name.substr(0, mark) != stem) return false;
+    const wxString number = name.substr(mark + wxStrlen(kTemporaryMark));
+    if (number.empty()) return false;
+    for (const wxUniChar c : number) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
+// Removes the temporaries in the directory that killed runs left; stem as IsTemporaryName takes it.
+void RemoveTemporaries(const wxString& directory, const wxString& stem) {
+    // A leftover that cannot go (held open on Windows, a folder that refuses) stays quietly.
+    const wxLogNull quiet;
+    wxDir dir(directory.empty() ? wxString(wxT(".")) : directory);
+    if (!dir.IsOpened()) return;
+    const wxString pattern = (stem.empty() ? wxString(wxT("*")) : stem) + kTemporaryMark + wxT("*");
+    wxArrayString doomed;
+    wxString name;
+    for (bool more = dir.GetFirst(&name, pattern, wxDIR_FILES | wxDIR_HIDDEN); more;
+         more = dir.GetNext(&name)) {
+        if (IsTemporaryName(name, stem)) doomed.Add(name);
+    }
+    const std::set<wxString>& live = LiveTemporaries();
+    for (const wxString& leftover : doomed) {
+        const wxString path = AbsolutePath(wxFileName(dir.GetName(), leftover).GetFullPath());
+        if (live.count(path) == 0) wxRemoveFile(path);
+    }
+}
 
 }  // namespace
 
@@ -35,6 +87,7 @@ bool ZVFileReplacement::Open() {
         if (wxFileExists(name)) continue;
         if (m_file.Create(name, false, wxS_DEFAULT)) {
             m_temporary = name;
+            LiveTemporaries().insert(AbsolutePath(name));
         } else if (!wxFileExists(name)) {
             return false;  // the directory refuses new files
         }
@@ -86,15 +139,22 @@ bool ZVFileReplacement::Commit() {
         Discard();
         return false;
     }
+    LiveTemporaries().erase(AbsolutePath(m_temporary));
     m_temporary.clear();
     m_buffer.clear();
     m_buffer.shrink_to_fit();
+    // The target is whole now; what killed runs left beside it is of no use to anyone.
+    const wxFileName target(m_target);
+    RemoveTemporaries(target.GetPath(), target.GetFullName());
     return true;
 }
 
 void ZVFileReplacement::Discard() {
     if (m_file.IsOpened()) m_file.Close();
-    if (!m_temporary.empty()) wxRemoveFile(m_temporary);
+    if (!m_temporary.empty()) {
+        wxRemoveFile(m_temporary);
+        LiveTemporaries().erase(AbsolutePath(m_temporary));
+    }
     m_temporary.clear();
     m_buffer.clear();
 }
@@ -116,6 +176,10 @@ bool ZVReplaceFileWithCopy(const wxString& source, const wxString& target) {
         if (got < buffer.size()) break;
     }
     return !in.Error() && out.Commit();
+}
+
+void ZVRemoveLeftoverTemporaries(const wxString& directory) {
+    RemoveTemporaries(directory, wxString());
 }
 
 void ZVRemoveFileIfPresent(const wxString& file) {

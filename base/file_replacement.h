@@ -18,13 +18,15 @@ public:
     ZVFileReplacement(const ZVFileReplacement&) = delete;
     ZVFileReplacement& operator=(const ZVFileReplacement&) = delete;
 
-    // Creates the temporary file; an existing target's permissions carry over to it.
+    // Creates the temporary file; an existing target's permissions carry over to it, except the
+    // set-user-ID, set-group-ID and sticky bits.
     bool Open();
     bool Write(const void* data, size_t size);
     // Position in the new content, for writers that go back to patch a header.
     bool Seek(wxFileOffset offset);
     wxFileOffset Tell() const;
     // Data flushed to disk, then one move over the target. False leaves the target untouched.
+    // After the move, the temporaries of the same target that killed runs left are removed.
     bool Commit();
     // Drops what was written; the target stays as it was.
     void Discard();
@@ -53,6 +55,10 @@ bool ZVReplaceFileWithCopy(const wxString& source, const wxString& target);
 // Called right before each commit's move; tests stop a process there, between two files.
 using ZVCommitHook = void (*)();
 void ZVSetCommitHook(ZVCommitHook hook);  // null: none
+
+// Removes every temporary file ("<name>.zvnew<n>") killed runs left in the directory, except
+// those this process is still writing. Quiet about any that cannot be removed.
+void ZVRemoveLeftoverTemporaries(const wxString& directory);
 
 // Deletes the file if it is there; quiet when it is not or cannot be deleted.
 void ZVRemoveFileIfPresent(const wxString& file);

@@ -18,7 +18,9 @@ public:
     ZVFolderLock& operator=(const ZVFolderLock&) = delete;
 
     // Takes the lock on the file (created when missing) without waiting. Failed: the file cannot
-    // be created or locked at all (a read-only folder); callers then run unguarded, as before.
+    // be created or locked at all (a read-only folder), or what has the name is not a plain file
+    // of one name (a link, a directory, a second name of another file; as root, a file root does
+    // not own). Callers then touch nothing and end: running unguarded could spoil a holder's work.
     Outcome Acquire(const wxString& lockFile);
     void Release();
 

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "base/file_replacement.h"
 #include "base/host_platform.h"
 #include "cli/command_texts.h"
 #include "gamedata/global_config.h"
@@ -177,4 +178,11 @@ ZVCommandEnd ZVRunCommandActions(ZVCommandOutput& output, int argc, wxChar** arg
     if (!ChangeGameList(output, parser)) return ZVCommandEnd::Finished;
     if (parser.Found("u")) output.RunUpdate();
     return ZVCommandEnd::Finished;
+}
+
+ZVFolderLock::Outcome ZVLockWorkingFolder(ZVFolderLock& lock) {
+    const ZVFolderLock::Outcome outcome = lock.Acquire(ZVCommandText::kLockFile);
+    // Only the holder may sweep: another run's temporaries are its work in progress.
+    if (outcome == ZVFolderLock::Outcome::Acquired) ZVRemoveLeftoverTemporaries(wxT("."));
+    return outcome;
 }

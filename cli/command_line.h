@@ -5,6 +5,8 @@
 
 #include <wx/string.h>
 
+#include "base/folder_lock.h"
+
 class wxCmdLineParser;
 
 // -q, the default, -v, -vv, -vvv. The windowed program accepts them and changes nothing.
@@ -41,3 +43,8 @@ enum class ZVCommandEnd {
 // Parse, -e, the agreement, -l, -la, -ag/-ap, -r, -u; returns as soon as the run is to end.
 // Reads and changes g_config.
 ZVCommandEnd ZVRunCommandActions(ZVCommandOutput& output, int argc, wxChar** argv);
+
+// Takes the working folder's lock (zvsetup.lock) for as long as the lock object lives; once it is
+// held, removes the temporary files killed runs left in the folder. Either program tells an
+// outcome other than Acquired in its own way and then ends, having touched nothing.
+ZVFolderLock::Outcome ZVLockWorkingFolder(ZVFolderLock& lock);

@@ -16,6 +16,11 @@ inline constexpr const char* kAlreadyRunningCaption = "ZVSetup is Already Runnin
 inline constexpr const char* kAlreadyRunning =
     "Another ZVSetup is running in this folder.  Please wait until it has finished, then try "
     "again.";
+// The lock cannot be taken at all (a folder that refuses it, or a file not fit to be the lock).
+inline constexpr const char* kLockRefusedCaption = "Folder Cannot Be Locked";
+inline constexpr const char* kLockRefused =
+    "ERROR:  Could not lock the file zvsetup.lock in this folder, so ZVSetup cannot make sure "
+    "that it runs alone here.  Please check the folder and its permissions.";
 
 // The licence dialog's title, and the caption -e prints the licence under on a console.
 inline constexpr const char* kLicenceTitle = "Zelvane End User License Agreement";

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "base/folder_lock.h"
+#include "cli/command_line.h"
 #include "cli/command_texts.h"
 #include "console/console_host.h"
 #include "console/console_output.h"
@@ -39,11 +39,18 @@ int ZVConsoleRun(int argc, wxChar** argv) {
     ZVConsoleOutput output;
     const ZVFrameworkLog log(output);
     // Held until the program ends: the console and the windowed program share a working
-    // folder's lock, so that neither changes files under the other.
+    // folder's lock, so that neither changes files under the other. A run that cannot take it
+    // does nothing, and a scheduled one must say so in its exit code.
     ZVFolderLock lock;
-    if (lock.Acquire(ZVCommandText::kLockFile) == ZVFolderLock::Outcome::HeldByAnother) {
-        output.Complain(ZVCommandText::kAlreadyRunning, ZVCommandText::kAlreadyRunningCaption);
-        return kConsoleExitOk;
+    switch (ZVLockWorkingFolder(lock)) {
+        case ZVFolderLock::Outcome::Acquired:
+            break;
+        case ZVFolderLock::Outcome::HeldByAnother:
+            output.Complain(ZVCommandText::kAlreadyRunning, ZVCommandText::kAlreadyRunningCaption);
+            return kConsoleExitHeld;
+        case ZVFolderLock::Outcome::Failed:
+            output.Complain(ZVCommandText::kLockRefused, ZVCommandText::kLockRefusedCaption);
+            return kConsoleExitCannotLock;
     }
     ZVConsoleHost::CatchInterrupts();
 

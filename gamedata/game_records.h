@@ -160,7 +160,9 @@ public:
     const wxString& GetInstallPath() const { return path; }
 
     // Digests each module file and takes its version from the version cache when the digest is
-    // the one recorded there; otherwise loads the module to ask it (and records the answer).
+    // the one recorded there; otherwise loads the module to ask it (and records the answer). With
+    // elevated rights a module is loaded only when both its digests are those the security index
+    // names for its kind on this host; any other's version stays unknown (-1).
     void RefreshInstalledVersions();
 
     wxString GetClientVersionText() const;

@@ -2,6 +2,7 @@
 #include <wx/dynlib.h>
 #include <wx/filefn.h>
 
+#include "base/host_privileges.h"
 #include "base/md5.h"
 #include "gamedata/game_records.h"
 #include "gamedata/global_config.h"
@@ -54,12 +55,26 @@ ZVVersionCache::Answer AskVersion(const wxString& file, const ZVModuleFile& modu
     return answer;
 }
 
+// Loading a library runs its code with this process's rights, and game folders are often
+// writable by ordinary accounts: a process with elevated rights loads only a file whose two
+// digests the security index of this run names for its kind on this host.
+bool VouchedByIndex(const wxString& abbreviation, const ZVModuleFile& module,
+                    const ZVInstalledModule& installed) {
+    if (!g_config || installed.digest.empty()) return false;
+    const ZVSupportedGame* supported = g_config->FindSupportedGame(abbreviation);
+    const ZVPlatformVersions* entry =
+        supported ? supported->FindPlatformVersions(g_config->GetPlatformLetter()) : nullptr;
+    return entry && ZVKindDigest(*entry, module.kind) == installed.digest &&
+           ZVKindDigestFrom2(*entry, module.kind) == installed.digestFrom2;
+}
+
 }  // namespace
 
 unsigned long ZVModuleLoadsSoFar() { return g_moduleLoads; }
 
 void ZVConfiguredGame::RefreshInstalledVersions() {
     ZVVersionCache* cache = g_config ? &g_config->GetVersionCache() : nullptr;
+    const bool elevated = ZVPrivileges::IsElevated();
     ZVMd5 md5;
     for (int index = 0; index < ZV_MODULE_COUNT; ++index) {
         const ZVModuleFile& module = ZVModuleFiles()[index];
@@ -70,6 +85,11 @@ void ZVConfiguredGame::RefreshInstalledVersions() {
         const ZVVersionCache::Answer* known = cache ? cache->Find(file, installed.digest) : nullptr;
         if (known) {
             installed.version = known->version;
+            continue;
+        }
+        // Not vouched for: its version is unknown, so the update replaces it.
+        if (elevated && !VouchedByIndex(abbreviation, module, installed)) {
+            installed.version = -1;
             continue;
         }
         ZVVersionCache::Answer answer = AskVersion(file, module);

@@ -1,11 +1,12 @@
 #include "gamedata/version_cache.h"
 
-#include <wx/ffile.h>
+#include <wx/file.h>
 #include <wx/filefn.h>
 
 #include <climits>
 
 #include "base/file_replacement.h"
+#include "base/host_privileges.h"
 
 namespace {
 
@@ -43,12 +44,22 @@ void ZVVersionCache::Load(const wxString& file) {
     m_file = file;
     m_loaded = true;
     m_changed = false;
+    m_replaceForeign = false;
     m_answers.clear();
     // A first start has none: an ordinary case, not a failure to open.
     if (!wxFileExists(file)) return;
-    wxFFile in(file, wxT("rb"));
+    wxFile in(file);
     wxString text;
-    if (!in.IsOpened() || !in.ReadAll(&text, wxConvUTF8)) return;
+    if (!in.IsOpened()) return;
+    // An elevated run takes recorded versions only from a file no other account could have
+    // written: a planted line would pass a planted module off as current, and the update would
+    // leave it in place. Such a file is not written over in place either, or its permissions
+    // would carry over to this run's own.
+    if (ZVPrivileges::IsElevated() && !ZVPrivileges::IsPrivateFile(in.fd())) {
+        m_replaceForeign = true;
+        return;
+    }
+    if (!in.ReadAll(&text, wxConvUTF8)) return;
     // Every line, the last included, ends with "\n": a file cut short is not trusted at all.
     if (!text.EndsWith(wxT("\n"))) return;
     std::map<wxString, Answer> answers;
@@ -106,6 +117,10 @@ bool ZVVersionCache::Save() {
              << wxT('\t') << path << wxT('\n');
     }
     const wxScopedCharBuffer bytes = text.utf8_str();
+    if (m_replaceForeign) {
+        ZVRemoveFileIfPresent(m_file);
+        m_replaceForeign = false;
+    }
     if (!ZVReplaceFileWith(m_file, bytes.data(), bytes.length())) return false;
     m_changed = false;
     return true;

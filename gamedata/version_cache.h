@@ -2,7 +2,8 @@
 // digest. A module's version is a property of its bytes: a file whose digest matches its line
 // need not be loaded again (loading runs the module's own start-up code inside the updater, and
 // costs most of the start with many games). The cache only ever saves work: a missing, damaged
-// or foreign one is ignored and rebuilt, and no answer depends on it.
+// or foreign one is ignored and rebuilt, and no answer depends on it. A process with elevated
+// rights reads it only when no other account could have written it.
 //
 // The file, in the working directory: a first line "zvversions 1", then one line per module,
 // "<digest>\t<entry point>\t<version>\t<full path>", every line ending with "\n".
@@ -39,4 +40,6 @@ private:
     std::map<wxString, Answer> m_answers;
     bool m_loaded = false;
     bool m_changed = false;
+    // The file on disk is not this process's own (see Load): Save removes it before writing anew.
+    bool m_replaceForeign = false;
 };

@@ -8,6 +8,7 @@ packages=(
   zlib1g-dev libsodium-dev
   libgtest-dev libgmock-dev googletest
   xvfb xauth imagemagick xdotool
+  util-linux   # setpriv: the window tests run the program as nobody where they run as root
   nginx-light tinyproxy
   pigz xxd curl
   python3 clang-format

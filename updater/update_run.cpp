@@ -2,6 +2,7 @@
 // configured game that needs it, copied from an up-to-date twin where possible.
 #include <wx/filefn.h>
 
+#include "base/host_privileges.h"
 #include "gamedata/data_files.h"
 #include "gamedata/global_config.h"
 #include "updater/game_updater.h"
@@ -23,10 +24,19 @@ int CountGamesNeedingUpdate() {
     return count;
 }
 
+// However the run ends, what the modules answered is kept: a later listing, in a process that
+// may not load unvouched modules, then shows the versions this run verified.
+struct VersionCacheSaver {
+    ~VersionCacheSaver() {
+        if (g_config) g_config->SaveVersionCache();
+    }
+};
+
 }  // namespace
 
 int ZVGameUpdater::RunUpdate(ProgressCallback callback, wxString& error) {
     if (!g_config) return ZV_NOTHING_TO_UPDATE;
+    const VersionCacheSaver saver;
 
     if (!wxFileExists(ZVDataFile::kCatalogue) || !g_config->catalogueFetched) {
         if (m_observer) m_observer->OnStep(ZVUpdateObserver::Step::Catalogue, wxString());
@@ -57,6 +67,13 @@ int ZVGameUpdater::RunUpdate(ProgressCallback callback, wxString& error) {
     if (m_observer) m_observer->OnStep(ZVUpdateObserver::Step::Indexes, wxString());
     const int indexes = FetchSecurityIndexes(callback, error, kIndexesShare);
     if (indexes != ZV_OK) return indexes;
+    // With elevated rights, modules nothing vouched for were not asked their versions; those the
+    // indexes just accepted name are asked now, so that only the others are installed anew.
+    if (ZVPrivileges::IsElevated()) {
+        for (const auto& game : g_config->configuredGames) {
+            if (game) game->RefreshInstalledVersions();
+        }
+    }
 
     const int needing = CountGamesNeedingUpdate();
     if (needing == 0) return ZV_NOTHING_TO_UPDATE;

@@ -7,6 +7,7 @@
 //   ZV_TEST_INTERRUPT_AT  the engine's n-th pause raises SIGINT in the program itself, so that
 //                         an interrupt lands at the same step on every machine
 //   ZV_TEST_STEPS_FILE    receives the number of pauses the run took
+//   ZV_TEST_ELEVATED      "1": the run has elevated rights; otherwise it has none, whoever runs it
 //
 // The engine's pauses never sleep here and the server time-out is one second.
 #include <signal.h>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "console/console_program.h"
+#include "support/pretend_privileges.h"
 #include "support/six_servers.h"
 #include "updater/pacing.h"
 #include "updater/publisher_signature.h"
@@ -50,6 +52,7 @@ int main(int argc, char** argv) {
     if (const char* step = std::getenv("ZV_TEST_INTERRUPT_AT")) {
         g_interruptAt = std::strtoul(step, nullptr, 10);
     }
+    PretendPrivilegesFromEnvironment();
     ZVPacing::SetHooks(CountedPause, [] {});
     ZVPacing::SetServerTimeout(1);
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/folder_lock.h"
 #include "cli/command_texts.h"
 #include "console/console_texts.h"
 #include "console_child.h"
@@ -20,6 +21,7 @@
 #include "support/host_names.h"
 #include "support/http_test_server.h"
 #include "support/install_support.h"
+#include "support/pretend_privileges.h"
 #include "support/publish_tool.h"
 #include "support/scoped_config.h"
 #include "support/temp_dir.h"
@@ -82,7 +84,16 @@ struct ConsoleWorld {
     std::string list;
     std::string base;  // empty: the test server
     HttpTestServer http;
+    // Another ZVSetup's hold on the working folder, when a test takes it.
+    ZVFolderLock holder;
 };
+
+// Another ZVSetup holds the working folder, or what is there cannot be the lock file.
+void HoldTheFolder(ConsoleWorld& world) {
+    ASSERT_EQ(world.holder.Acquire(wxString::FromUTF8(world.work + "zvsetup.lock")),
+              ZVFolderLock::Outcome::Acquired);
+}
+void SpoilTheLockFile(ConsoleWorld& world) { fs::create_directory(world.work + "zvsetup.lock"); }
 
 std::string Boxed(const std::string& caption, std::string text) {
     if (text.empty() || text.back() != '\n') text += '\n';
@@ -191,7 +202,20 @@ INSTANTIATE_TEST_SUITE_P(
                  Text("Unknown long option 'bogus'\n" +
                       Boxed("Bad Command-line", ZVCommandText::kBadCommandLine))},
         ExitCase{
-            "NoAgreement", nullptr, {"-u"}, 64, kNothing, Text(ZVConsoleText::kAgreementNeeded)}),
+            "NoAgreement", nullptr, {"-u"}, 64, kNothing, Text(ZVConsoleText::kAgreementNeeded)},
+        ExitCase{
+            "FolderHeldByAnother",
+            HoldTheFolder,
+            {kAccept, "-q", "-u"},
+            75,
+            kNothing,
+            Text(Boxed(ZVCommandText::kAlreadyRunningCaption, ZVCommandText::kAlreadyRunning))},
+        ExitCase{"FolderCannotBeLocked",
+                 SpoilTheLockFile,
+                 {kAccept, "-q", "-u"},
+                 73,
+                 kNothing,
+                 Text(Boxed(ZVCommandText::kLockRefusedCaption, ZVCommandText::kLockRefused))}),
     [](const ::testing::TestParamInfo<ExitCase>& info) { return info.param.name; });
 
 // What each action prints and where, and what it leaves in the user list.
@@ -299,6 +323,57 @@ TEST(ConsoleProgram, HelpAndLicenceNeedNoAgreement) {
                                ZVGlobalConfig().GetEulaText().ToStdString());
     EXPECT_EQ(licence.err, "");
     EXPECT_TRUE(world.http.Requests().empty()) << "-e ends the run before the update";
+}
+
+// Only a run that holds the working folder's lock removes what killed runs left there; one that
+// cannot take it touches nothing at all.
+TEST(ConsoleProgram, OnlyTheLockHolderSweepsTheFolder) {
+    const struct {
+        const char* name;
+        void (*prepare)(ConsoleWorld&);
+        int code;
+        bool leftoversStay;
+    } rows[] = {
+        {"held by another", HoldTheFolder, 75, true},
+        {"lock file spoilt", SpoilTheLockFile, 73, true},
+        {"free", nullptr, 0, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ConsoleWorld world;
+        if (row.prepare) row.prepare(world);
+        for (const char* name : {"zvuser.htm.zvnew0", "zvversions.cache.zvnew12"}) {
+            std::ofstream(world.work + name) << "left by a killed run";
+        }
+        EXPECT_EQ(world.Run({kAccept, "-l"}).code, row.code);
+        EXPECT_EQ(fs::exists(world.work + "zvuser.htm.zvnew0"), row.leftoversStay);
+        EXPECT_EQ(fs::exists(world.work + "zvversions.cache.zvnew12"), row.leftoversStay);
+    }
+}
+
+// A run with elevated rights never loads a module nothing vouches for; its update replaces it,
+// and the cache the run saves lets the next elevated listing show every version.
+TEST(ConsoleProgram, AnElevatedRunListsWhatItVerified) {
+    ConsoleWorld world;
+    const std::string game = world.work + FaultGameDirs()[2];
+    fs::create_directories(game + "zv");
+    fs::copy_file(std::string(ZV_TEST_MODULE_DIR) + "/zvmod_cb_marked." ZV_LIB_EXT,
+                  game + "zv/zvcl." ZV_LIB_EXT);
+    const std::vector<std::string> elevated{std::string(kElevatedVariable) + "=1",
+                                            "ZV_LOAD_MARKER=" + world.scratch / "loaded"};
+
+    ASSERT_EQ(world.Run({kAccept, "-u"}, elevated).code, 0);
+    const ConsoleOutcome listed = world.Run({kAccept, "-l"}, elevated);
+    EXPECT_EQ(listed.code, 0) << listed.err;
+    EXPECT_EQ(listed.out, "[Currently Configured Games]\n" + world.Listing(true));
+    EXPECT_FALSE(fs::exists(world.scratch / "loaded")) << "the planted module was loaded";
+
+    // Without the cache, what the accepted indexes name is asked once they are fetched: an
+    // up-to-date folder is not installed anew.
+    fs::remove(world.work + "zvversions.cache");
+    const ConsoleOutcome again = world.Run({kAccept, "-u"}, elevated);
+    EXPECT_EQ(again.code, 0) << again.err;
+    EXPECT_EQ(again.out, Boxed(ZVCommandText::kNoUpdatesCaption, ZVCommandText::kNoUpdates));
 }
 
 // The levels add up: each shows what the one below it shows, and more.

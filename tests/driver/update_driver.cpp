@@ -38,6 +38,7 @@
 
 #include "base/file_replacement.h"
 #include "gamedata/global_config.h"
+#include "support/pretend_privileges.h"
 #include "support/six_servers.h"
 #include "updater/game_updater.h"
 #include "updater/pacing.h"
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
     ZVPacing::SetHooks(ScaledPause, Step);
     ZVSetCommitHook(Step);
     PointEngineAtSixServers(wxString::FromUTF8(argv[1]));
+    PretendPrivilegesFromEnvironment();
 
     ZVGlobalConfig config;
     g_config = &config;

@@ -15,7 +15,9 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -165,14 +167,64 @@ TEST(FileReplacementTest, AReaderOfTheTargetSeesTheOldBytesOrTheCommitFails) {
 }
 
 #if !defined(_WIN32)
-TEST(FileReplacementTest, ATargetsPermissionsCarryOver) {
-    TempDir dir;
-    dir.Write("program", kOld);
-    fs::permissions(dir / "program", fs::perms(0750));
-    ASSERT_TRUE(ZVReplaceFileWith(wxString::FromUTF8(dir / "program"), kNew.data(), kNew.size()));
-    EXPECT_EQ(fs::status(dir / "program").permissions() & fs::perms::all, fs::perms(0750));
+// The permission bits carry over, the special bits never: a file written by a run as root must
+// not start with rights because the file it replaced had them.
+TEST(FileReplacementTest, ATargetsPermissionsCarryOverButNotItsSpecialBits) {
+    const struct {
+        unsigned mode, expected;
+    } rows[] = {{0750, 0750}, {04755, 0755}, {02755, 0755}, {01777, 0777}, {07711, 0711}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.mode);
+        TempDir dir;
+        dir.Write("program", kOld);
+        ASSERT_EQ(chmod((dir / "program").c_str(), row.mode), 0);
+        ASSERT_TRUE(
+            ZVReplaceFileWith(wxString::FromUTF8(dir / "program"), kNew.data(), kNew.size()));
+        struct stat info;
+        ASSERT_EQ(stat((dir / "program").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, row.expected);
+        EXPECT_EQ(dir.Read("program"), kNew);
+    }
 }
 #endif
+
+// What killed runs left beside a target: "<target>.zvnew<n>". A commit removes those of its own
+// target, the start of a run all of them in the working folder; neither takes the temporary of
+// a writer still at work, nor anything else.
+TEST(FileReplacementTest, LeftoverTemporariesAreRemoved) {
+    const struct {
+        const char* name;
+        bool afterCommit;  // still there after m.bin was replaced
+        bool afterSweep;   // still there after the folder's sweep
+    } rows[] = {
+        {"m.bin.zvnew0", false, false},
+        {"m.bin.zvnew17", false, false},
+        {"other.bin.zvnew1", true, false},
+        {"m.bin.zvnew", true, true},
+        {"m.bin.zvnewx", true, true},
+        {"m.bin.zvnew3.keep", true, true},
+        {"xm.bin.zvnew2", true, false},
+        {".zvnew4", true, true},
+        {"m.bin", true, true},
+        {"notes.txt", true, true},
+    };
+    TempDir dir;
+    for (const auto& row : rows) dir.Write(row.name, "left");
+    // A writer of the same target still at work in this process.
+    ZVFileReplacement busy(wxString::FromUTF8(dir / "other.bin"));
+    ASSERT_TRUE(busy.Open());
+    const std::vector<std::string> before = Listing(dir.path());
+
+    ASSERT_TRUE(ZVReplaceFileWith(wxString::FromUTF8(dir / "m.bin"), kNew.data(), kNew.size()));
+    for (const auto& row : rows) EXPECT_EQ(dir.Exists(row.name), row.afterCommit) << row.name;
+
+    ZVRemoveLeftoverTemporaries(wxString::FromUTF8(dir.path()));
+    for (const auto& row : rows) EXPECT_EQ(dir.Exists(row.name), row.afterSweep) << row.name;
+    EXPECT_EQ(Listing(dir.path()).size(), before.size() - 4) << "the busy writer's file stays";
+    ASSERT_TRUE(busy.Write("busy", 4));
+    EXPECT_TRUE(busy.Commit());
+    EXPECT_EQ(dir.Read("other.bin"), "busy");
+}
 
 TEST(FolderLockTest, OneHolderPerFolderUntilReleased) {
     TempDir first, second;
@@ -189,7 +241,81 @@ TEST(FolderLockTest, OneHolderPerFolderUntilReleased) {
               ZVFolderLock::Outcome::Failed);
 }
 
+// The working folder may be writable by another account: whatever it put where the lock file
+// goes is refused and left as it was, unless it is a plain file of one name.
+TEST(FolderLockTest, OnlyAPlainFileOfOneNameIsTaken) {
+    struct Row {
+        const char* name;
+        std::function<void(const TempDir&)> plant;
+        ZVFolderLock::Outcome outcome;
+    };
+    const Row rows[] = {
+        {"nothing there", [](const TempDir&) {}, ZVFolderLock::Outcome::Acquired},
+        {"a plain file", [](const TempDir& dir) { dir.Write("zvsetup.lock", "x"); },
+         ZVFolderLock::Outcome::Acquired},
+        {"a directory", [](const TempDir& dir) { dir.MakeDir("zvsetup.lock"); },
+         ZVFolderLock::Outcome::Failed},
+        {"a second name of another file",
+         [](const TempDir& dir) {
+             dir.Write("precious", "keep");
+             fs::create_hard_link(dir / "precious", dir / "zvsetup.lock");
+         },
+         ZVFolderLock::Outcome::Failed},
 #if !defined(_WIN32)
+        {"a link to another file",
+         [](const TempDir& dir) {
+             dir.Write("precious", "keep");
+             fs::permissions(dir / "precious", fs::perms(0600));
+             fs::create_symlink(dir / "precious", dir / "zvsetup.lock");
+         },
+         ZVFolderLock::Outcome::Failed},
+        {"a link to nowhere",
+         [](const TempDir& dir) { fs::create_symlink(dir / "precious", dir / "zvsetup.lock"); },
+         ZVFolderLock::Outcome::Failed},
+        {"a FIFO", [](const TempDir& dir) { mkfifo((dir / "zvsetup.lock").c_str(), 0666); },
+         ZVFolderLock::Outcome::Failed},
+#endif
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        row.plant(dir);
+        const std::vector<std::string> before = Listing(dir.path());
+        const bool precious = dir.Exists("precious");
+        const fs::perms mode = precious ? fs::status(dir / "precious").permissions() : fs::perms();
+        ZVFolderLock lock;
+        EXPECT_EQ(lock.Acquire(wxString::FromUTF8(dir / "zvsetup.lock")), row.outcome);
+        if (row.outcome == ZVFolderLock::Outcome::Failed) {
+            EXPECT_EQ(Listing(dir.path()), before) << "nothing made, nothing followed";
+        }
+        if (precious) {
+            EXPECT_EQ(dir.Read("precious"), "keep");
+            EXPECT_EQ(fs::status(dir / "precious").permissions(), mode) << "never made writable";
+        }
+    }
+}
+
+#if !defined(_WIN32)
+// Run as root, the lock takes no file another account owns (it could be swapped for a link the
+// moment after), and makes its own readable and writable by every account.
+TEST(FolderLockTest, AsRootOnlyRootsOwnFileIsTaken) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root: files of another account are planted";
+    const struct passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    TempDir dir;
+    dir.Write("zvsetup.lock", "");
+    ASSERT_EQ(chown((dir / "zvsetup.lock").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    ZVFolderLock lock;
+    EXPECT_EQ(lock.Acquire(wxString::FromUTF8(dir / "zvsetup.lock")),
+              ZVFolderLock::Outcome::Failed);
+
+    ASSERT_EQ(chown((dir / "zvsetup.lock").c_str(), 0, 0), 0);
+    ASSERT_EQ(chmod((dir / "zvsetup.lock").c_str(), 0600), 0);
+    EXPECT_EQ(lock.Acquire(wxString::FromUTF8(dir / "zvsetup.lock")),
+              ZVFolderLock::Outcome::Acquired);
+    EXPECT_EQ(fs::status(dir / "zvsetup.lock").permissions() & fs::perms::all, fs::perms(0666));
+}
+
 // A killed holder leaves the file behind but never the lock.
 TEST(FolderLockTest, AKilledHolderLeavesNothingHeld) {
     TempDir dir;

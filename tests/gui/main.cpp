@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "app/setup_app.h"
+#include "support/pretend_privileges.h"
 #include "updater/pacing.h"
 #include "virtual_display.h"
 
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     wxSetAssertHandler(FailOnAssert);
     wxSocketBase::Initialize();
     ZVPacing::SetHooks([](unsigned long) {}, [] {});
+    ZVPrivileges::PretendForTesting(ZVPrivileges::Pretend::Unprivileged);
 
     const int result = RUN_ALL_TESTS();
     wxEntryCleanup();

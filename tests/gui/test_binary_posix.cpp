@@ -3,6 +3,7 @@
 // exit status read. Every child is bounded by timeout(1), so a window that never comes fails
 // the test instead of hanging it.
 #include <fcntl.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -202,7 +203,8 @@ TEST_F(BinaryTest, ASecondProgramInTheSameFolderIsTurnedAway) {
 }
 
 // A module that is there but will not load makes the framework complain: the complaint goes to
-// standard error, and the user sees only the listing that was asked for.
+// standard error, and the user sees only the listing that was asked for. Run by an ordinary
+// account: as root the program would not try to load a module nothing vouches for.
 TEST_F(BinaryTest, TheFrameworksComplaintsGoToStandardErrorNotToABox) {
     std::ofstream(dir / "zvgame.htm") << "<p> game et \"Ember Frontier\"\n<p> game_os et W\n";
     const std::string game = work / "game/";
@@ -210,7 +212,19 @@ TEST_F(BinaryTest, TheFrameworksComplaintsGoToStandardErrorNotToABox) {
     std::ofstream(game + "zv/zvcl.so") << "not a library";
     std::ofstream(dir / "zvuser.htm") << "<p> game et " << game << "\n";
 
-    const Spawned program = Start(kProgram, {"--i-accept-the-zv-eula", "-l"});
+    std::vector<std::string> command{kProgram, "--i-accept-the-zv-eula", "-l"};
+    if (geteuid() == 0) {
+        const struct passwd* nobody = getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr) << "the account nobody, to run the program unprivileged";
+        // nobody works in the folder (its lock file) and reads the game's.
+        fs::permissions(dir.path(), fs::perms::all);
+        fs::permissions(work.path(), fs::perms(0755));
+        command.insert(command.begin(),
+                       {"setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
+                        "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups"});
+    }
+    const Spawned program =
+        Start(command[0], std::vector<std::string>(command.begin() + 1, command.end()));
     Confirm("Currently Configured Games", "");
     EXPECT_EQ(Wait(program), 0);
     const std::string complaints = ReadFile(dir / "stderr.txt");

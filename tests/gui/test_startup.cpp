@@ -1,5 +1,6 @@
 // Start-up as the framework drives it: OnInit with the program's arguments, then the main
 // window's first idle event, against a loopback server standing in for the update servers.
+#include <filesystem>
 #include <ostream>
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <wx/listctrl.h>
 
 #include "app/setup_app.h"
+#include "base/folder_lock.h"
 #include "gamedata/global_config.h"
 #include "gui/setup_frame.h"
 #include "shell_fixture.h"
@@ -176,6 +178,61 @@ TEST_F(StartupTest, FailedFirstDownloadShowsTheDownloadErrorAndLeavesNoCatalogue
     EXPECT_FALSE(dir.Exists("zvgame.htm")) << "so the next start is a first start again";
     EXPECT_FALSE(app.m_frame->IsShown());
     EXPECT_EQ(process.Ends(), std::vector<int>{0});
+}
+
+// When the working folder's lock cannot be had, the start says why in one box and ends with 0
+// before anything is read, removed or written.
+TEST_F(StartupTest, WithoutTheFoldersLockNothingIsTouched) {
+    const struct {
+        const char* name;
+        bool held;  // another holds the lock; otherwise a directory has the lock file's name
+        const char* caption;
+        const char* text;
+        long style;
+    } rows[] = {
+        {"held by another", true, "ZVSetup is Already Running",
+         "Another ZVSetup is running in this folder.  Please wait until it has finished, then "
+         "try again.",
+         wxOK | wxICON_INFORMATION},
+        {"cannot be locked", false, "Folder Cannot Be Locked",
+         "ERROR:  Could not lock the file zvsetup.lock in this folder, so ZVSetup cannot make "
+         "sure that it runs alone here.  Please check the folder and its permissions.",
+         wxOK | wxICON_ERROR},
+    };
+    dir.Write("zvgame.htm", kTestCatalogue);
+    PlaceLeftovers();
+    dir.Write("zvuser.htm.zvnew0", "left by a killed run");
+    ScopedArguments args({dir / "zvsetup." ZV_EXE_EXT, "--i-accept-the-zv-eula", "-u"});
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ZVFolderLock other;
+        if (row.held) {
+            ASSERT_EQ(other.Acquire(wxString::FromUTF8(dir / "zvsetup.lock")),
+                      ZVFolderLock::Outcome::Acquired);
+        } else {
+            std::filesystem::remove(dir / "zvsetup.lock");
+            dir.MakeDir("zvsetup.lock");
+        }
+        messages.Clear();
+        bool started = true;
+        WithDialogs({}, [&] { started = wxGetApp().OnInit(); });
+
+        EXPECT_FALSE(started);
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        const ShownMessage& shown = messages.Messages()[0];
+        EXPECT_EQ(shown.caption, row.caption);
+        EXPECT_EQ(shown.text, row.text);
+        EXPECT_EQ(shown.style, row.style);
+        EXPECT_EQ(shown.parent, nullptr);
+        EXPECT_EQ(process.Ends().back(), 0);
+        EXPECT_EQ(g_config, nullptr);
+        EXPECT_EQ(wxGetApp().m_frame, nullptr);
+        for (const char* name : {"zvinstnew." ZV_EXE_EXT, "zvinstnew.zip", "zvuser.htm.zvnew0"}) {
+            EXPECT_TRUE(dir.Exists(name)) << name;
+        }
+        EXPECT_FALSE(dir.Exists("zvuser.htm"));
+        EXPECT_TRUE(server.RequestedPaths().empty());
+    }
 }
 
 TEST_F(StartupTest, LaterIdleEventsPassThrough) {

@@ -17,3 +17,6 @@ set_target_properties(zvmod_arguments PROPERTIES PREFIX "" C_VISIBILITY_PRESET h
                       LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-modules)
 add_dependencies(zv_test_modules zvmod_arguments)
 zv_add_test_module(zvmod_cb_rebuilt ENTRY cb VERSION 4321)
+# Leaves a mark when loaded: a module planted in a game folder, which a process with elevated
+# rights must never load unless the security index vouches for it.
+zv_add_test_module(zvmod_cb_marked ENTRY cb VERSION 1234 LOAD_MARKER)

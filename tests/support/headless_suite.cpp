@@ -5,6 +5,7 @@
 #include <wx/log.h>
 #include <wx/socket.h>
 
+#include "support/pretend_privileges.h"
 #include "updater/pacing.h"
 
 int RunHeadlessSuite(int argc, char** argv) {
@@ -14,5 +15,6 @@ int RunHeadlessSuite(int argc, char** argv) {
     delete wxLog::SetActiveTarget(new wxLogStderr);
     wxSocketBase::Initialize();
     ZVPacing::SetHooks([](unsigned long) {}, [] {});
+    ZVPrivileges::PretendForTesting(ZVPrivileges::Pretend::Unprivileged);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,16 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "base/host_privileges.h"
+
+namespace ZVPrivileges {
+
+bool HostIsElevated() { return geteuid() == 0; }
+
+bool IsPrivateFile(int fileDescriptor) {
+    struct stat info;
+    if (fstat(fileDescriptor, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    return info.st_uid == geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+}  // namespace ZVPrivileges

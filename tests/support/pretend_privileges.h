@@ -1,0 +1,30 @@
+// The suites run as root on CI, and most of them test what every account sees: they pretend to
+// have no elevated rights unless a test asks for them. Header-only, so that the small test
+// programs (the update driver, the console program under test) use it too.
+#pragma once
+
+#include <cstdlib>
+#include <cstring>
+
+#include "base/host_privileges.h"
+
+// A child test program's rights: elevated when ZV_TEST_ELEVATED is "1", otherwise unprivileged.
+inline const char* const kElevatedVariable = "ZV_TEST_ELEVATED";
+
+inline void PretendPrivilegesFromEnvironment() {
+    const char* elevated = std::getenv(kElevatedVariable);
+    ZVPrivileges::PretendForTesting(elevated && std::strcmp(elevated, "1") == 0
+                                        ? ZVPrivileges::Pretend::Elevated
+                                        : ZVPrivileges::Pretend::Unprivileged);
+}
+
+// Pretends the given way for the object's lifetime, then goes back to pretending unprivileged.
+class ScopedPrivileges {
+public:
+    explicit ScopedPrivileges(ZVPrivileges::Pretend pretend) {
+        ZVPrivileges::PretendForTesting(pretend);
+    }
+    ~ScopedPrivileges() { ZVPrivileges::PretendForTesting(ZVPrivileges::Pretend::Unprivileged); }
+    ScopedPrivileges(const ScopedPrivileges&) = delete;
+    ScopedPrivileges& operator=(const ScopedPrivileges&) = delete;
+};
