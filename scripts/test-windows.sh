@@ -17,6 +17,7 @@ root=$(pwd)
 build32=${ZV_WINDOWS_BUILD_DIR:-build-windows}
 build64=${build32}64
 
+leg_start=$(date +%s)
 ./scripts/install-windows-deps.sh
 start=$(date +%s)
 wx32=$(./scripts/build-wxmsw.sh i686 | tail -1)
@@ -348,6 +349,6 @@ start=$(date +%s)
 # In this shell, not a pipeline's, so that cleanup stops the nginx it starts.
 smoke32 > >(tee "$run/smoke.log") 2>&1 || status=1
 wait $!
-echo "32-bit smoke: $(($(date +%s) - start)) s"
+echo "32-bit smoke: $(($(date +%s) - start)) s; the whole Windows leg: $(($(date +%s) - leg_start)) s"
 echo "windows, $width-bit build under the $width-bit Wine: ${summary}$where32: $(tail -1 "$run/smoke.log")"
 exit "$status"
