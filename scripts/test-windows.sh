@@ -59,7 +59,7 @@ echo "32-bit test modules export cb, _cb, a, _a, sb, _sb"
 # Everything of this run lives in one temporary directory: the Wine prefix, the display's socket
 # number, the logs, the probe below, the smoke's tree and working folder.
 run=$(mktemp -d /tmp/zv-wine-run.XXXXXX)
-xvfb_pid= nginx_pid= binfmt_entry= binfmt_mount=
+xvfb_pid='' nginx_pid='' binfmt_entry='' binfmt_mount=''
 cleanup() {
   if [ -n "${WINESERVER:-}" ]; then WINEPREFIX=$run/prefix "$WINESERVER" -k >/dev/null 2>&1 || true; fi
   for pid in $xvfb_pid $nginx_pid; do
@@ -93,9 +93,8 @@ i386_rule=":zv-i386-$$:M::$i386_magic:$i386_mask:/usr/bin/qemu-i386-static:F"
 i386_rule_registered() {
   local entry
   for entry in "$binfmt"/*; do
-    [ -f "$entry" ] && [ -r "$entry" ] || continue
     grep -qx enabled "$entry" 2>/dev/null &&
-      grep -qE '^magic 7f454c460101[0-9a-f]{24}0[23]000300' "$entry" && return 0
+      grep -qE '^magic 7f454c460101[0-9a-f]{20}0[23]000300' "$entry" && return 0
   done
   return 1
 }
@@ -302,13 +301,17 @@ RELEASE
   return 1
 }
 
-# The windowed program with --help: its box found on the display and answered with Enter.
+# The windowed program with --help: its box, titled with the program's name, looked for while the
+# program runs and answered with Enter.
 window32() {
   (cd "$smoke/work" && run32 zvsetup.exe --help) >"$smoke/window.txt" 2>&1 &
-  local pid=$! box code=0
-  box=$(timeout 900 xdotool search --sync --onlyvisible --name '^zvsetup$' | head -1) || true
+  local pid=$! box='' code=0
+  while [ -z "$box" ] && kill -0 "$pid" 2>/dev/null; do
+    box=$(xdotool search --onlyvisible --name '^zvsetup$' 2>/dev/null | head -1) || true
+    [ -n "$box" ] || sleep 1
+  done
   if [ -n "$box" ]; then
-    echo "  the --help box is shown: $(xdotool getwindowname "$box")"
+    echo "  the --help box is shown, titled \"$(xdotool getwindowname "$box")\""
     xdotool windowfocus --sync "$box" key Return || true
   fi
   wait "$pid" || code=$?
