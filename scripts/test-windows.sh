@@ -10,6 +10,18 @@
 # against a 64-bit wxMSW, under the 64-bit Wine, and only the smoke below runs 32-bit code, under
 # qemu's user-mode emulation: a suite's thousands of steps would take hours there. Last, the
 # shipped 32-bit programs run black-box against loopback servers (the smoke).
+#
+# The emulator is no place for the suites for a second reason: qemu's user-mode emulator (7.2, as
+# Debian 12 ships it) hands a program's SIGSEGV handler the trap number -1 for a page fault, where
+# the kernel hands it 14. A 32-bit program that reads address 0 and exits with the trap number
+# from its handler's context exits with 255 under qemu-i386-static; the same program built for
+# x86-64 prints 14 run directly and -1 under qemu-x86_64-static. The 32-bit Wine picks the
+# exception from that number: under the emulator a read of address 0 that a vectored handler would
+# catch ends as "Unhandled illegal instruction at address ...", and no page fault reaches Wine's own
+# handling (guard pages, faults inside its system calls) as one. The 32-bit window suite ended
+# there in its second test with "qemu: uncaught target signal 11 (Segmentation fault)"; the same
+# suite passes under the 32-bit Wine where the kernel runs it. The smoke's programs take no page
+# fault on their way.
 # Arguments are passed to the test program (e.g. --gtest_filter=...).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -335,7 +347,9 @@ smoke32() {
     echo "smoke 0 passed, 1 failed"
     return 1
   fi
-  # A server of the prefix for the whole smoke, instead of one started at every program start.
+  # One server of the prefix for the whole smoke, instead of one started at every program start
+  # (once the suites' server has ended).
+  "$WINESERVER" -w
   "$WINESERVER" -p
   smoke_row "-ag takes the install path from the registry's 32-bit view" add_from_registry
   smoke_row "-u loads the older modules for their versions and replaces them" update_replaces
