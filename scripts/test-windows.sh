@@ -19,9 +19,9 @@
 # exception from that number: under the emulator a read of address 0 that a vectored handler would
 # catch ends as "Unhandled illegal instruction at address ...", and no page fault reaches Wine's own
 # handling (guard pages, faults inside its system calls) as one. The 32-bit window suite ended
-# there in its second test with "qemu: uncaught target signal 11 (Segmentation fault)"; the same
-# suite passes under the 32-bit Wine where the kernel runs it. The smoke's programs take no page
-# fault on their way.
+# there in its second test with "qemu: uncaught target signal 11 (Segmentation fault)", which
+# fits a fault Wine would have handled; its address was not traced. A smoke program that needed
+# such a fault would fail its row under the emulator only, and the line below says where it ran.
 # Arguments are passed to the test program (e.g. --gtest_filter=...).
 set -euo pipefail
 cd "$(dirname "$0")/.."
