@@ -29,11 +29,16 @@ bool HasKnownRoot(const wxString& key) {
     return false;
 }
 
+// The 32-bit view on every build: on 64-bit Windows the shipped 32-bit program sees
+// HKLM\Software through Wow6432Node, where the games' 32-bit installers write their paths, and a
+// 64-bit build (the tests') must find what that program finds.
+const wxRegKey::WOW64ViewMode kView = wxRegKey::WOW64ViewMode_32;
+
 class ZVHostRegistry : public ZVRegistryReader {
 public:
     bool ReadText(const wxString& key, const wxString& value, wxString& text) const override {
         if (!HasKnownRoot(key)) return false;
-        wxRegKey regKey(key);
+        wxRegKey regKey(key, kView);
         if (!regKey.Exists() || !regKey.HasValue(value)) return false;
         // Expandable strings come back with their environment references expanded.
         if (!regKey.QueryValue(value, text, false)) text.clear();
@@ -42,7 +47,7 @@ public:
 
     bool ReadNumber(const wxString& key, const wxString& value, long& number) const override {
         if (!HasKnownRoot(key)) return false;
-        wxRegKey regKey(key);
+        wxRegKey regKey(key, kView);
         if (!regKey.Exists() || !regKey.HasValue(value)) return false;
         return regKey.QueryValue(value, &number);
     }

@@ -2,7 +2,10 @@
 # Installs what the Windows cross build and its test run under Wine need: the mingw-w64 compilers
 # (posix threads; 32-bit for the program, 64-bit for the test build that Wine runs where the
 # kernel cannot execute 32-bit code), the mingw zlib, Wine with both halves, and what builds the
-# framework's and libsodium's source packages (a static wxMSW and a static libsodium). Safe to run again: nothing is fetched that is already there.
+# framework's and libsodium's source packages (a static wxMSW and a static libsodium), and what the
+# 32-bit programs' smoke uses: qemu's user-mode emulator (the 32-bit Wine where the kernel runs no
+# 32-bit code), nginx for the update servers, xdotool to answer a window. Safe to run again:
+# nothing is fetched that is already there.
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 
@@ -33,6 +36,7 @@ packages=(
   googletest
   wine wine32:i386 wine64
   xvfb xauth unzip
+  qemu-user-static nginx xdotool
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -90,6 +90,11 @@ TEST(HostRegistryTest, InstallPathHintsResolveThroughTheRegistry) {
         {"value alone, short root name", "HKCU\\Software\\ZVTest[Game]@Dir", "C:\\ZV Test\\Game\\"},
         {"missing value", "HKCU\\Software\\ZVTest[Game]@Absent", ""},
         {"missing key", "HKCU\\Software\\ZVTest[None]@Dir", ""},
+        // The script writes these with reg's /reg:32 and /reg:64: under a 64-bit Windows the
+        // first lands in Wow6432Node, which is all the shipped 32-bit program sees of HKLM.
+        {"only in the 32-bit view", "HKLM\\Software\\ZVTest[Views]@Only32",
+         "C:\\ZV Test\\32-bit\\"},
+        {"only in the 64-bit view", "HKLM\\Software\\ZVTest[Views]@Only64", ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
