@@ -18,10 +18,15 @@
 # x86-64 prints 14 run directly and -1 under qemu-x86_64-static. The 32-bit Wine picks the
 # exception from that number: under the emulator a read of address 0 that a vectored handler would
 # catch ends as "Unhandled illegal instruction at address ...", and no page fault reaches Wine's own
-# handling (guard pages, faults inside its system calls) as one. The 32-bit window suite ended
-# there in its second test with "qemu: uncaught target signal 11 (Segmentation fault)", which
-# fits a fault Wine would have handled; its address was not traced. A smoke program that needed
-# such a fault would fail its row under the emulator only, and the line below says where it ran.
+# handling (guard pages, write-watched memory, faults inside its system calls) as one. The 32-bit
+# window suite ended there in its second test with "qemu: uncaught target signal 11 (Segmentation
+# fault)". Run alone with WINEDEBUG=+seh it ends the same way, right after the progress dialog's
+# first progress value reaches the taskbar, and the trace shows no Windows exception dispatched
+# from the faulting thread: the fault never became one, so there is no fault of the program's own
+# code (which Wine would dispatch as an exception) to look up in its map. It is a host fault that
+# Wine's own handler resolves on a real kernel; the same test passes in the 64-bit window suite. A
+# smoke program that needed such a fault would fail its row under the emulator only, and the line
+# below says where it ran.
 # Arguments are passed to the test program (e.g. --gtest_filter=...).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -42,7 +47,8 @@ cmake -S . -B "$build32" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" \
   -DZV_WXMSW_PREFIX="$wx32" -DZV_GTEST_PREFIX="$gtest32" -DZV_LIBSODIUM_PREFIX="$sodium32" \
   -DZV_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build32" -j"$(nproc)" --target zvsetup zvsetup-console zvpublish zv_test_modules
+cmake --build "$build32" -j"$(nproc)" --target zvsetup zvsetup-console zvpublish zv_test_modules \
+  zv_task_xml
 i686-w64-mingw32-strip -o "$build32/zvsetup-stripped.exe" "$build32/app/zvsetup.exe"
 echo "zvsetup.exe stripped: $(stat -c %s "$build32/zvsetup-stripped.exe") bytes"
 i686-w64-mingw32-strip -o "$build32/zvsetup-console-stripped.exe" \
