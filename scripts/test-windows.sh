@@ -57,7 +57,8 @@ echo "zvsetup-console.exe stripped: $(stat -c %s "$build32/zvsetup-console-strip
 # The zip users download: both programs, stripped, and the daily task at the top of the archive;
 # the task as schtasks exports it, UTF-16 with its byte-order mark.
 (cd "$build32" && cpack -G ZIP >/dev/null)
-zip=$(ls "$build32"/zvsetup-*-windows.zip)
+# Absolute: the smoke unpacks it from a folder of its own.
+zip=$(realpath "$(ls "$build32"/zvsetup-*-windows.zip)")
 listed=$(unzip -Z1 "$zip" | LC_ALL=C sort | tr '\n' ' ')
 [ "$listed" = "zvsetup-console.exe zvsetup-task.xml zvsetup.exe " ] ||
   { echo "$zip holds: $listed" >&2; exit 1; }
@@ -274,7 +275,7 @@ lantern_w=$(winpath "$smoke/games/lantern")
 smoke_setup() {
   mkdir -p "$smoke/stage" "$smoke/work" "$smoke/games/lantern/zv" "$smoke/games/other-view" \
     "$smoke/nginx"
-  (cd "$smoke/work" && unzip -q "$zip")
+  (cd "$smoke/work" && unzip -q "$zip") || return 1
   for module in zvmod_cb_rebuilt zvmod_alt_a zvmod_alt_sb; do
     cp "$build32/test-modules/$module.dll" "$smoke/stage/"
   done
