@@ -9,6 +9,7 @@
 #include <cstring>
 #include <set>
 
+#include "base/directory_handle.h"
 #include "base/durable_move.h"
 
 namespace {
@@ -74,31 +75,77 @@ void ZVSetCommitHook(ZVCommitHook hook) { g_commitHook = hook; }
 
 ZVFileReplacement::ZVFileReplacement(const wxString& target) : m_target(target) {}
 
+ZVFileReplacement::ZVFileReplacement(const ZVDirectoryHandle& directory, const wxString& name)
+    : m_target(directory.PathOf(name)), m_directory(&directory), m_name(name) {}
+
 ZVFileReplacement::~ZVFileReplacement() { Discard(); }
 
 bool ZVFileReplacement::Open() {
     Discard();
     m_failed = false;
     m_position = m_size = 0;
-    // Beside the target, so that the move stays on one file system and replaces it at once.
-    // Created exclusively: two writers of one target never share a temporary file.
-    for (int attempt = 0; attempt < kMaxTemporaryNames && m_temporary.empty(); ++attempt) {
-        const wxString name = m_target + wxString::Format(wxT(".zvnew%d"), attempt);
-        if (wxFileExists(name)) continue;
-        if (m_file.Create(name, false, wxS_DEFAULT)) {
-            m_temporary = name;
-            LiveTemporaries().insert(AbsolutePath(name));
-        } else if (!wxFileExists(name)) {
-            return false;  // the directory refuses new files
-        }
-    }
-    if (m_temporary.empty()) return false;
-    if (!ZVDurable::CopyPermissions(m_target, m_file.fd())) {
+    if (!CreateTemporary()) return false;
+    const bool permissions =
+        m_directory ? m_directory->CopyPermissions(m_name, m_file.fd())
+                    : ZVDurable::CopyPermissions(m_target, m_file.fd());
+    if (!permissions) {
         Discard();
         return false;
     }
     m_buffer.reserve(kBufferSize);
     return true;
+}
+
+bool ZVFileReplacement::CreateTemporary() {
+    // Beside the target, so that the move stays on one file system and replaces it at once.
+    // Created exclusively: two writers of one target never share a temporary file.
+    for (int attempt = 0; attempt < kMaxTemporaryNames; ++attempt) {
+        const wxString suffix = wxString::Format(wxT(".zvnew%d"), attempt);
+        if (m_directory) {
+            const int fd = m_directory->CreateNew(m_name + suffix);
+            if (fd >= 0) {
+                m_file.Attach(fd);
+            } else if (m_directory->Inspect(m_name + suffix) == ZVEntry::Missing) {
+                return false;  // the directory refuses new files
+            }
+        } else {
+            const wxString name = m_target + suffix;
+            if (wxFileExists(name)) continue;
+            if (!m_file.Create(name, false, wxS_DEFAULT) && !wxFileExists(name)) return false;
+        }
+        if (m_file.IsOpened()) {
+            m_temporary = m_target + suffix;
+            LiveTemporaries().insert(AbsolutePath(m_temporary));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ZVFileReplacement::MoveIntoPlace() {
+    if (!m_directory) return ZVDurable::MoveOver(m_temporary, m_target);
+    return m_directory->MoveOver(wxFileName(m_temporary).GetFullName(), m_name);
+}
+
+void ZVFileReplacement::RemoveTemporary() {
+    if (m_directory) {
+        m_directory->Remove(wxFileName(m_temporary).GetFullName());
+    } else {
+        wxRemoveFile(m_temporary);
+    }
+}
+
+void ZVFileReplacement::RemoveLeftovers() {
+    if (!m_directory) {
+        const wxFileName target(m_target);
+        RemoveTemporaries(target.GetPath(), target.GetFullName());
+        return;
+    }
+    const std::set<wxString>& live = LiveTemporaries();
+    for (const wxString& name : m_directory->FileNames(m_name + kTemporaryMark)) {
+        if (IsTemporaryName(name, m_name) && live.count(AbsolutePath(m_directory->PathOf(name))) == 0)
+            m_directory->Remove(name);
+    }
 }
 
 bool ZVFileReplacement::FlushBuffer() {
@@ -135,7 +182,7 @@ bool ZVFileReplacement::Commit() {
     if (m_temporary.empty()) return false;
     const bool durable = FlushBuffer() && ZVDurable::FlushToDisk(m_file.fd()) && m_file.Close();
     if (g_commitHook) g_commitHook();
-    if (!durable || !ZVDurable::MoveOver(m_temporary, m_target)) {
+    if (!durable || !MoveIntoPlace()) {
         Discard();
         return false;
     }
@@ -144,15 +191,14 @@ bool ZVFileReplacement::Commit() {
     m_buffer.clear();
     m_buffer.shrink_to_fit();
     // The target is whole now; what killed runs left beside it is of no use to anyone.
-    const wxFileName target(m_target);
-    RemoveTemporaries(target.GetPath(), target.GetFullName());
+    RemoveLeftovers();
     return true;
 }
 
 void ZVFileReplacement::Discard() {
     if (m_file.IsOpened()) m_file.Close();
     if (!m_temporary.empty()) {
-        wxRemoveFile(m_temporary);
+        RemoveTemporary();
         LiveTemporaries().erase(AbsolutePath(m_temporary));
     }
     m_temporary.clear();
@@ -164,18 +210,40 @@ bool ZVReplaceFileWith(const wxString& target, const void* data, size_t size) {
     return out.Open() && out.Write(data, size) && out.Commit();
 }
 
-bool ZVReplaceFileWithCopy(const wxString& source, const wxString& target) {
-    wxFFile in(source, wxT("rb"));
-    if (!in.IsOpened()) return false;
-    ZVFileReplacement out(target);
-    if (!out.Open()) return false;
+namespace {
+
+bool CopyInto(wxFile& in, ZVFileReplacement& out) {
+    if (!in.IsOpened() || !out.Open()) return false;
     std::vector<char> buffer(kBufferSize);
     for (;;) {
-        const size_t got = in.Read(buffer.data(), buffer.size());
-        if (got > 0 && !out.Write(buffer.data(), got)) return false;
-        if (got < buffer.size()) break;
+        const ssize_t got = in.Read(buffer.data(), buffer.size());
+        if (got == wxInvalidOffset) return false;
+        if (got > 0 && !out.Write(buffer.data(), static_cast<size_t>(got))) return false;
+        if (got == 0) break;
     }
-    return !in.Error() && out.Commit();
+    return out.Commit();
+}
+
+}  // namespace
+
+bool ZVReplaceFileWithCopy(const wxString& source, const wxString& target) {
+    wxFile in;
+    if (!wxFileExists(source) || !in.Open(source, wxFile::read)) return false;
+    ZVFileReplacement out(target);
+    return CopyInto(in, out);
+}
+
+bool ZVReplaceFileWithCopy(wxFile& source, const wxString& target) {
+    ZVFileReplacement out(target);
+    return CopyInto(source, out);
+}
+
+bool ZVReplaceFileWithCopy(const wxString& source, const ZVDirectoryHandle& directory,
+                           const wxString& name) {
+    wxFile in;
+    if (!wxFileExists(source) || !in.Open(source, wxFile::read)) return false;
+    ZVFileReplacement out(directory, name);
+    return CopyInto(in, out);
 }
 
 void ZVRemoveLeftoverTemporaries(const wxString& directory) {

@@ -11,9 +11,14 @@
 #include <cstddef>
 #include <vector>
 
+class ZVDirectoryHandle;
+
 class ZVFileReplacement {
 public:
     explicit ZVFileReplacement(const wxString& target);
+    // The target name inside a directory held open: the temporary file is made there and moved
+    // over the target there, and nothing on the way is a link followed.
+    ZVFileReplacement(const ZVDirectoryHandle& directory, const wxString& name);
     ~ZVFileReplacement();
     ZVFileReplacement(const ZVFileReplacement&) = delete;
     ZVFileReplacement& operator=(const ZVFileReplacement&) = delete;
@@ -38,7 +43,14 @@ public:
 private:
     bool FlushBuffer();
 
+    bool CreateTemporary();
+    bool MoveIntoPlace();
+    void RemoveTemporary();
+    void RemoveLeftovers();
+
     wxString m_target;
+    const ZVDirectoryHandle* m_directory = nullptr;
+    wxString m_name;  // the target's name inside m_directory
     wxString m_temporary;
     wxFile m_file;
     std::vector<char> m_buffer;
@@ -51,6 +63,10 @@ private:
 bool ZVReplaceFileWith(const wxString& target, const void* data, size_t size);
 // Copies source's content over target whole; false (target untouched) when source cannot be read.
 bool ZVReplaceFileWithCopy(const wxString& source, const wxString& target);
+// The same from a file already open (read from its start), or into a directory held open.
+bool ZVReplaceFileWithCopy(wxFile& source, const wxString& target);
+bool ZVReplaceFileWithCopy(const wxString& source, const ZVDirectoryHandle& directory,
+                           const wxString& name);
 
 // Called right before each commit's move; tests stop a process there, between two files.
 using ZVCommitHook = void (*)();

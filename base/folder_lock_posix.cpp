@@ -3,8 +3,10 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <wx/filename.h>
 
 #include "base/folder_lock.h"
+#include "base/host_privileges.h"
 
 namespace {
 
@@ -16,35 +18,77 @@ bool IsPlainLockFile(const struct stat& info) {
     return geteuid() != 0 || info.st_uid == 0;
 }
 
+// An elevated run works only in a folder no other account can change: one that could would let
+// that account plant the lock, the version cache or the release floor.
+bool IsPrivateFolder(const wxString& lockFile) {
+    wxString folder = wxFileName(lockFile).GetPath();
+    if (folder.empty()) folder = wxT(".");
+    struct stat info;
+    if (stat(folder.fn_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    const bool owner = info.st_uid == geteuid() || info.st_uid == 0;
+    return owner && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 }  // namespace
 
 ZVFolderLock::~ZVFolderLock() { Release(); }
 
 ZVFolderLock::Outcome ZVFolderLock::Acquire(const wxString& lockFile) {
     Release();
-    // Readable and writable by everyone: a scheduled run under another account must be able to
-    // open the same file to find it locked. Never through a link; and a FIFO planted in its place
-    // must not hold the open.
-    const int fd = open(lockFile.fn_str(),
-                        O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
-    if (fd < 0) return Outcome::Failed;
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !IsPlainLockFile(info)) {
-        close(fd);
-        return Outcome::Failed;
+    const bool elevated = ZVPrivileges::IsElevated();
+    if (elevated && !IsPrivateFolder(lockFile)) return Outcome::Failed;
+    // Unprivileged runs share the file, readable and writable by everyone: a run under another
+    // account must be able to open it to find it locked. An elevated run keeps it to itself, or
+    // any account could hold a lock on it and so stop every run. Never through a link; and a
+    // FIFO planted in its place must not hold the open.
+    const mode_t mode = elevated ? 0600 : 0666;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int fd = open(lockFile.fn_str(),
+                            O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, mode);
+        if (fd < 0) return Outcome::Failed;
+        struct stat info;
+        if (fstat(fd, &info) != 0 || !IsPlainLockFile(info) ||
+            (elevated && info.st_uid != geteuid())) {
+            close(fd);
+            return Outcome::Failed;
+        }
+        if (elevated && (info.st_mode & 077) != 0) {
+            // A file others could open (an older version's) may already be open in another
+            // account's process, whose lock on it would outlast any change of mode: a new file
+            // takes its place. Only the very file examined is removed.
+            struct stat named;
+            if (lstat(lockFile.fn_str(), &named) == 0 && SameFile(info, named))
+                unlink(lockFile.fn_str());
+            close(fd);
+            continue;
+        }
+        // The creator's umask would otherwise lock other accounts out. The descriptor is the
+        // file itself, never a link's target; a file of another account's keeps its mode.
+        if (!elevated && info.st_uid == geteuid() && (info.st_mode & 07777) != 0666)
+            fchmod(fd, 0666);
+        // flock's lock belongs to the open file, not the process: it holds against another open
+        // of the same file by this process too (fcntl locks would not), and ends with the last
+        // close.
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const bool held = errno == EWOULDBLOCK;
+            close(fd);
+            return held ? Outcome::HeldByAnother : Outcome::Failed;
+        }
+        // A lock on a file that no longer has the name excludes nobody: another elevated run
+        // replaced it meanwhile.
+        struct stat named;
+        if (elevated && (lstat(lockFile.fn_str(), &named) != 0 || !SameFile(info, named))) {
+            close(fd);
+            continue;
+        }
+        m_handle = fd;
+        return Outcome::Acquired;
     }
-    // The creator's umask would otherwise lock other accounts out. The descriptor is the file
-    // itself, never a link's target; a file of another account's keeps its mode.
-    if (info.st_uid == geteuid() && (info.st_mode & 07777) != 0666) fchmod(fd, 0666);
-    // flock's lock belongs to the open file, not the process: it holds against another open of
-    // the same file by this process too (fcntl locks would not), and ends with the last close.
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const bool held = errno == EWOULDBLOCK;
-        close(fd);
-        return held ? Outcome::HeldByAnother : Outcome::Failed;
-    }
-    m_handle = fd;
-    return Outcome::Acquired;
+    return Outcome::Failed;
 }
 
 void ZVFolderLock::Release() {

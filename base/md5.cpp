@@ -191,11 +191,8 @@ namespace {
 // Feeds the file from `offset` to `whole` and, when given, from one byte further to `fromNext`,
 // in one read. False when the file cannot be digested from `offset` (missing, a directory,
 // unreadable, or `offset` at or past its end); `fromNext` is then left unfed too.
-bool ReadFile(const wxString& path, std::uint32_t offset, Md5Context& whole, Md5Context* fromNext) {
-    if (!wxFileExists(path)) return false;  // also false for a directory
-
-    wxFile file;  // closes itself on every way out
-    if (!file.Open(path, wxFile::read)) return false;
+bool ReadOpenFile(wxFile& file, std::uint32_t offset, Md5Context& whole, Md5Context* fromNext) {
+    if (!file.IsOpened()) return false;
     const wxFileOffset length = file.Length();
     if (length == wxInvalidOffset || wxFileOffset(offset) >= length) return false;
     if (offset != 0 && file.Seek(wxFileOffset(offset)) == wxInvalidOffset) return false;
@@ -220,6 +217,12 @@ bool ReadFile(const wxString& path, std::uint32_t offset, Md5Context& whole, Md5
     }
 }
 
+bool ReadFile(const wxString& path, std::uint32_t offset, Md5Context& whole, Md5Context* fromNext) {
+    if (!wxFileExists(path)) return false;  // also false for a directory
+    wxFile file;  // closes itself on every way out
+    return file.Open(path, wxFile::read) && ReadOpenFile(file, offset, whole, fromNext);
+}
+
 // The digest's text, or the empty text when the file was not read; the context is wiped either
 // way.
 wxString Finish(Md5Context& ctx, bool read) {
@@ -240,11 +243,17 @@ wxString ZVMd5::FileDigest(const wxString& path, std::uint32_t offset) {
 }
 
 void ZVMd5::FileDigests(const wxString& path, wxString& whole, wxString& fromSecondByte) {
+    wxFile file;
+    if (wxFileExists(path)) file.Open(path, wxFile::read);
+    FileDigests(file, whole, fromSecondByte);
+}
+
+void ZVMd5::FileDigests(wxFile& file, wxString& whole, wxString& fromSecondByte) {
     Md5Context wholeCtx;
     Md5Context nextCtx;
     Init(wholeCtx);
     Init(nextCtx);
-    const bool read = ReadFile(path, 0, wholeCtx, &nextCtx);
+    const bool read = ReadOpenFile(file, 0, wholeCtx, &nextCtx);
     // A one-byte file has a whole digest but nothing from its second byte.
     const bool secondByteRead = (nextCtx.count[0] | nextCtx.count[1]) != 0;
     whole = Finish(wholeCtx, read);

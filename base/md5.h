@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include <wx/file.h>
 #include <wx/string.h>
 
 class ZVMd5 {
@@ -14,4 +15,6 @@ public:
     // FileDigest(path) and FileDigest(path, 1) from one read of the file: the pair the installed
     // modules are checked with.
     void FileDigests(const wxString& path, wxString& whole, wxString& fromSecondByte);
+    // The same of a file already open, read from its start (closed: both empty).
+    void FileDigests(wxFile& file, wxString& whole, wxString& fromSecondByte);
 };

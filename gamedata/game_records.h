@@ -179,3 +179,7 @@ public:
 
 // How many times a module has been loaded to ask its version since the process started.
 unsigned long ZVModuleLoadsSoFar();
+// Tests: called with a module file's path right after it is opened to be digested, before a byte
+// of it is read.
+using ZVModuleOpenHook = void (*)(const wxString& path);
+void ZVSetModuleOpenHook(ZVModuleOpenHook hook);  // null: none

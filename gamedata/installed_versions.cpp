@@ -1,7 +1,9 @@
 // Asking the installed modules of a configured game for their versions, and digesting them.
 #include <wx/dynlib.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 
+#include "base/directory_handle.h"
 #include "base/host_privileges.h"
 #include "base/md5.h"
 #include "gamedata/game_records.h"
@@ -56,45 +58,77 @@ ZVVersionCache::Answer AskVersion(const wxString& file, const ZVModuleFile& modu
 }
 
 // Loading a library runs its code with this process's rights, and game folders are often
-// writable by ordinary accounts: a process with elevated rights loads only a file whose two
-// digests the security index of this run names for its kind on this host.
-bool VouchedByIndex(const wxString& abbreviation, const ZVModuleFile& module,
-                    const ZVInstalledModule& installed) {
-    if (!g_config || installed.digest.empty()) return false;
+// writable by ordinary accounts: a process with elevated rights loads none. A module whose two
+// digests the security index of this run names for its kind on this host has that entry's
+// version.
+const ZVIndexedModule* IndexEntryFor(const wxString& abbreviation, const ZVModuleFile& module,
+                                     const ZVInstalledModule& installed) {
+    if (!g_config || installed.digest.empty()) return nullptr;
     const ZVSupportedGame* supported = g_config->FindSupportedGame(abbreviation);
     const ZVPlatformVersions* entry =
         supported ? supported->FindPlatformVersions(g_config->GetPlatformLetter()) : nullptr;
-    return entry && ZVKindDigest(*entry, module.kind) == installed.digest &&
-           ZVKindDigestFrom2(*entry, module.kind) == installed.digestFrom2;
+    const ZVModuleKind kind = ZVKindOfLetter(module.kind);
+    if (!entry || kind == ZV_KIND_COUNT) return nullptr;
+    const ZVIndexedModule& indexed = entry->kinds[kind];
+    return indexed.digest == installed.digest && indexed.digestFrom2 == installed.digestFrom2
+               ? &indexed
+               : nullptr;
+}
+
+ZVModuleOpenHook g_moduleOpenHook = nullptr;
+
+// Digests the module through one open of it, so that what is digested is what was opened. A
+// file moved over it meanwhile is a different file: its version is not known.
+bool DigestModule(const ZVDirectoryHandle& zv, const wxString& name, ZVInstalledModule& installed) {
+    installed.digest.clear();
+    installed.digestFrom2.clear();
+    wxFile file;
+    if (!zv.IsOpen() || zv.OpenForReading(name, file) != ZVEntry::Plain) return false;
+    if (g_moduleOpenHook) g_moduleOpenHook(zv.PathOf(name));
+    ZVMd5().FileDigests(file, installed.digest, installed.digestFrom2);
+    if (zv.StillNames(name, file)) return true;
+    installed.digest.clear();
+    installed.digestFrom2.clear();
+    return false;
 }
 
 }  // namespace
 
 unsigned long ZVModuleLoadsSoFar() { return g_moduleLoads; }
 
+void ZVSetModuleOpenHook(ZVModuleOpenHook hook) { g_moduleOpenHook = hook; }
+
 void ZVConfiguredGame::RefreshInstalledVersions() {
     ZVVersionCache* cache = g_config ? &g_config->GetVersionCache() : nullptr;
     const bool elevated = ZVPrivileges::IsElevated();
-    ZVMd5 md5;
+    // Elevated, nothing under the game folder is reached through a link.
+    ZVDirectoryHandle root, zv;
+    if (root.OpenPath(path, elevated)) zv.OpenChild(root, wxT("zv"), false);
     for (int index = 0; index < ZV_MODULE_COUNT; ++index) {
         const ZVModuleFile& module = ZVModuleFiles()[index];
         ZVInstalledModule& installed = modules[index];
         const wxString file = ZVModuleFilePath(path, module);
-        md5.FileDigests(file, installed.digest, installed.digestFrom2);
-        // Only a file that is there, could be digested and answered before is taken on trust.
-        const ZVVersionCache::Answer* known = cache ? cache->Find(file, installed.digest) : nullptr;
-        if (known) {
-            installed.version = known->version;
+        const bool digested = DigestModule(zv, wxFileName(file).GetFullName(), installed);
+        installed.version = -1;
+        if (!digested) continue;
+        if (elevated) {
+            if (const ZVIndexedModule* indexed = IndexEntryFor(abbreviation, module, installed)) {
+                installed.version = indexed->version;
+            } else if (const ZVVersionCache::Answer* known =
+                           cache ? cache->Find(file, installed.digest) : nullptr) {
+                installed.version = known->version;
+            }
             continue;
         }
-        // Not vouched for: its version is unknown, so the update replaces it.
-        if (elevated && !VouchedByIndex(abbreviation, module, installed)) {
-            installed.version = -1;
+        // Only a file that could be digested and answered before is taken on trust.
+        if (const ZVVersionCache::Answer* known = cache ? cache->Find(file, installed.digest)
+                                                        : nullptr) {
+            installed.version = known->version;
             continue;
         }
         ZVVersionCache::Answer answer = AskVersion(file, module);
         installed.version = answer.version;
-        if (cache && !installed.digest.empty() && !answer.entryPoint.empty()) {
+        if (cache && !answer.entryPoint.empty()) {
             answer.digest = installed.digest;
             cache->Remember(file, answer);
         }

@@ -43,6 +43,12 @@ const char* const kLibraryDirFailed =
     "ERROR:  An attempt to make the library sub-directory within the zv path failed.  Please "
     "make sure you have read and write access to this path.";
 
+wxString NotPlainFile(const wxString& path) {
+    return wxT("ERROR:  The path \"") + path +
+           wxT("\" is a link or not a plain file, so ZVSetup will not use it.  Please remove it "
+               "and try again.");
+}
+
 wxString ConvertFailed(const wxString& target, bool server) {
     return wxT("ERROR: Could not convert ") + wxString(kWorkHtm) + wxT(" to ") + target +
            (server ? wxT(" during HTM conversion.") : wxT("."));

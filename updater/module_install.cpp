@@ -3,8 +3,10 @@
 // zv (fixed names) and zv/dll (versioned names). Or copy them from an up-to-date twin.
 #include <wx/filefn.h>
 
+#include "base/directory_handle.h"
 #include "base/file_replacement.h"
 #include "base/host_platform.h"
+#include "base/host_privileges.h"
 #include "base/md5.h"
 #include "gamedata/global_config.h"
 #include "gamedata/module_files.h"
@@ -13,6 +15,14 @@
 #include "updater/pacing.h"
 
 namespace {
+
+// A game's module directories, held open: every file of the game is named inside them.
+struct GameFolders {
+    ZVDirectoryHandle root;
+    ZVDirectoryHandle zv;
+    ZVDirectoryHandle htm;
+    ZVDirectoryHandle dll;
+};
 
 // One installed module file a kind writes, and the result when that copy fails.
 struct FixedTarget {
@@ -87,16 +97,95 @@ public:
     }
 };
 
-bool DigestsMatch(const ZVPlatformVersions& record, wxChar kind) {
+bool DigestsMatch(const wxString& file, const ZVPlatformVersions& record, wxChar kind) {
     wxString whole, fromSecondByte;
-    ZVMd5().FileDigests(ZVInstallText::kWorkBin, whole, fromSecondByte);
-    return whole == ZVKindDigest(record, kind) && fromSecondByte == ZVKindDigestFrom2(record, kind);
+    ZVMd5().FileDigests(file, whole, fromSecondByte);
+    return !whole.empty() && whole == ZVKindDigest(record, kind) &&
+           fromSecondByte == ZVKindDigestFrom2(record, kind);
 }
 
-bool EnsureDirectory(const wxString& directory) {
-    if (wxDirExists(directory)) return true;
-    wxMkdir(directory);
-    return wxDirExists(directory);
+// The directory name inside parent, made when missing and create is set. Its failure: 142 for a
+// link or anything but a directory, otherwise the directory's own code.
+int OpenFolder(ZVDirectoryHandle& folder, const ZVDirectoryHandle& parent, const wxString& name,
+               bool create, int failure, const char* failureText, wxString& error) {
+    switch (folder.OpenChild(parent, name, create)) {
+        case ZVEntry::Plain:
+            return ZV_OK;
+        case ZVEntry::NotPlain:
+            if (!parent.IsStrict()) break;
+            error = ZVInstallText::NotPlainFile(parent.PathOf(name));
+            return ZV_NOT_PLAIN_FILE;
+        default:
+            break;
+    }
+    error = failureText;
+    return failure;
+}
+
+// zv, zv/htm and zv/dll under the game's install path, which is used as the user set it. With
+// strict, none of the three is reached through a link.
+int OpenGameFolders(const wxString& gamePath, bool create, bool strict, GameFolders& folders,
+                    wxString& error) {
+    const wxString path = ZVHost::WithTrailingSeparator(gamePath);
+    if (!wxDirExists(path) || !folders.root.OpenPath(path, strict)) {
+        error = ZVInstallText::GamePathMissing(path);
+        return ZV_GAME_PATH_MISSING;
+    }
+    int result = OpenFolder(folders.zv, folders.root, wxT("zv"), create, ZV_ZV_DIR_FAILED,
+                            ZVInstallText::kZvDirFailed, error);
+    if (result == ZV_OK) {
+        result = OpenFolder(folders.htm, folders.zv, wxT("htm"), create, ZV_HTM_DIR_FAILED,
+                            ZVInstallText::kHtmDirFailed, error);
+    }
+    if (result == ZV_OK) {
+        result = OpenFolder(folders.dll, folders.zv, wxT("dll"), create, ZV_LIBRARY_DIR_FAILED,
+                            ZVInstallText::kLibraryDirFailed, error);
+    }
+    return result;
+}
+
+// A process with elevated rights follows no link inside a game folder and takes no file of
+// several names: an account that can write there could otherwise point it anywhere.
+bool StrictInGameFolders() { return ZVPrivileges::IsElevated(); }
+
+// Copies the file name inside folder into the work file: 142 when what stands there is not a
+// plain file (under the strict rule), ZV_FILE_MISSING when nothing does or it cannot be read.
+int CopyToWorkFile(const ZVDirectoryHandle& folder, const wxString& name, const char* work,
+                   wxString& error) {
+    wxFile source;
+    const ZVEntry entry = folder.OpenForReading(name, source);
+    if (entry == ZVEntry::Plain) return ZVReplaceFileWithCopy(source, work) ? ZV_OK : ZV_FILE_MISSING;
+    if (entry != ZVEntry::NotPlain || !folder.IsStrict()) return ZV_FILE_MISSING;
+    error = ZVInstallText::NotPlainFile(folder.PathOf(name));
+    return ZV_NOT_PLAIN_FILE;
+}
+
+// Puts the work file in the place of name inside folder. What stands there now must be a plain
+// file or nothing: the replacement moves over the name itself, and a link or a directory there
+// was put by someone else (142 under the strict rule, the step's own failure otherwise).
+int InstallWorkFile(const char* work, const ZVDirectoryHandle& folder, const wxString& name,
+                    int failure, const wxString& failureText, wxString& error) {
+    const ZVEntry there = folder.Inspect(name);
+    if (there == ZVEntry::NotPlain && folder.IsStrict()) {
+        error = ZVInstallText::NotPlainFile(folder.PathOf(name));
+        return ZV_NOT_PLAIN_FILE;
+    }
+    if (there == ZVEntry::Failed || there == ZVEntry::NotPlain ||
+        !ZVReplaceFileWithCopy(work, folder, name)) {
+        error = failureText;
+        return failure;
+    }
+    return ZV_OK;
+}
+
+wxString ModuleFileName(const ZVModuleFile& module) {
+    return wxString::FromAscii(module.stem) + wxT(".") + ZVHost::LibraryExtension();
+}
+wxString KeptFileName(wxChar platform, wxChar kind, int version) {
+    return ZVModuleName(platform, kind, version) + wxT(".htm");
+}
+wxString LibraryFileName(wxChar platform, wxChar kind, int version) {
+    return ZVModuleName(platform, kind, version) + wxT(".") + ZVHost::LibraryExtension();
 }
 
 int KindsNeeded(const ZVConfiguredGame& game) {
@@ -110,26 +199,28 @@ int KindsNeeded(const ZVConfiguredGame& game) {
 // One kind of one platform record of one game: where its encoded file comes from and where its
 // copies go.
 struct KindJob {
-    KindJob(ZVGameUpdater& updater, const ZVConfiguredGame& game, const ZVPlatformVersions& record,
-            const KindPlan& plan, ProgressCallback callback, int step)
+    KindJob(ZVGameUpdater& updater, const ZVConfiguredGame& game, const GameFolders& folders,
+            const ZVPlatformVersions& record, const KindPlan& plan, ProgressCallback callback,
+            int step)
         : updater(updater),
+          folders(folders),
           record(record),
           plan(plan),
           callback(callback),
           step(step),
-          path(game.path),
           version(ZVKindVersion(record, plan.kind)),
-          candidates(ZVGameUpdater::FileServerUrls(
-              wxT("downloads/") + game.abbreviation + wxT("/") +
-              ZVModuleName(record.letter, plan.kind, version) + wxT(".htm"))),
-          kept(ZVHtmFilePath(path, record.letter, plan.kind, version)),
-          library(ZVLibraryFilePath(path, record.letter, plan.kind, version)) {}
+          candidates(ZVGameUpdater::FileServerUrls(wxT("downloads/") + game.abbreviation +
+                                                   wxT("/") +
+                                                   KeptFileName(record.letter, plan.kind, version))),
+          keptName(KeptFileName(record.letter, plan.kind, version)),
+          libraryName(LibraryFileName(record.letter, plan.kind, version)),
+          library(folders.dll.PathOf(libraryName)) {}
 
-    // Fetches the encoded file into the work file. With verify (the host's modules), a server
-    // whose file does not decode into the indexed module is passed over for the next one.
-    int Download(wxString& error, bool verify) const {
+    // Fetches the encoded file into the work file; a server whose file does not decode into the
+    // indexed module is passed over for the next one.
+    int Download(wxString& error) const {
         ZVDownloadRules rules;
-        if (verify) rules.accept = [this](const wxString&, wxString& e) { return Decode(e); };
+        rules.accept = [this](const wxString&, wxString& e) { return Decode(e); };
         return updater.DownloadFile(&candidates, ZVInstallText::kWorkHtm, callback, step, error,
                                     rules);
     }
@@ -139,49 +230,69 @@ struct KindJob {
             error = ZVInstallText::ConvertFailed(library, plan.hostOnly);
             return plan.convertFailure;
         }
-        return DigestsMatch(record, plan.kind) ? ZV_OK : ZV_DIGEST_MISMATCH;
+        return DigestsMatch(ZVInstallText::kWorkBin, record, plan.kind) ? ZV_OK
+                                                                        : ZV_DIGEST_MISMATCH;
+    }
+    // The kept encoded file, copied into the work file and decoded there: ZV_OK only when it
+    // still gives the indexed module. What is checked is the copy, so the kept file changing
+    // afterwards changes nothing that is used.
+    int CheckKept(wxString& error) const {
+        wxString checkError = error;
+        const int copied =
+            CopyToWorkFile(folders.htm, keptName, ZVInstallText::kWorkHtm, checkError);
+        if (copied == ZV_NOT_PLAIN_FILE) error = checkError;
+        if (copied != ZV_OK) return copied;
+        return Decode(checkError) == ZV_OK ? ZV_OK : ZV_DIGEST_MISMATCH;
     }
 
     ZVGameUpdater& updater;
+    const GameFolders& folders;
     const ZVPlatformVersions& record;
     const KindPlan& plan;
     ProgressCallback callback;
     int step;
-    wxString path;
     int version;
     wxArrayString candidates;
-    wxString kept;
+    wxString keptName;
+    wxString libraryName;
     wxString library;
 };
 
-// Another platform's encoded file is only kept: fetched when it is not kept yet, and one
-// missing on the servers is simply not kept.
-int ObtainKeptFile(const KindJob& job, wxString& error) {
-    if (wxFileExists(job.kept)) return ZV_OK;
-    const int fetched = job.Download(error, false);
-    return fetched == ZV_FILE_MISSING ? ZV_OK : fetched;
-}
-
-// The host's module, decoded and verified into the work files: from its kept encoded file while
-// that still gives the indexed module, otherwise fetched.
-int ObtainHostModule(const KindJob& job, WorkFiles& work, wxString& error) {
-    if (!wxFileExists(job.kept)) {
-        const int fetched = job.Download(error, true);
-        if (fetched != ZV_FILE_MISSING) return fetched;
+// The kind's module, decoded and verified into the work files: from its kept encoded file while
+// that still gives the indexed module, otherwise fetched. keptIsGood tells that the kept file
+// need not be written again.
+int ObtainModule(const KindJob& job, bool isHost, WorkFiles& work, bool& keptIsGood,
+                 wxString& error) {
+    keptIsGood = false;
+    const int kept = job.CheckKept(error);
+    if (kept == ZV_NOT_PLAIN_FILE) return kept;
+    if (kept == ZV_OK) {
+        keptIsGood = true;
+        return ZV_OK;
+    }
+    // A kept file that no longer gives the indexed module (damaged on disk, cut short by a power
+    // loss, planted) is fetched afresh. It stays until a fresh copy came whole and verified: the
+    // keeping step then replaces it.
+    work.Clear();
+    const wxString keptError = error;
+    const int fetched = job.Download(error);
+    if (fetched == ZV_OK) return ZV_OK;
+    const bool failedCheck = fetched == ZV_DIGEST_MISMATCH || fetched == job.plan.convertFailure;
+    if (isHost && (failedCheck || (kept == ZV_FILE_MISSING && fetched != ZV_FILE_MISSING)))
+        return fetched;
+    if (isHost && kept == ZV_FILE_MISSING) {
         error = ZVInstallText::ConvertFailed(job.library, job.plan.hostOnly);
         return job.plan.convertFailure;
     }
-    wxString keptError = error;
-    if (ZVReplaceFileWithCopy(job.kept, ZVInstallText::kWorkHtm) && job.Decode(keptError) == ZV_OK)
+    if (!isHost && fetched == ZV_FILE_MISSING) {
+        // Another platform's file missing on the servers is simply not kept; a damaged one must
+        // not stay to be copied on.
+        error = keptError;
+        if (kept == ZV_DIGEST_MISMATCH) job.folders.htm.Remove(job.keptName);
         return ZV_OK;
-    // A kept copy that no longer gives the indexed module (damaged on disk, cut short by a power
-    // loss) is fetched afresh. It stays until a fresh copy came whole and verified: the keeping
-    // step then replaces it.
-    work.Clear();
-    keptError = error;
-    const int fetched = job.Download(error, true);
-    if (fetched == ZV_OK || fetched == ZV_DIGEST_MISMATCH || fetched == job.plan.convertFailure)
-        return fetched;
+    }
+    if (!isHost && kept == ZV_FILE_MISSING && !failedCheck) return fetched;
+    // Neither the kept file nor any server gives the indexed module.
     error = keptError;
     return ZV_DIGEST_MISMATCH;
 }
@@ -191,71 +302,116 @@ int InstallCopies(const KindJob& job, wxString& error) {
     // check also asks for is written last.
     for (int i = 0; i < job.plan.fixedCount; ++i) {
         const FixedTarget& target = job.plan.fixed[i];
-        const wxString file = ZVModuleFilePath(job.path, ZVModuleFiles()[target.module]);
-        if (!ZVReplaceFileWithCopy(ZVInstallText::kWorkBin, file)) {
-            error = ZVInstallText::CopyFailed(ZVInstallText::kWorkBin, file,
-                                              target.module == ZV_MODULE_CLIENT);
-            return target.failure;
-        }
+        const wxString name = ModuleFileName(ZVModuleFiles()[target.module]);
+        const int result = InstallWorkFile(
+            ZVInstallText::kWorkBin, job.folders.zv, name, target.failure,
+            ZVInstallText::CopyFailed(ZVInstallText::kWorkBin, job.folders.zv.PathOf(name),
+                                      target.module == ZV_MODULE_CLIENT),
+            error);
+        if (result != ZV_OK) return result;
     }
-    if (!ZVReplaceFileWithCopy(ZVInstallText::kWorkBin, job.library)) {
-        error = ZVInstallText::CopyFailed(ZVInstallText::kWorkBin, job.library);
-        return job.plan.libraryFailure;
-    }
+    const int result =
+        InstallWorkFile(ZVInstallText::kWorkBin, job.folders.dll, job.libraryName,
+                        job.plan.libraryFailure,
+                        ZVInstallText::CopyFailed(ZVInstallText::kWorkBin, job.library), error);
+    if (result != ZV_OK) return result;
     ZVRemoveFileIfPresent(ZVInstallText::kWorkBin);
     return ZV_OK;
 }
 
 int KeepEncodedFile(const KindJob& job, wxString& error) {
-    if (wxFileExists(ZVInstallText::kWorkHtm) &&
-        !ZVReplaceFileWithCopy(ZVInstallText::kWorkHtm, job.kept) && job.plan.keepFailure) {
-        error = ZVInstallText::CopyFailed(ZVInstallText::kWorkHtm, job.kept);
-        return job.plan.keepFailure;
+    if (wxFileExists(ZVInstallText::kWorkHtm)) {
+        wxString keepError = error;
+        const int kept = InstallWorkFile(
+            ZVInstallText::kWorkHtm, job.folders.htm, job.keptName, job.plan.keepFailure,
+            ZVInstallText::CopyFailed(ZVInstallText::kWorkHtm, job.folders.htm.PathOf(job.keptName)),
+            keepError);
+        // The server's kept file is not checked: its failure alone does not end the step.
+        if (kept == ZV_NOT_PLAIN_FILE || (kept != ZV_OK && job.plan.keepFailure)) {
+            error = keepError;
+            return kept;
+        }
     }
     ZVRemoveFileIfPresent(ZVInstallText::kWorkHtm);
     return ZV_OK;
 }
 
-// Only the host's modules are converted and installed; every platform's encoded file is kept.
+// Every platform's encoded file is checked and kept; only the host's modules are installed.
 int InstallKind(const KindJob& job, bool isHost, WorkFiles& work, wxString& error) {
-    int result = isHost ? ObtainHostModule(job, work, error) : ObtainKeptFile(job, error);
+    bool keptIsGood = false;
+    int result = ObtainModule(job, isHost, work, keptIsGood, error);
     if (result == ZV_OK && isHost) result = InstallCopies(job, error);
-    if (result == ZV_OK) result = KeepEncodedFile(job, error);
+    if (result == ZV_OK && !keptIsGood) result = KeepEncodedFile(job, error);
     return result;
 }
 
+// A twin's file counts only once its bytes are checked: the source is copied into a work file
+// (never through a link, only a plain file) and that copy, once it proves to be the indexed
+// module, is what is installed. A source that fails is left; the target is then fetched.
+class TwinCopy {
+public:
+    TwinCopy(ZVGameUpdater& updater, const GameFolders& from, const GameFolders& to)
+        : m_updater(updater), m_from(from), m_to(to) {}
+
+    void KeptFile(const ZVPlatformVersions& record, wxChar kind) {
+        const wxString name = KeptFileName(record.letter, kind, ZVKindVersion(record, kind));
+        wxString ignored;
+        if (CopyToWorkFile(m_from.htm, name, ZVInstallText::kWorkHtm, ignored) != ZV_OK) return;
+        if (m_updater.ConvertHtm(ZVInstallText::kWorkHtm, ZVInstallText::kWorkBin, ignored) ==
+                ZV_OK &&
+            DigestsMatch(ZVInstallText::kWorkBin, record, kind)) {
+            InstallWorkFile(ZVInstallText::kWorkHtm, m_to.htm, name, 0, wxString(), ignored);
+        }
+        m_work.Clear();
+    }
+
+    // The source's installed module of the host's record, to the target's folder under name.
+    void Module(const ZVPlatformVersions& record, const ZVModuleFile& module,
+                const ZVDirectoryHandle& folder, const wxString& name) {
+        wxString ignored;
+        if (CopyToWorkFile(m_from.zv, ModuleFileName(module), ZVInstallText::kWorkBin, ignored) ==
+                ZV_OK &&
+            DigestsMatch(ZVInstallText::kWorkBin, record, module.kind)) {
+            InstallWorkFile(ZVInstallText::kWorkBin, folder, name, 0, wxString(), ignored);
+        }
+        m_work.Clear();
+    }
+
+private:
+    ZVGameUpdater& m_updater;
+    const GameFolders& m_from;
+    const GameFolders& m_to;
+    WorkFiles m_work;
+};
+
 // Every platform's kept encoded files, and the host's versioned copies made from the source's
 // installed modules.
-void CopyKeptAndVersionedFiles(const ZVSupportedGame& supported, const wxString& from,
-                               const wxString& to) {
+void CopyKeptAndVersionedFiles(TwinCopy& copy, const ZVSupportedGame& supported,
+                               const GameFolders& to) {
     const wxChar host = g_config->GetPlatformLetter();
     for (const auto& entry : supported.GetPlatformVersionsList()) {
         const ZVPlatformVersions& record = *entry;
         wxString kinds = wxT("CA");
         if (record.letter == host) kinds += wxT('S');
-        for (const wxChar kind : kinds) {
-            const int version = ZVKindVersion(record, kind);
-            ZVReplaceFileWithCopy(ZVHtmFilePath(from, record.letter, kind, version),
-                                  ZVHtmFilePath(to, record.letter, kind, version));
-        }
+        for (const wxChar kind : kinds) copy.KeptFile(record, kind);
         if (record.letter != host) continue;
         const ZVModuleIndex installed[] = {ZV_MODULE_CLIENT, ZV_MODULE_AGENT, ZV_MODULE_SERVER};
         for (const ZVModuleIndex index : installed) {
             const ZVModuleFile& module = ZVModuleFiles()[index];
-            ZVReplaceFileWithCopy(ZVModuleFilePath(from, module),
-                                  ZVLibraryFilePath(to, record.letter, module.kind,
-                                                    ZVKindVersion(record, module.kind)));
+            copy.Module(record, module, to.dll,
+                        LibraryFileName(record.letter, module.kind,
+                                        ZVKindVersion(record, module.kind)));
         }
     }
 }
 
 // The fixed-name modules go last: a copy stopped before them leaves the target needing its
 // update, so the kept and versioned files are never left missing behind them.
-void CopyFixedNameModules(const wxString& from, const wxString& to, bool client, bool agent,
-                          bool server) {
+void CopyFixedNameModules(TwinCopy& copy, const ZVPlatformVersions& host, const GameFolders& to,
+                          bool client, bool agent, bool server) {
     const auto copyModule = [&](ZVModuleIndex index) {
         const ZVModuleFile& module = ZVModuleFiles()[index];
-        ZVReplaceFileWithCopy(ZVModuleFilePath(from, module), ZVModuleFilePath(to, module));
+        copy.Module(host, module, to.zv, ModuleFileName(module));
     };
     if (client) {
         copyModule(ZV_MODULE_CLIENT);
@@ -272,24 +428,8 @@ void CopyFixedNameModules(const wxString& from, const wxString& to, bool client,
 
 int ZVGameUpdater::MakeModuleDirectories(ZVConfiguredGame* game, wxString& error) {
     if (!game) return ZV_NOT_SUPPORTED;
-    const wxString path = ZVHost::WithTrailingSeparator(game->path);
-    if (!wxDirExists(path)) {
-        error = ZVInstallText::GamePathMissing(path);
-        return ZV_GAME_PATH_MISSING;
-    }
-    if (!EnsureDirectory(ZVModuleDirectory(path))) {
-        error = ZVInstallText::kZvDirFailed;
-        return ZV_ZV_DIR_FAILED;
-    }
-    if (!EnsureDirectory(ZVHtmDirectory(path))) {
-        error = ZVInstallText::kHtmDirFailed;
-        return ZV_HTM_DIR_FAILED;
-    }
-    if (!EnsureDirectory(ZVLibraryDirectory(path))) {
-        error = ZVInstallText::kLibraryDirFailed;
-        return ZV_LIBRARY_DIR_FAILED;
-    }
-    return ZV_OK;
+    GameFolders folders;
+    return OpenGameFolders(game->path, true, StrictInGameFolders(), folders, error);
 }
 
 int ZVGameUpdater::InstallGameModules(ZVConfiguredGame* game, ProgressCallback callback, int share,
@@ -299,8 +439,9 @@ int ZVGameUpdater::InstallGameModules(ZVConfiguredGame* game, ProgressCallback c
     const ZVSupportedGame* supported = g_config->FindSupportedGame(game->abbreviation);
     if (!supported || !supported->SupportsPlatform(host)) return ZV_NOT_SUPPORTED;
 
-    const int directories = MakeModuleDirectories(game, error);
-    if (directories != ZV_OK) return directories;
+    GameFolders folders;
+    const int opened = OpenGameFolders(game->path, true, StrictInGameFolders(), folders, error);
+    if (opened != ZV_OK) return opened;
 
     const auto& records = supported->GetPlatformVersionsList();
     const size_t downloads = records.size() * KindsNeeded(*game);
@@ -312,7 +453,8 @@ int ZVGameUpdater::InstallGameModules(ZVConfiguredGame* game, ProgressCallback c
         const bool isHost = record.letter == host;
         for (const KindPlan& plan : kKinds) {
             if (!KindNeeded(plan, *game) || (plan.hostOnly && !isHost)) continue;
-            const KindJob job(*this, *game, record, plan, callback, static_cast<int>(step));
+            const KindJob job(*this, *game, folders, record, plan, callback,
+                              static_cast<int>(step));
             if (callback) callback(static_cast<int>(m_progress), plan.status(game->abbreviation));
             ZVPacing::Pause(1000);
             work.Clear();
@@ -333,19 +475,29 @@ int ZVGameUpdater::CopyModulesFromTwin(ZVConfiguredGame* target, ZVConfiguredGam
         error = ZVInstallText::NoLongerSupported(target ? target->abbreviation : wxString());
         return ZV_NOT_SUPPORTED;
     }
-    const int directories = MakeModuleDirectories(target, error);
-    if (directories != ZV_OK) return directories;
+    GameFolders to;
+    const int opened = OpenGameFolders(target->path, true, StrictInGameFolders(), to, error);
+    if (opened != ZV_OK) return opened;
+    // Whatever the rights, the twin is read as plain files only: its folder is no more trusted
+    // than the servers, and every byte taken from it is checked.
+    GameFolders from;
+    wxString sourceError;
+    if (OpenGameFolders(source->path, false, true, from, sourceError) != ZV_OK) return ZV_OK;
 
     // Decided before any copy, on the state the caller last refreshed.
     const bool client = target->ClientNeedsUpdate();
     const bool agent = target->AgentNeedsUpdate();
     const bool server = target->ServerNeedsUpdate();
 
-    if (const ZVSupportedGame* supported = g_config->FindSupportedGame(source->abbreviation)) {
-        CopyKeptAndVersionedFiles(*supported, source->path, target->path);
+    const ZVSupportedGame* supported = g_config->FindSupportedGame(source->abbreviation);
+    const ZVPlatformVersions* host =
+        supported ? supported->FindPlatformVersions(g_config->GetPlatformLetter()) : nullptr;
+    if (host) {
+        TwinCopy copy(*this, from, to);
+        CopyKeptAndVersionedFiles(copy, *supported, to);
+        CopyFixedNameModules(copy, *host, to, client, agent, server);
     }
-    CopyFixedNameModules(source->path, target->path, client, agent, server);
-    // Failed copies are not reported: the target then still needs an update and is installed.
+    // Files not copied are not reported: the target then still needs an update and is installed.
     target->RefreshInstalledVersions();
     return ZV_OK;
 }

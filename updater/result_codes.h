@@ -50,6 +50,10 @@ enum ZVResult {
     // The signed file belongs to an older release than one this working folder already accepted
     // (a replayed or mixed-in old file); nothing of it was used.
     ZV_RELEASE_OLDER = 141,
+    // Where a game's module, kept file or module directory must be stands a link, a directory, a
+    // device or a FIFO (or, for a process with elevated rights, a file of several names): it was
+    // neither read nor written through, and the game's step ended.
+    ZV_NOT_PLAIN_FILE = 142,
 };
 
 // Every result above, in order: what a caller or a fuzz target may ever see come back.
@@ -91,6 +95,7 @@ constexpr ZVResult kAllResults[] = {
     ZV_NOT_SIGNED,
     ZV_SIGNATURE_EXPIRED,
     ZV_RELEASE_OLDER,
+    ZV_NOT_PLAIN_FILE,
 };
 
 constexpr bool ZVIsResult(int value) {
