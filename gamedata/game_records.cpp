@@ -1,8 +1,10 @@
 #include "gamedata/game_records.h"
 
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/tokenzr.h>
 
+#include "base/host_privileges.h"
 #include "gamedata/global_config.h"
 #include "gamedata/module_files.h"
 
@@ -16,6 +18,14 @@ wxString MajorMinor(int version) {
 }
 
 const wxString kNotInstalled = wxT("Not Installed");
+
+// A kept file counts only as a plain file of its own; an elevated run, which follows no link in a
+// game folder, sees anything else as missing and replaces it.
+bool IsKept(const wxString& file) {
+    const int flags = ZVPrivileges::IsElevated() ? wxFILE_EXISTS_REGULAR | wxFILE_EXISTS_NO_FOLLOW
+                                                 : wxFILE_EXISTS_REGULAR;
+    return wxFileName::Exists(file, flags);
+}
 
 // Compares one installed module file with the host's entry of the security index for the kind
 // it is checked against, then checks that the encoded files the installer keeps are present.
@@ -37,12 +47,11 @@ bool ModuleNeedsUpdate(const ZVConfiguredGame& game, ZVModuleIndex file) {
         case ZVHtmCheck::None:
             return false;
         case ZVHtmCheck::HostOnly:
-            return !wxFileExists(
-                ZVHtmFilePath(game.path, host->letter, module.kind, indexed.version));
+            return !IsKept(ZVHtmFilePath(game.path, host->letter, module.kind, indexed.version));
         case ZVHtmCheck::EveryPlatform:
             for (const auto& entry : supported->GetPlatformVersionsList()) {
-                if (!wxFileExists(ZVHtmFilePath(game.path, entry->letter, module.kind,
-                                                entry->kinds[kind].version))) {
+                if (!IsKept(ZVHtmFilePath(game.path, entry->letter, module.kind,
+                                          entry->kinds[kind].version))) {
                     return true;
                 }
             }

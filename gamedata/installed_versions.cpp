@@ -114,6 +114,10 @@ void ZVConfiguredGame::RefreshInstalledVersions() {
         if (elevated) {
             if (const ZVIndexedModule* indexed = IndexEntryFor(abbreviation, module, installed)) {
                 installed.version = indexed->version;
+                // A later listing, before any index is fetched, shows what the index vouched for.
+                if (cache)
+                    cache->Remember(file, {installed.digest, wxString::FromAscii(module.entryPoint),
+                                           indexed->version});
             } else if (const ZVVersionCache::Answer* known =
                            cache ? cache->Find(file, installed.digest) : nullptr) {
                 installed.version = known->version;

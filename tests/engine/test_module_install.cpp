@@ -3,13 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
+
+#if !defined(_WIN32)
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "gamedata/global_config.h"
 #include "support/host_names.h"
 #include "support/http_test_server.h"
 #include "support/install_support.h"
+#include "support/pretend_privileges.h"
 #include "support/scoped_config.h"
 #include "support/temp_dir.h"
 #include "updater/game_updater.h"
@@ -405,3 +413,200 @@ TEST_F(ModuleInstallTest, ATwinCopyWithoutBothGamesOrWithoutAPathFails) {
 }
 
 }  // namespace
+
+#if !defined(_WIN32)
+// An account that owns a game folder must not steer an elevated run anywhere else: what stands
+// in place of a module directory, a module or a kept file is neither followed nor used. As root
+// the game folder belongs to the account nobody, as it would on a shared machine.
+class PlantedPathTest : public ModuleInstallTest {
+protected:
+    void SetUp() override {
+        ModuleInstallTest::SetUp();
+        PublishAll();
+        outside.Write("secret", kSecret);
+        chmod((outside / "secret").c_str(), 0600);
+        chmod(outside.path().c_str(), 0700);
+    }
+    // Hands the game folder to another account, when this process may.
+    void GiveAway(const std::string& dir) const {
+        const struct passwd* nobody = getpwnam("nobody");
+        if (geteuid() != 0 || !nobody) return;
+        for (const auto& entry : fs::recursive_directory_iterator(work / dir))
+            lchown(entry.path().c_str(), nobody->pw_uid, nobody->pw_gid);
+        lchown((work / dir).c_str(), nobody->pw_uid, nobody->pw_gid);
+    }
+    // No file under the folder but the planted one holds the secret.
+    bool Leaked(const std::string& folder, const std::string& planted = std::string()) const {
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            if (entry.path() == fs::path(planted)) continue;
+            if (entry.is_regular_file() && !entry.is_symlink() &&
+                ReadFile(entry.path().string()).find(kSecret) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+
+    static constexpr const char* kSecret = "root-only secret";
+    TempDir outside;  // a folder only root may use, beyond every game folder
+};
+
+TEST_F(PlantedPathTest, AnElevatedRunFollowsNothingAndUsesOnlyPlainFiles) {
+    const std::string lib = "." ZV_LIB_EXT;
+    const auto link = [this](const std::string& to, const std::string& at) {
+        fs::create_symlink(to, work / at);
+    };
+    struct Row {
+        const char* name;
+        std::string at;  // below the game folder; the folders before it are made
+        std::function<void(const std::string& at)> plant;
+    };
+    const auto toOutside = [&](const std::string& at) { link(outside.path(), at); };
+    const auto toSecret = [&](const std::string& at) { link(outside / "secret", at); };
+    const auto fifo = [&](const std::string& at) { mkfifo((work / at).c_str(), 0666); };
+    const auto directory = [&](const std::string& at) { work.MakeDir(at); };
+    const auto secondName = [&](const std::string& at) {
+        fs::create_hard_link(outside / "secret", work / at);
+    };
+    const Row rows[] = {
+        {"zv a link", "zv", toOutside},
+        {"zv/htm a link", "zv/htm", toOutside},
+        {"zv/dll a link", "zv/dll", toOutside},
+        {"zv a FIFO", "zv", fifo},
+        {"module a link", "zv/zvcl" + lib, toSecret},
+        {"module a FIFO", "zv/zvcl" + lib, fifo},
+        {"module a directory", "zv/zvag" + lib, directory},
+        {"module of two names", "zv/zvcl" + lib, secondName},
+        {"versioned module a link", "zv/dll/wc001234" + lib, toSecret},
+        {"kept file a link", "zv/htm/wc001234.htm", toSecret},
+        {"kept file a FIFO", "zv/htm/wc001234.htm", fifo},
+        {"kept file a directory", "zv/htm/wa000077.htm", directory},
+        {"kept file of two names", "zv/htm/wc001234.htm", secondName},
+        {"another platform's kept file a link", "zv/htm/lc001100.htm", toSecret},
+    };
+    const ScopedPrivileges rights(ZVPrivileges::Pretend::Elevated);
+    int i = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string dir = "game" + std::to_string(i++) + "/";
+        ZVConfiguredGame* game = AddGame(dir);
+        const std::string parent = fs::path(row.at).parent_path().string();
+        if (!parent.empty()) work.MakeDir(dir + parent);
+        row.plant(dir + row.at);
+        GiveAway(dir);
+        const auto before = fs::file_size(outside / "secret");
+        error = kUntouched;
+
+        EXPECT_EQ(142, Install(game));
+        EXPECT_EQ("ERROR:  The path \"" + work / (dir + row.at) +
+                      "\" is a link or not a plain file, so ZVSetup will not use it.  Please "
+                      "remove it and try again.",
+                  error.ToStdString());
+        EXPECT_EQ(std::vector<std::string>{"secret"}, [&] {
+            std::vector<std::string> names;
+            for (const auto& e : fs::directory_iterator(outside.path()))
+                names.push_back(e.path().filename().string());
+            return names;
+        }()) << "nothing written outside the game folder";
+        EXPECT_EQ(before, fs::file_size(outside / "secret"));
+        EXPECT_EQ(kSecret, outside.Read("secret"));
+        EXPECT_FALSE(Leaked(work / dir, work / (dir + row.at)))
+            << "nothing secret copied into the game folder";
+        EXPECT_TRUE(WorkFilesGone());
+    }
+}
+
+// A twin is no more trusted than a server: what its folder holds is copied only as plain files
+// whose bytes are the indexed modules. Anything else is fetched. Every build, whatever the rights.
+TEST_F(PlantedPathTest, ATwinsFilesAreCopiedOnlyOnceTheirBytesAreChecked) {
+    const std::string lib = "." ZV_LIB_EXT;
+    struct Row {
+        const char* name;
+        std::string file;  // below the twin's folder
+        bool link;         // a link to the root-only secret, else a file of other bytes
+        bool elevated;
+    };
+    const Row rows[] = {
+        {"another platform's kept file linked to a root-only file", "zv/htm/lc001300.htm", true,
+         true},
+        {"another platform's kept file linked, unprivileged", "zv/htm/lc001100.htm", true, false},
+        {"another platform's kept file tampered", "zv/htm/lc001100.htm", false, true},
+        {"the host's kept file tampered", "zv/htm/wc001234.htm", false, false},
+        {"the client module tampered", "zv/zvcl" + lib, false, true},
+        {"the client module linked", "zv/zvcl" + lib, true, false},
+    };
+    // Published at another version too, so that the row's name is one the index names.
+    TestModule renamed = OtherClient();
+    int i = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string tag = std::to_string(i++);
+        const bool other1300 = row.file.find("lc001300") != std::string::npos;
+        renamed.version = other1300 ? 1300 : 1100;
+        Publish(renamed);
+        ZVConfiguredGame* source = AddGame("source" + tag + "/");
+        ASSERT_EQ(0, Install(source));
+        fs::remove(work / ("source" + tag + "/" + row.file));
+        if (row.link) {
+            fs::create_symlink(outside / "secret", work / ("source" + tag + "/" + row.file));
+        } else {
+            work.Write("source" + tag + "/" + row.file, "text where a module should be\n");
+        }
+        GiveAway("source" + tag + "/");
+        ZVConfiguredGame* target = AddGame("target" + tag + "/");
+        target->RefreshInstalledVersions();
+        http.ClearRequests();
+
+        const ScopedPrivileges rights(row.elevated ? ZVPrivileges::Pretend::Elevated
+                                                   : ZVPrivileges::Pretend::Unprivileged);
+        EXPECT_EQ(0, updater.CopyModulesFromTwin(target, source, nullptr, 30, error));
+        EXPECT_FALSE(work.Exists("target" + tag + "/" + row.file)) << "the failed file not copied";
+        EXPECT_TRUE(target->NeedsUpdate());
+        EXPECT_EQ(0, Install(target)) << "fetched, or made from a kept file that was checked";
+        EXPECT_FALSE(target->NeedsUpdate());
+        EXPECT_FALSE(Leaked(work / ("target" + tag + "/")));
+        const std::string published =
+            row.file.find("zv/htm/") == 0
+                ? tree / ("file1/downloads/bf2/" + row.file.substr(7))
+                : std::string();
+        if (!published.empty()) {
+            EXPECT_FALSE(http.RequestedPaths().empty()) << "fetched instead";
+            EXPECT_EQ(ReadFile(published), ReadFile(work / ("target" + tag + "/" + row.file)));
+        }
+    }
+}
+#endif
+
+// Another platform's kept file is never installed here, yet a twin copies it on: it is checked
+// like the host's before it is kept.
+TEST_F(ModuleInstallTest, EveryPlatformsKeptFileIsCheckedBeforeItIsKeptOrReused) {
+    PublishAll();
+    const std::string published = tree / "file1/downloads/bf2/lc001100.htm";
+    const std::string good = ReadFile(published);
+    struct Row {
+        const char* name;
+        bool secondServerGood;
+        int code;
+    };
+    const Row rows[] = {
+        {"a mirror's text is passed over for the next server", true, 0},
+        {"a mirror's text everywhere is not kept", false, 130},
+    };
+    int i = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string dir = "game" + std::to_string(i++) + "/";
+        tree.Write("file1/downloads/bf2/lc001100.htm", "text\n");
+        if (row.secondServerGood) tree.Write("file2/downloads/bf2/lc001100.htm", good);
+        const std::string kept = work / (dir + "zv/htm/lc001100.htm");
+
+        EXPECT_EQ(row.code, Install(AddGame(dir)));
+        if (row.code == 0) {
+            EXPECT_EQ(good, ReadFile(kept));
+        } else {
+            EXPECT_FALSE(fs::exists(kept)) << "nothing kept";
+        }
+        EXPECT_TRUE(WorkFilesGone());
+        fs::remove(tree / "file2/downloads/bf2/lc001100.htm");
+        tree.Write("file1/downloads/bf2/lc001100.htm", good);
+    }
+}

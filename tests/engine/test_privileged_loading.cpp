@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"unprivileged_takes_the_cache", Pretend::Unprivileged, Voucher::Cache, false,
                  1234},
         LoadCase{"elevated_never_loads_it_unvouched", Pretend::Elevated, Voucher::None, false, -1},
-        LoadCase{"elevated_loads_what_the_index_names", Pretend::Elevated, Voucher::Index, true,
+        LoadCase{"elevated_takes_what_the_index_names", Pretend::Elevated, Voucher::Index, false,
                  1234},
         LoadCase{"elevated_wants_both_digests", Pretend::Elevated, Voucher::IndexWholeOnly, false,
                  -1},
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LoadCase>& info) { return info.param.name; });
 // clang-format on
 
-TEST(PrivilegedLoadingTest, WhatAnElevatedRunLoadedIsKeptForTheNextListing) {
+TEST(PrivilegedLoadingTest, WhatAnElevatedRunLearntFromTheIndexIsKeptForTheNextListing) {
     PlantedModule planted;
     planted.Index(wxT('W'), planted.digest, planted.digestFrom2);
     const ScopedPrivileges rights(Pretend::Elevated);
@@ -150,7 +150,7 @@ TEST(PrivilegedLoadingTest, WhatAnElevatedRunLoadedIsKeptForTheNextListing) {
     next->AddConfiguredGame(new ZVConfiguredGame("bf2", wxString::FromUTF8(planted.game)));
     next->configuredGames[0]->RefreshInstalledVersions();
     EXPECT_EQ(next->configuredGames[0]->clientVersion(), 1234);
-    EXPECT_EQ(planted.Loads(), 1);
+    EXPECT_EQ(planted.Loads(), 0);
 }
 
 #if !defined(_WIN32)
