@@ -15,8 +15,10 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +27,7 @@
 #include "base/file_replacement.h"
 #include "base/folder_lock.h"
 #include "support/host_names.h"
+#include "support/pretend_privileges.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -314,6 +317,82 @@ TEST(FolderLockTest, AsRootOnlyRootsOwnFileIsTaken) {
     EXPECT_EQ(lock.Acquire(wxString::FromUTF8(dir / "zvsetup.lock")),
               ZVFolderLock::Outcome::Acquired);
     EXPECT_EQ(fs::status(dir / "zvsetup.lock").permissions() & fs::perms::all, fs::perms(0666));
+}
+
+// An elevated run keeps the lock to itself: a lock file others could open (an older version's,
+// mode 0666) might already be open in another account's process holding a shared lock, which
+// would stop every run while the unit reports success; it is replaced by a file of root's alone.
+// A working folder another account can change is refused outright.
+TEST(FolderLockTest, AnElevatedRunKeepsTheLockToItself) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root: another account holds the old lock file";
+    const struct passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    struct Row {
+        const char* name;
+        mode_t folderMode;
+        bool oldSharedFile;  // a 0666 file another account holds a shared lock on
+        ZVPrivileges::Pretend rights;
+        ZVFolderLock::Outcome outcome;
+        fs::perms fileMode;
+    };
+    using ZVPrivileges::Pretend;
+    const Row rows[] = {
+        {"a private folder", 0755, false, Pretend::Elevated, ZVFolderLock::Outcome::Acquired,
+         fs::perms(0600)},
+        {"an old shared file held by another account", 0755, true, Pretend::Elevated,
+         ZVFolderLock::Outcome::Acquired, fs::perms(0600)},
+        {"a folder writable by its group", 0775, false, Pretend::Elevated,
+         ZVFolderLock::Outcome::Failed, fs::perms::none},
+        {"a folder writable by everyone", 01777, false, Pretend::Elevated,
+         ZVFolderLock::Outcome::Failed, fs::perms::none},
+        {"unprivileged, a folder writable by everyone", 0777, true, Pretend::Unprivileged,
+         ZVFolderLock::Outcome::HeldByAnother, fs::perms(0666)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        ASSERT_EQ(chmod(dir.path().c_str(), row.folderMode), 0);
+        const std::string file = dir / "zvsetup.lock";
+        pid_t holder = -1;
+        if (row.oldSharedFile) {
+            dir.Write("zvsetup.lock", "");
+            ASSERT_EQ(chmod(file.c_str(), 0666), 0);
+            int ready[2];
+            ASSERT_EQ(pipe(ready), 0);
+            holder = fork();
+            ASSERT_GE(holder, 0);
+            if (holder == 0) {
+                // Opened for reading while everyone could, then the rights given up: what any
+                // account could have done with the old file.
+                const int fd = open(file.c_str(), O_RDONLY);
+                const bool held = fd >= 0 && flock(fd, LOCK_SH) == 0 &&
+                                  setgid(nobody->pw_gid) == 0 && setuid(nobody->pw_uid) == 0;
+                const char answer = held ? 'y' : 'n';
+                if (write(ready[1], &answer, 1) != 1) _exit(1);
+                pause();
+                _exit(0);
+            }
+            close(ready[1]);
+            char answer = 0;
+            ASSERT_EQ(read(ready[0], &answer, 1), 1);
+            close(ready[0]);
+            ASSERT_EQ(answer, 'y');
+        }
+        {
+            const ScopedPrivileges rights(row.rights);
+            ZVFolderLock lock;
+            EXPECT_EQ(lock.Acquire(wxString::FromUTF8(file)), row.outcome);
+        }
+        if (row.fileMode == fs::perms::none) {
+            EXPECT_FALSE(dir.Exists("zvsetup.lock")) << "nothing made in a folder refused";
+        } else {
+            EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, row.fileMode);
+        }
+        if (holder > 0) {
+            kill(holder, SIGKILL);
+            waitpid(holder, nullptr, 0);
+        }
+    }
 }
 
 // A killed holder leaves the file behind but never the lock.

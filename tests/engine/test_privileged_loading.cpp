@@ -153,6 +153,37 @@ TEST(PrivilegedLoadingTest, WhatAnElevatedRunLearntFromTheIndexIsKeptForTheNextL
     EXPECT_EQ(planted.Loads(), 0);
 }
 
+// A module renamed over the one being digested, the moment after it was opened: what was
+// digested is not what the name now holds, so nothing vouches for the name. No library is loaded,
+// and the module counts as unknown, so the update replaces it.
+TEST(PrivilegedLoadingTest, AModuleSwappedAfterItsDigestIsNeitherLoadedNorTrusted) {
+    PlantedModule planted;
+    // The index vouches for the genuine module, which stands in place until the swap.
+    const std::string genuine = std::string(ZV_TEST_MODULE_DIR) + "/zvmod_cb." ZV_LIB_EXT;
+    const std::string swap = planted.work / "swap";
+    fs::copy_file(planted.File(), swap);
+    fs::copy_file(genuine, planted.File(), fs::copy_options::overwrite_existing);
+    wxString whole, from2;
+    ZVMd5().FileDigests(wxString::FromUTF8(planted.File()), whole, from2);
+    planted.Index(wxT('W'), whole, from2);
+    static std::string swapFrom, swapTo;
+    static int opens = 0;
+    swapFrom = swap;
+    swapTo = planted.File();
+    opens = 0;
+    ZVSetModuleOpenHook([](const wxString&) {
+        if (opens++ == 0) fs::rename(swapFrom, swapTo);
+    });
+    const ScopedPrivileges rights(Pretend::Elevated);
+    const unsigned long loads = ZVModuleLoadsSoFar();
+    EXPECT_EQ(planted.Refresh(), -1);
+    ZVSetModuleOpenHook(nullptr);
+    EXPECT_GE(opens, 1);
+    EXPECT_EQ(ZVModuleLoadsSoFar(), loads);
+    EXPECT_EQ(planted.Loads(), 0);
+    EXPECT_TRUE(planted.config->configuredGames[0]->ClientNeedsUpdate());
+}
+
 #if !defined(_WIN32)
 // A cache another account could have written vouches for nothing in an elevated process (an
 // unprivileged one reads it as before), and is written anew as this process's own.
