@@ -20,11 +20,15 @@ public:
     // Takes the lock on the file (created when missing) without waiting. Failed: the file cannot
     // be created or locked at all (a read-only folder), or what has the name is not a plain file
     // of one name (a link, a directory, a second name of another file; as root, a file root does
-    // not own). Callers then touch nothing and end: running unguarded could spoil a holder's work.
+    // not own). With elevated rights also: a working folder another account can change, and a lock
+    // file others could open that is held (an older version's, which any account may hold).
+    // Callers then touch nothing and end: running unguarded could spoil a holder's work.
     Outcome Acquire(const wxString& lockFile);
     void Release();
 
 private:
     // A file descriptor off Windows, a HANDLE on Windows; -1 / null when not held.
     std::intptr_t m_handle = -1;
+    // An elevated run that replaced a lock file others could open keeps the old one locked too.
+    std::intptr_t m_previous = -1;
 };

@@ -37,6 +37,32 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 
 ZVFolderLock::~ZVFolderLock() { Release(); }
 
+namespace {
+
+// Takes the lock on an elevated run's own new file and puts it in the place of the lock file.
+// The lock on the old file is kept too: a run that opened the old one before the move still
+// finds it held.
+int ReplaceWithPrivateFile(const wxString& lockFile) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const wxString name = lockFile + wxString::Format(wxT(".zvnew%d"), attempt);
+        const int fd = open(name.fn_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return -1;
+        }
+        if (fchmod(fd, 0600) == 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            rename(name.fn_str(), lockFile.fn_str()) == 0) {
+            return fd;
+        }
+        unlink(name.fn_str());
+        close(fd);
+        return -1;
+    }
+    return -1;
+}
+
+}  // namespace
+
 ZVFolderLock::Outcome ZVFolderLock::Acquire(const wxString& lockFile) {
     Release();
     const bool elevated = ZVPrivileges::IsElevated();
@@ -56,16 +82,7 @@ ZVFolderLock::Outcome ZVFolderLock::Acquire(const wxString& lockFile) {
             close(fd);
             return Outcome::Failed;
         }
-        if (elevated && (info.st_mode & 077) != 0) {
-            // A file others could open (an older version's) may already be open in another
-            // account's process, whose lock on it would outlast any change of mode: a new file
-            // takes its place. Only the very file examined is removed.
-            struct stat named;
-            if (lstat(lockFile.fn_str(), &named) == 0 && SameFile(info, named))
-                unlink(lockFile.fn_str());
-            close(fd);
-            continue;
-        }
+        const bool shared = (info.st_mode & 077) != 0;
         // The creator's umask would otherwise lock other accounts out. The descriptor is the
         // file itself, never a link's target; a file of another account's keeps its mode.
         if (!elevated && info.st_uid == geteuid() && (info.st_mode & 07777) != 0666)
@@ -76,7 +93,22 @@ ZVFolderLock::Outcome ZVFolderLock::Acquire(const wxString& lockFile) {
         if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const bool held = errno == EWOULDBLOCK;
             close(fd);
+            // A file others could open (an older version's) may be held by any account, for as
+            // long as it likes: an elevated run does not take that for another run's work.
+            if (elevated && shared) return Outcome::Failed;
             return held ? Outcome::HeldByAnother : Outcome::Failed;
+        }
+        if (elevated && shared) {
+            // Others may still have the old file open, and could lock it again once this run
+            // ends: a file of this run's alone takes its name.
+            const int own = ReplaceWithPrivateFile(lockFile);
+            if (own < 0) {
+                close(fd);
+                return Outcome::Failed;
+            }
+            m_previous = fd;
+            m_handle = own;
+            return Outcome::Acquired;
         }
         // A lock on a file that no longer has the name excludes nobody: another elevated run
         // replaced it meanwhile.
@@ -92,6 +124,8 @@ ZVFolderLock::Outcome ZVFolderLock::Acquire(const wxString& lockFile) {
 }
 
 void ZVFolderLock::Release() {
+    if (m_previous >= 0) close(static_cast<int>(m_previous));
+    m_previous = -1;
     if (m_handle < 0) return;
     close(static_cast<int>(m_handle));
     m_handle = -1;

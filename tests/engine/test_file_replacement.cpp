@@ -320,9 +320,10 @@ TEST(FolderLockTest, AsRootOnlyRootsOwnFileIsTaken) {
 }
 
 // An elevated run keeps the lock to itself: a lock file others could open (an older version's,
-// mode 0666) might already be open in another account's process holding a shared lock, which
-// would stop every run while the unit reports success; it is replaced by a file of root's alone.
-// A working folder another account can change is refused outright.
+// mode 0666) may be held by any account, which would stop every run while the unit reports
+// success. Held, it is refused; free, a file of root's alone takes its place, so that nobody who
+// opened the old one can hold the next run off. A working folder another account can change is
+// refused outright.
 TEST(FolderLockTest, AnElevatedRunKeepsTheLockToItself) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root: another account holds the old lock file";
     const struct passwd* nobody = getpwnam("nobody");
@@ -330,22 +331,25 @@ TEST(FolderLockTest, AnElevatedRunKeepsTheLockToItself) {
     struct Row {
         const char* name;
         mode_t folderMode;
-        bool oldSharedFile;  // a 0666 file another account holds a shared lock on
+        bool oldSharedFile;  // a 0666 file
+        bool held;           // another account holds a shared lock on it
         ZVPrivileges::Pretend rights;
         ZVFolderLock::Outcome outcome;
         fs::perms fileMode;
     };
     using ZVPrivileges::Pretend;
     const Row rows[] = {
-        {"a private folder", 0755, false, Pretend::Elevated, ZVFolderLock::Outcome::Acquired,
-         fs::perms(0600)},
-        {"an old shared file held by another account", 0755, true, Pretend::Elevated,
+        {"a private folder", 0755, false, false, Pretend::Elevated,
          ZVFolderLock::Outcome::Acquired, fs::perms(0600)},
-        {"a folder writable by its group", 0775, false, Pretend::Elevated,
+        {"an old shared file, free", 0755, true, false, Pretend::Elevated,
+         ZVFolderLock::Outcome::Acquired, fs::perms(0600)},
+        {"an old shared file held by another account", 0755, true, true, Pretend::Elevated,
+         ZVFolderLock::Outcome::Failed, fs::perms(0666)},
+        {"a folder writable by its group", 0775, false, false, Pretend::Elevated,
          ZVFolderLock::Outcome::Failed, fs::perms::none},
-        {"a folder writable by everyone", 01777, false, Pretend::Elevated,
+        {"a folder writable by everyone", 01777, false, false, Pretend::Elevated,
          ZVFolderLock::Outcome::Failed, fs::perms::none},
-        {"unprivileged, a folder writable by everyone", 0777, true, Pretend::Unprivileged,
+        {"unprivileged, a folder writable by everyone", 0777, true, true, Pretend::Unprivileged,
          ZVFolderLock::Outcome::HeldByAnother, fs::perms(0666)},
     };
     for (const Row& row : rows) {
@@ -357,6 +361,8 @@ TEST(FolderLockTest, AnElevatedRunKeepsTheLockToItself) {
         if (row.oldSharedFile) {
             dir.Write("zvsetup.lock", "");
             ASSERT_EQ(chmod(file.c_str(), 0666), 0);
+        }
+        if (row.held) {
             int ready[2];
             ASSERT_EQ(pipe(ready), 0);
             holder = fork();
@@ -382,6 +388,14 @@ TEST(FolderLockTest, AnElevatedRunKeepsTheLockToItself) {
             const ScopedPrivileges rights(row.rights);
             ZVFolderLock lock;
             EXPECT_EQ(lock.Acquire(wxString::FromUTF8(file)), row.outcome);
+            if (row.outcome == ZVFolderLock::Outcome::Acquired) {
+                ZVFolderLock second;
+                EXPECT_EQ(second.Acquire(wxString::FromUTF8(file)),
+                          ZVFolderLock::Outcome::HeldByAnother);
+            }
+        }
+        if (row.outcome == ZVFolderLock::Outcome::Acquired) {
+            EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"zvsetup.lock"});
         }
         if (row.fileMode == fs::perms::none) {
             EXPECT_FALSE(dir.Exists("zvsetup.lock")) << "nothing made in a folder refused";

@@ -14,11 +14,17 @@
 #include <utility>
 #include <vector>
 
+#if !defined(_WIN32)
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
 #include "gamedata/global_config.h"
 #include "support/host_names.h"
 #include "support/http_test_server.h"
 #include "support/install_support.h"
 #include "support/nginx_fixture.h"
+#include "support/pretend_privileges.h"
 #include "support/publish_tool.h"
 #include "support/scoped_config.h"
 #include "support/temp_dir.h"
@@ -262,6 +268,40 @@ TEST(UpdateRunEndToEnd, OneRunInstallsEverythingTheNextFindsNothingAndALostModul
     EXPECT_EQ(0, world.Run()) << world.error;
     EXPECT_EQ(Digest(HostClient().file), Digest(world.work / "first/zv/zvcl." ZV_LIB_EXT));
     EXPECT_EQ(requests, nginx.AccessLog().size());
+}
+
+// Run as root over game folders that belong to another account: everything is installed and
+// verified by its digests, and not one module is loaded to ask its version.
+TEST(UpdateRunEndToEnd, AnElevatedRunInstallsAndVerifiesWithoutLoadingAModule) {
+    RunWorld world;
+    const std::string tree = world.served / "tree/";
+    PublishTree(Manifest(), tree);
+    NginxServer nginx(tree);
+    if (IsSkipped()) return;  // no nginx in the Windows build
+    nginx.UseForEngine();
+    ZVConfiguredGame* first = world.Configure("bf2", "first/");
+    ZVConfiguredGame* twin = world.Configure("bf2", "twin/");
+#if !defined(_WIN32)
+    if (const struct passwd* nobody = geteuid() == 0 ? getpwnam("nobody") : nullptr) {
+        for (const char* dir : {"first/", "twin/"})
+            ASSERT_EQ(0, chown((world.work / dir).c_str(), nobody->pw_uid, nobody->pw_gid));
+    }
+#endif
+    const ScopedPrivileges rights(ZVPrivileges::Pretend::Elevated);
+    const unsigned long loads = ZVModuleLoadsSoFar();
+
+    ASSERT_EQ(0, world.Run()) << world.error;
+    for (const char* dir : {"first/", "twin/"}) {
+        ExpectInstalled(world.work, dir, tree, "bf2", {HostClient(), HostAgent(), HostServer()},
+                        {OtherClient(), OtherAgent(), OtherServer()});
+    }
+    for (ZVConfiguredGame* game : {first, twin}) {
+        game->RefreshInstalledVersions();
+        EXPECT_EQ(1234, game->clientVersion());
+        EXPECT_FALSE(game->NeedsUpdate());
+    }
+    EXPECT_EQ(2, world.Run());
+    EXPECT_EQ(loads, ZVModuleLoadsSoFar());
 }
 
 TEST(UpdateRunEndToEnd, ALowerCaseDigestInTheIndexGives130AndInstallsNothingOfThatModule) {

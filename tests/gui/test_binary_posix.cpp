@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "base/folder_lock.h"
+#include "support/pretend_privileges.h"
 #include "support/http_test_server.h"
 #include "support/publish_tool.h"
 #include "support/temp_dir.h"
@@ -173,6 +174,10 @@ TEST_F(BinaryTest, HelpPrintsUsageAndEndsWithZero) {
 TEST_F(BinaryTest, ASecondProgramInTheSameFolderIsTurnedAway) {
     std::ofstream(dir / "zvgame.htm") << "<p> game et \"Harbor Siege\"\n<p> game_os et W\n";
     std::ofstream(dir / "zvuser.htm") << "<p> game et " << dir.path() << "\n";
+    // The holder takes the lock as the program would with the same rights: as root, a file of
+    // root's alone, which the program finds held rather than open to anyone.
+    const ScopedPrivileges rights(geteuid() == 0 ? ZVPrivileges::Pretend::Elevated
+                                                 : ZVPrivileges::Pretend::Unprivileged);
     ZVFolderLock elsewhere;
     ASSERT_EQ(elsewhere.Acquire(wxString::FromUTF8(work / "zvsetup.lock")),
               ZVFolderLock::Outcome::Acquired);
