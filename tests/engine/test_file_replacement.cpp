@@ -14,6 +14,8 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+// After windows.h, which it needs.
+#include <aclapi.h>
 #else
 #include <fcntl.h>
 #include <pwd.h>
@@ -409,6 +411,50 @@ TEST(FolderLockTest, AnElevatedRunKeepsTheLockToItself) {
     }
 }
 
+#endif
+
+#if defined(_WIN32)
+// An elevated run refuses a working folder whose access list lets an ordinary account write:
+// that account could plant the lock, the version cache or the release floor.
+TEST(FolderLockTest, AnElevatedRunRefusesAFolderUsersMayWrite) {
+    TempDir open;
+    SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+    PSID users = nullptr;
+    ASSERT_TRUE(AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_USERS,
+                                         0, 0, 0, 0, 0, 0, &users));
+    EXPLICIT_ACCESSW entry = {};
+    entry.grfAccessPermissions = FILE_GENERIC_READ | FILE_GENERIC_WRITE;
+    entry.grfAccessMode = GRANT_ACCESS;
+    entry.grfInheritance = SUB_CONTAINERS_AND_OBJECTS_INHERIT;
+    entry.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+    entry.Trustee.TrusteeType = TRUSTEE_IS_GROUP;
+    entry.Trustee.ptstrName = static_cast<LPWSTR>(users);
+    std::wstring folder = wxString::FromUTF8(open.path()).ToStdWstring();
+    PACL old = nullptr, widened = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_EQ(GetNamedSecurityInfoW(folder.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                    nullptr, nullptr, &old, nullptr, &descriptor),
+              ERROR_SUCCESS);
+    ASSERT_EQ(SetEntriesInAclW(1, &entry, old, &widened), ERROR_SUCCESS);
+    ASSERT_EQ(SetNamedSecurityInfoW(&folder[0], SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                    nullptr, nullptr, widened, nullptr),
+              ERROR_SUCCESS);
+    LocalFree(widened);
+    LocalFree(descriptor);
+    FreeSid(users);
+
+    TempDir closed;
+    const ScopedPrivileges rights(ZVPrivileges::Pretend::Elevated);
+    ZVFolderLock lock;
+    EXPECT_EQ(lock.Acquire(wxString::FromUTF8(open / "zvsetup.lock")),
+              ZVFolderLock::Outcome::Failed);
+    EXPECT_FALSE(open.Exists("zvsetup.lock"));
+    EXPECT_EQ(lock.Acquire(wxString::FromUTF8(closed / "zvsetup.lock")),
+              ZVFolderLock::Outcome::Acquired);
+}
+#endif
+
+#if !defined(_WIN32)
 // A killed holder leaves the file behind but never the lock.
 TEST(FolderLockTest, AKilledHolderLeavesNothingHeld) {
     TempDir dir;
