@@ -18,7 +18,7 @@ DWORD OpenFlags(bool strict) {
 ZVEntry EntryOfError() {
     const DWORD error = GetLastError();
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ZVEntry::Missing
-                                                                           : ZVEntry::Failed;
+                                                                          : ZVEntry::Failed;
 }
 
 // Examines the open handle: a regular disk file, or a directory where one is wanted, and under
@@ -58,9 +58,9 @@ bool ZVDirectoryHandle::OpenPath(const wxString& path, bool strict) {
     const wxString where = path.empty() ? wxString(wxT(".")) : path;
     // Held without sharing delete: while the run works inside, the directory cannot be renamed
     // or removed and another put in its place.
-    const HANDLE handle = CreateFileW(where.wc_str(), FILE_READ_ATTRIBUTES,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle =
+        CreateFileW(where.wc_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return false;
     if (EntryOfHandle(handle, false, true) != ZVEntry::Plain) {
         CloseHandle(handle);
@@ -133,10 +133,9 @@ ZVEntry ZVDirectoryHandle::OpenForReading(const wxString& name, wxFile& file) co
 
 bool ZVDirectoryHandle::StillNames(const wxString& name, const wxFile& file) const {
     if (!file.IsOpened()) return false;
-    const HANDLE named = CreateFileW(PathOf(name).wc_str(), FILE_READ_ATTRIBUTES, kShareAll,
-                                     nullptr, OPEN_EXISTING,
-                                     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                                     nullptr);
+    const HANDLE named =
+        CreateFileW(PathOf(name).wc_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (named == INVALID_HANDLE_VALUE) return false;
     const bool same = SameFile(reinterpret_cast<HANDLE>(_get_osfhandle(file.fd())), named);
     CloseHandle(named);
@@ -162,9 +161,9 @@ wxArrayString ZVDirectoryHandle::FileNames(const wxString& prefix) const {
 }
 
 int ZVDirectoryHandle::CreateNew(const wxString& name) const {
-    const HANDLE handle = CreateFileW(PathOf(name).wc_str(), GENERIC_READ | GENERIC_WRITE, 0,
-                                      nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const HANDLE handle =
+        CreateFileW(PathOf(name).wc_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return -1;
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR | _O_BINARY);
     if (fd < 0) CloseHandle(handle);

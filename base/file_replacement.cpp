@@ -85,9 +85,8 @@ bool ZVFileReplacement::Open() {
     m_failed = false;
     m_position = m_size = 0;
     if (!CreateTemporary()) return false;
-    const bool permissions =
-        m_directory ? m_directory->CopyPermissions(m_name, m_file.fd())
-                    : ZVDurable::CopyPermissions(m_target, m_file.fd());
+    const bool permissions = m_directory ? m_directory->CopyPermissions(m_name, m_file.fd())
+                                         : ZVDurable::CopyPermissions(m_target, m_file.fd());
     if (!permissions) {
         Discard();
         return false;
@@ -143,7 +142,8 @@ void ZVFileReplacement::RemoveLeftovers() {
     }
     const std::set<wxString>& live = LiveTemporaries();
     for (const wxString& name : m_directory->FileNames(m_name + kTemporaryMark)) {
-        if (IsTemporaryName(name, m_name) && live.count(AbsolutePath(m_directory->PathOf(name))) == 0)
+        if (IsTemporaryName(name, m_name) &&
+            live.count(AbsolutePath(m_directory->PathOf(name))) == 0)
             m_directory->Remove(name);
     }
 }

@@ -22,8 +22,9 @@ bool IsPlainLockFile(HANDLE file) {
 
 // Whether the entry's account is one an elevated run trusts with its working folder anyway.
 bool IsTrustedWriter(PSID sid, PSID owner) {
-    if (IsWellKnownSid(sid, WinBuiltinAdministratorsSid) || IsWellKnownSid(sid, WinLocalSystemSid) ||
-        IsWellKnownSid(sid, WinCreatorOwnerSid) || (owner && EqualSid(sid, owner))) {
+    if (IsWellKnownSid(sid, WinBuiltinAdministratorsSid) ||
+        IsWellKnownSid(sid, WinLocalSystemSid) || IsWellKnownSid(sid, WinCreatorOwnerSid) ||
+        (owner && EqualSid(sid, owner))) {
         return true;
     }
     // TrustedInstaller owns the system's own folders.

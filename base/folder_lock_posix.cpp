@@ -45,7 +45,8 @@ namespace {
 int ReplaceWithPrivateFile(const wxString& lockFile) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const wxString name = lockFile + wxString::Format(wxT(".zvnew%d"), attempt);
-        const int fd = open(name.fn_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int fd =
+            open(name.fn_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST) continue;
             return -1;
@@ -73,8 +74,9 @@ ZVFolderLock::Outcome ZVFolderLock::Acquire(const wxString& lockFile) {
     // FIFO planted in its place must not hold the open.
     const mode_t mode = elevated ? 0600 : 0666;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const int fd = open(lockFile.fn_str(),
-                            O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, mode);
+        const int fd =
+            open(lockFile.fn_str(),
+                 O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, mode);
         if (fd < 0) return Outcome::Failed;
         struct stat info;
         if (fstat(fd, &info) != 0 || !IsPlainLockFile(info) ||

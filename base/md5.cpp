@@ -219,7 +219,7 @@ bool ReadOpenFile(wxFile& file, std::uint32_t offset, Md5Context& whole, Md5Cont
 
 bool ReadFile(const wxString& path, std::uint32_t offset, Md5Context& whole, Md5Context* fromNext) {
     if (!wxFileExists(path)) return false;  // also false for a directory
-    wxFile file;  // closes itself on every way out
+    wxFile file;                            // closes itself on every way out
     return file.Open(path, wxFile::read) && ReadOpenFile(file, offset, whole, fromNext);
 }
 

@@ -125,8 +125,8 @@ void ZVConfiguredGame::RefreshInstalledVersions() {
             continue;
         }
         // Only a file that could be digested and answered before is taken on trust.
-        if (const ZVVersionCache::Answer* known = cache ? cache->Find(file, installed.digest)
-                                                        : nullptr) {
+        if (const ZVVersionCache::Answer* known =
+                cache ? cache->Find(file, installed.digest) : nullptr) {
             installed.version = known->version;
             continue;
         }

@@ -154,7 +154,8 @@ int CopyToWorkFile(const ZVDirectoryHandle& folder, const wxString& name, const 
                    wxString& error) {
     wxFile source;
     const ZVEntry entry = folder.OpenForReading(name, source);
-    if (entry == ZVEntry::Plain) return ZVReplaceFileWithCopy(source, work) ? ZV_OK : ZV_FILE_MISSING;
+    if (entry == ZVEntry::Plain)
+        return ZVReplaceFileWithCopy(source, work) ? ZV_OK : ZV_FILE_MISSING;
     if (entry != ZVEntry::NotPlain || !folder.IsStrict()) return ZV_FILE_MISSING;
     error = ZVInstallText::NotPlainFile(folder.PathOf(name));
     return ZV_NOT_PLAIN_FILE;
@@ -209,9 +210,9 @@ struct KindJob {
           callback(callback),
           step(step),
           version(ZVKindVersion(record, plan.kind)),
-          candidates(ZVGameUpdater::FileServerUrls(wxT("downloads/") + game.abbreviation +
-                                                   wxT("/") +
-                                                   KeptFileName(record.letter, plan.kind, version))),
+          candidates(
+              ZVGameUpdater::FileServerUrls(wxT("downloads/") + game.abbreviation + wxT("/") +
+                                            KeptFileName(record.letter, plan.kind, version))),
           keptName(KeptFileName(record.letter, plan.kind, version)),
           libraryName(LibraryFileName(record.letter, plan.kind, version)),
           library(folders.dll.PathOf(libraryName)) {}
@@ -310,10 +311,9 @@ int InstallCopies(const KindJob& job, wxString& error) {
             error);
         if (result != ZV_OK) return result;
     }
-    const int result =
-        InstallWorkFile(ZVInstallText::kWorkBin, job.folders.dll, job.libraryName,
-                        job.plan.libraryFailure,
-                        ZVInstallText::CopyFailed(ZVInstallText::kWorkBin, job.library), error);
+    const int result = InstallWorkFile(
+        ZVInstallText::kWorkBin, job.folders.dll, job.libraryName, job.plan.libraryFailure,
+        ZVInstallText::CopyFailed(ZVInstallText::kWorkBin, job.library), error);
     if (result != ZV_OK) return result;
     ZVRemoveFileIfPresent(ZVInstallText::kWorkBin);
     return ZV_OK;
@@ -324,7 +324,8 @@ int KeepEncodedFile(const KindJob& job, wxString& error) {
         wxString keepError = error;
         const int kept = InstallWorkFile(
             ZVInstallText::kWorkHtm, job.folders.htm, job.keptName, job.plan.keepFailure,
-            ZVInstallText::CopyFailed(ZVInstallText::kWorkHtm, job.folders.htm.PathOf(job.keptName)),
+            ZVInstallText::CopyFailed(ZVInstallText::kWorkHtm,
+                                      job.folders.htm.PathOf(job.keptName)),
             keepError);
         // The server's kept file is not checked: its failure alone does not end the step.
         if (kept == ZV_NOT_PLAIN_FILE || (kept != ZV_OK && job.plan.keepFailure)) {
@@ -398,9 +399,9 @@ void CopyKeptAndVersionedFiles(TwinCopy& copy, const ZVSupportedGame& supported,
         const ZVModuleIndex installed[] = {ZV_MODULE_CLIENT, ZV_MODULE_AGENT, ZV_MODULE_SERVER};
         for (const ZVModuleIndex index : installed) {
             const ZVModuleFile& module = ZVModuleFiles()[index];
-            copy.Module(record, module, to.dll,
-                        LibraryFileName(record.letter, module.kind,
-                                        ZVKindVersion(record, module.kind)));
+            copy.Module(
+                record, module, to.dll,
+                LibraryFileName(record.letter, module.kind, ZVKindVersion(record, module.kind)));
         }
     }
 }

@@ -341,8 +341,8 @@ TEST(FolderLockTest, AnElevatedRunKeepsTheLockToItself) {
     };
     using ZVPrivileges::Pretend;
     const Row rows[] = {
-        {"a private folder", 0755, false, false, Pretend::Elevated,
-         ZVFolderLock::Outcome::Acquired, fs::perms(0600)},
+        {"a private folder", 0755, false, false, Pretend::Elevated, ZVFolderLock::Outcome::Acquired,
+         fs::perms(0600)},
         {"an old shared file, free", 0755, true, false, Pretend::Elevated,
          ZVFolderLock::Outcome::Acquired, fs::perms(0600)},
         {"an old shared file held by another account", 0755, true, true, Pretend::Elevated,
@@ -420,8 +420,8 @@ TEST(FolderLockTest, AnElevatedRunRefusesAFolderUsersMayWrite) {
     TempDir open;
     SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
     PSID users = nullptr;
-    ASSERT_TRUE(AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_USERS,
-                                         0, 0, 0, 0, 0, 0, &users));
+    ASSERT_TRUE(AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID,
+                                         DOMAIN_ALIAS_RID_USERS, 0, 0, 0, 0, 0, 0, &users));
     EXPLICIT_ACCESSW entry = {};
     entry.grfAccessPermissions = FILE_GENERIC_READ | FILE_GENERIC_WRITE;
     entry.grfAccessMode = GRANT_ACCESS;
@@ -436,8 +436,8 @@ TEST(FolderLockTest, AnElevatedRunRefusesAFolderUsersMayWrite) {
                                     nullptr, nullptr, &old, nullptr, &descriptor),
               ERROR_SUCCESS);
     ASSERT_EQ(SetEntriesInAclW(1, &entry, old, &widened), ERROR_SUCCESS);
-    ASSERT_EQ(SetNamedSecurityInfoW(&folder[0], SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
-                                    nullptr, nullptr, widened, nullptr),
+    ASSERT_EQ(SetNamedSecurityInfoW(&folder[0], SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                    nullptr, widened, nullptr),
               ERROR_SUCCESS);
     LocalFree(widened);
     LocalFree(descriptor);

@@ -564,10 +564,9 @@ TEST_F(PlantedPathTest, ATwinsFilesAreCopiedOnlyOnceTheirBytesAreChecked) {
         EXPECT_EQ(0, Install(target)) << "fetched, or made from a kept file that was checked";
         EXPECT_FALSE(target->NeedsUpdate());
         EXPECT_FALSE(Leaked(work / ("target" + tag + "/")));
-        const std::string published =
-            row.file.find("zv/htm/") == 0
-                ? tree / ("file1/downloads/bf2/" + row.file.substr(7))
-                : std::string();
+        const std::string published = row.file.find("zv/htm/") == 0
+                                          ? tree / ("file1/downloads/bf2/" + row.file.substr(7))
+                                          : std::string();
         if (!published.empty()) {
             EXPECT_FALSE(http.RequestedPaths().empty()) << "fetched instead";
             EXPECT_EQ(ReadFile(published), ReadFile(work / ("target" + tag + "/" + row.file)));

@@ -21,8 +21,8 @@
 #include <gtest/gtest.h>
 
 #include "base/folder_lock.h"
-#include "support/pretend_privileges.h"
 #include "support/http_test_server.h"
+#include "support/pretend_privileges.h"
 #include "support/publish_tool.h"
 #include "support/temp_dir.h"
 
