@@ -56,10 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                             wxT("http://127.0.0.1/downloads/zvgame.htm"), accepted, error);
     if (!ZVIsResult(result)) std::abort();
     const int64_t furthest = kNow + ZVSignedFile::kMaxDaysAhead * 86400;
-    if (result == ZV_OK &&
-        (accepted.path != expectation.path || accepted.expires <= kNow ||
-         accepted.expires > furthest || accepted.release < kFloor ||
-         accepted.release > ZVSignature::kMaxRelease))
+    if (result == ZV_OK && (accepted.path != expectation.path || accepted.expires <= kNow ||
+                            accepted.expires > furthest || accepted.release < kFloor ||
+                            accepted.release > ZVSignature::kMaxRelease))
         std::abort();
     if (result != ZV_OK && error.empty()) std::abort();
     // Signature and path alone decide whether a kept file may still be read; a fresh one whose
