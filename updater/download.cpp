@@ -273,11 +273,6 @@ int ZVGameUpdater::FetchFirstAcceptable(const wxArrayString* candidates,
         keepGoing = [this, asked] { return asked(static_cast<int>(GetProgress()), wxString()); };
     }
     for (const wxString& candidate : *candidates) {
-        // A signal that broke the last candidate's wait left it looking like a failed server.
-        if (!m_triedUrl.empty() && keepGoing && !keepGoing()) {
-            error = ZVTransferText::kCanceled;
-            return ZV_CANCELLED;
-        }
         ZVHttpClient client;
         lastStatus =
             client.Open(candidate, proxy, userAgent, ZVPacing::ServerTimeoutSeconds(), keepGoing);
