@@ -231,6 +231,12 @@ int TakeBody(ZVGameUpdater& updater, ZVHttpClient& client, const wxString& url,
     return rules.accept(url, error);
 }
 
+// A signal (the console's interrupt) that breaks a long wait makes the candidate look like a
+// server that went away: after such a wait the run is asked once more before the next candidate.
+bool StoppedAfterWaiting(const ZVHttpClient& client, const ZVKeepGoing& keepGoing) {
+    return keepGoing && client.KeptWaiting() && !keepGoing();
+}
+
 // Failures that are no server's doing: trying another one would not help.
 bool EndsTheDownload(int result) { return result == ZV_CANCELLED || result == ZV_CANNOT_WRITE; }
 
@@ -278,7 +284,7 @@ int ZVGameUpdater::FetchFirstAcceptable(const wxArrayString* candidates,
             client.Open(candidate, proxy, userAgent, ZVPacing::ServerTimeoutSeconds(), keepGoing);
         anyAnswered = anyAnswered || client.Answered();
         m_triedUrl = candidate;
-        if (client.Cancelled()) {
+        if (client.Cancelled() || (lastStatus != 200 && StoppedAfterWaiting(client, keepGoing))) {
             error = ZVTransferText::kCanceled;
             return ZV_CANCELLED;
         }
@@ -293,7 +299,7 @@ int ZVGameUpdater::FetchFirstAcceptable(const wxArrayString* candidates,
             m_lastUrl = candidate;
             return ZV_OK;
         }
-        if (client.Cancelled()) {
+        if (client.Cancelled() || StoppedAfterWaiting(client, keepGoing)) {
             error = ZVTransferText::kCanceled;
             return ZV_CANCELLED;
         }

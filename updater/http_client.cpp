@@ -41,9 +41,12 @@ ZVWaitEnd WaitOn(wxSocketBase& socket, bool connecting, ZVHttpClient::Waits& wai
     const long long limit = static_cast<long long>(waits.timeoutSeconds) * 1000;
     for (long long waited = 0; waited < limit; waited += kWaitSliceMilliseconds) {
         // Asked only once the server keeps the client waiting: a prompt answer costs no question.
-        if (waited > 0 && waits.keepGoing && !waits.keepGoing()) {
-            waits.cancelled = true;
-            return ZVWaitEnd::Cancelled;
+        if (waited > 0 && waits.keepGoing) {
+            waits.asked = true;
+            if (!waits.keepGoing()) {
+                waits.cancelled = true;
+                return ZVWaitEnd::Cancelled;
+            }
         }
         if (ready(kWaitSliceMilliseconds)) return ZVWaitEnd::Ready;
     }
@@ -333,6 +336,7 @@ int ZVHttpClient::Open(const wxString& url, const wxString& proxy, const wxStrin
     m_waits.timeoutSeconds = timeoutSeconds;
     m_waits.keepGoing = std::move(keepGoing);
     m_waits.cancelled = false;
+    m_waits.asked = false;
 
     ZVEndpoint server, proxyServer;
     wxString path;

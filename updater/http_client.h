@@ -50,12 +50,15 @@ public:
 
     // Whether the last Open, or a read of its body, stopped because keepGoing said no.
     bool Cancelled() const { return m_waits.cancelled; }
+    // Whether the server kept the client waiting long enough for keepGoing to be asked.
+    bool KeptWaiting() const { return m_waits.asked; }
 
     // How the client waits on its socket; shared with the body stream.
     struct Waits {
         int timeoutSeconds = 0;
         ZVKeepGoing keepGoing;
         bool cancelled = false;
+        bool asked = false;
     };
 
 private:
