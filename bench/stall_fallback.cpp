@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     std::atomic<bool> stop{false};
     std::thread trickle([&] {
         while (!stop) {
-            http.AllowTrickleBytes(1);
+            http.AllowTrickleSteps(1);
             for (int i = 0; i < 40 && !stop; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }

@@ -29,6 +29,9 @@ const size_t kBlockSize = 4096;
 // days.
 const long long kSlowWindowMilliseconds = 30 * 1000;
 const long long kSlowWindowMinimumBytes = 1024;
+// And a body of known length must be in within this, plus a second per KiB: one that keeps just
+// above the window's rate would otherwise take months over a large file.
+const long long kBodyBaseMilliseconds = 60 * 1000;
 // Bounds a download to about 40 KB per second, so an update never saturates the user's line.
 const unsigned long kBlockPauseMilliseconds = 100;
 // The length that stands for one the server did not announce: the steps then stay tiny.
@@ -124,13 +127,18 @@ float BlockStep(wxFileOffset announcedLength, int share) {
 }
 
 // Whether a body still brings enough: less than kSlowWindowMinimumBytes in a window of
-// kSlowWindowMilliseconds gives the candidate up.
+// kSlowWindowMilliseconds, or a known length not in by its deadline, gives the candidate up.
 class TrickleGuard {
 public:
-    TrickleGuard() : m_windowStart(ZVPacing::NowMilliseconds()) {}
+    explicit TrickleGuard(wxFileOffset length)
+        : m_windowStart(ZVPacing::NowMilliseconds()),
+          m_deadline(length < 0 ? -1
+                                : m_windowStart + kBodyBaseMilliseconds +
+                                      static_cast<long long>(length) * 1000 / 1024) {}
     bool Received(size_t bytes) {
         m_windowBytes += static_cast<long long>(bytes);
         const long long now = ZVPacing::NowMilliseconds();
+        if (m_deadline >= 0 && now > m_deadline) return false;
         if (now - m_windowStart < kSlowWindowMilliseconds) return true;
         const bool enough = m_windowBytes >= kSlowWindowMinimumBytes;
         m_windowStart = now;
@@ -140,6 +148,7 @@ public:
 
 private:
     long long m_windowStart;
+    long long m_deadline;
     long long m_windowBytes = 0;
 };
 
@@ -150,7 +159,7 @@ int CopyBlocks(ZVGameUpdater& updater, wxInputStream& body, ZVBodySink& sink, fl
                ProgressCallback callback, wxString& error) {
     std::vector<char> block(kBlockSize);
     wxFileOffset received = 0;
-    TrickleGuard trickle;
+    TrickleGuard trickle(body.GetLength());
     while (!body.Eof()) {
         if (callback && !callback(updater.AddProgress(step), wxString())) {
             error = ZVTransferText::kCanceled;
@@ -222,6 +231,12 @@ int TakeBody(ZVGameUpdater& updater, ZVHttpClient& client, const wxString& url,
     return rules.accept(url, error);
 }
 
+// A signal (the console's interrupt) that breaks a long wait makes the candidate look like a
+// server that went away: after such a wait the run is asked once more before the next candidate.
+bool StoppedAfterWaiting(const ZVHttpClient& client, const ZVKeepGoing& keepGoing) {
+    return keepGoing && client.KeptWaiting() && !keepGoing();
+}
+
 // Failures that are no server's doing: trying another one would not help.
 bool EndsTheDownload(int result) { return result == ZV_CANCELLED || result == ZV_CANNOT_WRITE; }
 
@@ -256,11 +271,23 @@ int ZVGameUpdater::FetchFirstAcceptable(const wxArrayString* candidates,
     // The last candidate that answered 200 but did not pass, and why.
     int refused = ZV_OK;
     wxString refusedError;
+    // Waits on a server ask whether the run goes on, so that a cancel ends it while connecting or
+    // waiting for a head as well, not only between blocks.
+    const ProgressCallback asked = callback ? callback : rules.cancelCheck;
+    ZVKeepGoing keepGoing;
+    if (asked) {
+        keepGoing = [this, asked] { return asked(static_cast<int>(GetProgress()), wxString()); };
+    }
     for (const wxString& candidate : *candidates) {
         ZVHttpClient client;
-        lastStatus = client.Open(candidate, proxy, userAgent, ZVPacing::ServerTimeoutSeconds());
+        lastStatus =
+            client.Open(candidate, proxy, userAgent, ZVPacing::ServerTimeoutSeconds(), keepGoing);
         anyAnswered = anyAnswered || client.Answered();
         m_triedUrl = candidate;
+        if (client.Cancelled() || (lastStatus != 200 && StoppedAfterWaiting(client, keepGoing))) {
+            error = ZVTransferText::kCanceled;
+            return ZV_CANCELLED;
+        }
         if (m_observer) m_observer->OnCandidate(candidate, lastStatus);
         if (lastStatus != 200) continue;
 
@@ -271,6 +298,10 @@ int ZVGameUpdater::FetchFirstAcceptable(const wxArrayString* candidates,
         if (result == ZV_OK) {
             m_lastUrl = candidate;
             return ZV_OK;
+        }
+        if (client.Cancelled() || StoppedAfterWaiting(client, keepGoing)) {
+            error = ZVTransferText::kCanceled;
+            return ZV_CANCELLED;
         }
         if (EndsTheDownload(result)) {
             error = candidateError;

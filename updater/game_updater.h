@@ -42,6 +42,9 @@ struct ZVDownloadRules {
     // Checks the destination once it holds the candidate's file: ZV_OK keeps it; any other
     // result, with its text in the error, moves on to the next candidate.
     std::function<int(const wxString& url, wxString& error)> accept;
+    // For a download without progress of its own (a signature fetched inside another download):
+    // asked, like a progress callback, only whether the run goes on.
+    ProgressCallback cancelCheck = nullptr;
 };
 
 class ZVGameUpdater {

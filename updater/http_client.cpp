@@ -11,13 +11,47 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "updater/pacing.h"
 
 namespace {
 
 const unsigned short kDefaultPort = 80;
 // A response head longer than this is no answer from an update server.
 const size_t kMaxHeadBytes = 64 * 1024;
+// A server that sends its head a byte now and then, each wait under the time-out, would otherwise
+// hold the connection (and the run, and the folder's lock) for as long as it likes.
+const long long kHeadDeadlineMilliseconds = 30 * 1000;
+// How often a wait on the server stops to ask whether the user still wants the transfer.
+const long kWaitSliceMilliseconds = 100;
+
+enum class ZVWaitEnd { Ready, Silent, Cancelled };
+
+// Waits until the socket is connected (or refused), or has something to read (or was closed), in
+// slices, so that a cancel is seen within one whatever the server does. Silent once the waits add
+// up to the time-out.
+ZVWaitEnd WaitOn(wxSocketBase& socket, bool connecting, ZVHttpClient::Waits& waits) {
+    const auto ready = [&](long milliseconds) {
+        return connecting ? static_cast<wxSocketClient&>(socket).WaitOnConnect(0, milliseconds)
+                          : socket.WaitForRead(0, milliseconds);
+    };
+    if (ready(0)) return ZVWaitEnd::Ready;
+    const long long limit = static_cast<long long>(waits.timeoutSeconds) * 1000;
+    for (long long waited = 0; waited < limit; waited += kWaitSliceMilliseconds) {
+        // Asked only once the server keeps the client waiting: a prompt answer costs no question.
+        if (waited > 0 && waits.keepGoing) {
+            waits.asked = true;
+            if (!waits.keepGoing()) {
+                waits.cancelled = true;
+                return ZVWaitEnd::Cancelled;
+            }
+        }
+        if (ready(kWaitSliceMilliseconds)) return ZVWaitEnd::Ready;
+    }
+    return ZVWaitEnd::Silent;
+}
 
 struct ZVEndpoint {
     wxString host;
@@ -90,8 +124,21 @@ bool ParseUrl(const wxString& text, ZVEndpoint& server, wxString& path) {
 // nothing above it could see the transfer crawl.
 class ZVSocketBody : public wxSocketInputStream {
 public:
-    explicit ZVSocketBody(wxSocketBase& socket) : wxSocketInputStream(socket) {}
+    ZVSocketBody(wxSocketBase& socket, ZVHttpClient::Waits& waits)
+        : wxSocketInputStream(socket), m_waits(waits) {}
     bool CanRead() const override { return m_i_socket->IsData(); }
+
+protected:
+    size_t OnSysRead(void* buffer, size_t size) override {
+        if (WaitOn(*m_i_socket, false, m_waits) != ZVWaitEnd::Ready) {
+            m_lasterror = wxSTREAM_READ_ERROR;
+            return 0;
+        }
+        return wxSocketInputStream::OnSysRead(buffer, size);
+    }
+
+private:
+    ZVHttpClient::Waits& m_waits;
 };
 
 // Counts the body as it is read. The framework's stream reports a connection that closes before
@@ -190,9 +237,10 @@ bool SendAll(wxSocketClient& socket, const std::string& text) {
 }
 
 // Reads up to the blank line that ends the response head. Whatever came after it is given back
-// to the socket for the body. False when the connection closed, broke or stalled first, or the
-// head grew past any sensible size.
-bool ReadHead(wxSocketClient& socket, std::string& head) {
+// to the socket for the body. False when the connection closed, broke or stalled first, the head
+// grew past any sensible size, took longer than its deadline, or the wait was cancelled.
+bool ReadHead(wxSocketClient& socket, ZVHttpClient::Waits& waits, std::string& head) {
+    const long long start = ZVPacing::NowMilliseconds();
     std::string received;
     char buffer[4096];
     for (;;) {
@@ -211,7 +259,10 @@ bool ReadHead(wxSocketClient& socket, std::string& head) {
                               static_cast<wxUint32>(received.size() - rest));
             return true;
         }
-        if (received.size() > kMaxHeadBytes) return false;
+        if (received.size() > kMaxHeadBytes ||
+            ZVPacing::NowMilliseconds() - start > kHeadDeadlineMilliseconds ||
+            WaitOn(socket, false, waits) != ZVWaitEnd::Ready)
+            return false;
         socket.Read(buffer, sizeof buffer);
         const size_t got = socket.LastCount();
         if (got == 0) return false;
@@ -276,12 +327,16 @@ wxString ZVProxyHostPart(const wxString& text) {
 }
 
 int ZVHttpClient::Open(const wxString& url, const wxString& proxy, const wxString& userAgent,
-                       int timeoutSeconds) {
+                       int timeoutSeconds, ZVKeepGoing keepGoing) {
     m_body.reset();
     m_raw.reset();
     m_socket.reset();
     m_length = -1;
     m_answered = false;
+    m_waits.timeoutSeconds = timeoutSeconds;
+    m_waits.keepGoing = std::move(keepGoing);
+    m_waits.cancelled = false;
+    m_waits.asked = false;
 
     ZVEndpoint server, proxyServer;
     wxString path;
@@ -296,7 +351,9 @@ int ZVHttpClient::Open(const wxString& url, const wxString& proxy, const wxStrin
     m_socket->SetTimeout(timeoutSeconds);
     wxIPV4address address;
     if (!address.Hostname(peer.host) || !address.Service(peer.port) ||
-        !m_socket->Connect(address, true) || !m_socket->IsConnected()) {
+        (!m_socket->Connect(address, false) &&
+         WaitOn(*m_socket, true, m_waits) != ZVWaitEnd::Ready) ||
+        !m_socket->IsConnected()) {
         m_socket.reset();
         return 0;
     }
@@ -311,7 +368,7 @@ int ZVHttpClient::Open(const wxString& url, const wxString& proxy, const wxStrin
     const wxScopedCharBuffer bytes = request.utf8_str();
     std::string head;
     if (!SendAll(*m_socket, std::string(bytes.data(), bytes.length())) ||
-        !ReadHead(*m_socket, head)) {
+        !ReadHead(*m_socket, m_waits, head)) {
         m_socket.reset();
         return 0;
     }
@@ -322,7 +379,7 @@ int ZVHttpClient::Open(const wxString& url, const wxString& proxy, const wxStrin
         m_socket.reset();
         return status;
     }
-    m_raw.reset(new ZVSocketBody(*m_socket));
+    m_raw.reset(new ZVSocketBody(*m_socket, m_waits));
     const wxFileOffset length = AnnouncedLength(HeaderValue(lines, "Content-Length"));
     if (length >= -1) {
         m_length = length;

@@ -8,10 +8,14 @@
 #include <wx/filefn.h>
 #include <wx/string.h>
 
+#include <functional>
 #include <memory>
 
 class wxSocketClient;
 class wxInputStream;
+
+// Asked while the client waits on the server: false ends the transfer at once (the user cancelled).
+using ZVKeepGoing = std::function<bool()>;
 
 class ZVHttpClient {
 public:
@@ -23,15 +27,18 @@ public:
     // Sends GET for url ("http://host[:port]/path"; port 80 when absent) and reads the response
     // head. With a proxy ("host:port", "http://host:port/" or Windows' "http=host:port;..." form;
     // port 80 when absent) the request goes to the proxy with the absolute URL. Returns the status
-    // code; 0 when the URL or proxy is not usable, the connection failed or no valid status line
-    // came back. The time-out holds for each wait on the socket.
+    // code; 0 when the URL or proxy is not usable, the connection failed, no valid status line
+    // came back, or the head was not complete within 30 seconds (by the pacing clock) of the
+    // connection. The time-out holds for each wait on the socket. keepGoing, when given, is asked
+    // every tenth of a second while a wait (connecting, the head, the body) lasts; once it says
+    // no the client gives up and Cancelled() is true.
     int Open(const wxString& url, const wxString& proxy, const wxString& userAgent,
-             int timeoutSeconds);
+             int timeoutSeconds, ZVKeepGoing keepGoing = ZVKeepGoing());
 
     // The body of a 200 response, owned by the client; null for any other status or when the
     // announced length is not a number. Reading it ends in wxSTREAM_EOF after the whole body, or
-    // in wxSTREAM_READ_ERROR when the connection broke, stalled past the time-out or closed before
-    // the announced length.
+    // in wxSTREAM_READ_ERROR when the connection broke, stalled past the time-out, closed before
+    // the announced length or was cancelled.
     wxInputStream* GetBody() const { return m_body.get(); }
 
     // The length the server announced (Content-Length), or -1 when it announced none.
@@ -41,6 +48,19 @@ public:
     // broke or stalled before the head ended (and when the URL or proxy was not usable).
     bool Answered() const { return m_answered; }
 
+    // Whether the last Open, or a read of its body, stopped because keepGoing said no.
+    bool Cancelled() const { return m_waits.cancelled; }
+    // Whether the server kept the client waiting long enough for keepGoing to be asked.
+    bool KeptWaiting() const { return m_waits.asked; }
+
+    // How the client waits on its socket; shared with the body stream.
+    struct Waits {
+        int timeoutSeconds = 0;
+        ZVKeepGoing keepGoing;
+        bool cancelled = false;
+        bool asked = false;
+    };
+
 private:
     // Declared in this order so the streams go before the connection they read from.
     std::unique_ptr<wxSocketClient> m_socket;
@@ -48,6 +68,7 @@ private:
     std::unique_ptr<wxInputStream> m_body;
     wxFileOffset m_length = -1;
     bool m_answered = false;
+    Waits m_waits;
 };
 
 // The "host[:port]" part of a proxy address: a leading "scheme://" and anything from the next "/"

@@ -20,9 +20,10 @@ void SetHooks(PauseHook pause, PumpHook pump);
 int ServerTimeoutSeconds();
 void SetServerTimeout(int seconds);
 
-// A steady clock in milliseconds, for the rule that gives up a body that trickles (less than
-// 1 KiB in any 30 seconds). Tests replace it so that time passes without anyone waiting; null
-// restores the real clock.
+// A steady clock in milliseconds, for the rules that give up a server that trickles: a response
+// head not whole within 30 seconds, a body that brings less than 1 KiB in any 30 seconds or is
+// not whole by the deadline its length gives. Tests replace it so that time passes without anyone
+// waiting; null restores the real clock.
 using ClockHook = long long (*)();
 long long NowMilliseconds();
 void SetClock(ClockHook clock);

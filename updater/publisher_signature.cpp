@@ -240,6 +240,12 @@ bool MakeKeyPair(PublicKey& publicKey, SecretKey& secretKey) {
     return SodiumReady() && crypto_sign_keypair(publicKey.data(), secretKey.data()) == 0;
 }
 
+PublicKey PublicHalf(const SecretKey& secretKey) {
+    PublicKey publicKey{};
+    crypto_sign_ed25519_sk_to_pk(publicKey.data(), secretKey.data());
+    return publicKey;
+}
+
 std::string SignatureFileFor(const Statement& statement, const std::string& bytes,
                              const SecretKey& secretKey) {
     const std::string line = StatementLine(statement);

@@ -69,6 +69,7 @@ bool IsSignedBy(const SignatureFile& file, const std::string& bytes,
 
 // The publishing side: a new key pair, and the ".sig" file content for bytes.
 bool MakeKeyPair(PublicKey& publicKey, SecretKey& secretKey);
+PublicKey PublicHalf(const SecretKey& secretKey);
 std::string SignatureFileFor(const Statement& statement, const std::string& bytes,
                              const SecretKey& secretKey);
 

@@ -3,15 +3,42 @@
 #include <wx/ffile.h>
 #include <wx/filefn.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "base/file_replacement.h"
 #include "gamedata/data_files.h"
 #include "updater/publisher_signature.h"
+#include "updater/result_codes.h"
+#include "updater/signed_file_check.h"
 
-namespace ZVReleaseFloor {
+namespace {
 
-uint64_t Read() {
+bool ReadWhole(const wxString& file, long long limit, std::string& bytes) {
+    if (!wxFileExists(file)) return false;
+    wxFFile in(file, wxT("rb"));
+    if (!in.IsOpened()) return false;
+    const wxFileOffset length = in.Length();
+    if (length < 0 || length > limit) return false;
+    bytes.resize(static_cast<size_t>(length));
+    return length == 0 || in.Read(&bytes[0], bytes.size()) == bytes.size();
+}
+
+uint64_t KeptCatalogueRelease() {
+    const std::vector<ZVSignature::PublicKey>& keys = ZVSignature::PublisherKeys();
+    std::string signatureText, bytes;
+    ZVSignature::Statement statement;
+    if (keys.empty() ||
+        !ReadWhole(ZVDataFile::kCatalogueSignature, kMaxSignatureFileBytes, signatureText) ||
+        !ReadWhole(ZVDataFile::kCatalogue, kMaxSignedFileBytes, bytes) ||
+        !ZVSignedFile::HoldsForPath(signatureText, bytes, ZVDataFile::kCataloguePath, keys,
+                                    &statement))
+        return 0;
+    return statement.release;
+}
+
+uint64_t FileRelease() {
     if (!wxFileExists(ZVDataFile::kReleaseFloor)) return 0;
     wxFFile file(ZVDataFile::kReleaseFloor, wxT("rb"));
     if (!file.IsOpened()) return 0;
@@ -28,8 +55,14 @@ uint64_t Read() {
     return release <= ZVSignature::kMaxRelease ? release : 0;
 }
 
+}  // namespace
+
+namespace ZVReleaseFloor {
+
+uint64_t Read() { return std::max(FileRelease(), KeptCatalogueRelease()); }
+
 bool Raise(uint64_t release) {
-    if (release <= Read()) return true;
+    if (release <= FileRelease()) return true;
     const std::string line = std::to_string(release) + "\n";
     return ZVReplaceFileWith(ZVDataFile::kReleaseFloor, line.data(), line.size());
 }

@@ -56,6 +56,7 @@ int ZVGameUpdater::DownloadSignedFile(const wxString& path, const wxString& dest
         signatureCandidates.Add(SignatureUrlOf(url));
         ZVDownloadRules signatureRules;
         signatureRules.maxBytes = kMaxSignatureFileBytes;
+        signatureRules.cancelCheck = callback;
         const wxString triedUrl = m_triedUrl;
         wxString ignored;
         std::string signatureText, bytes;

@@ -22,7 +22,8 @@ int Check(const std::string& signatureFile, const std::string& bytes,
           const Expectation& expectation, const std::vector<ZVSignature::PublicKey>& keys,
           const wxString& url, ZVSignature::Statement& accepted, wxString& error) {
     ZVSignature::SignatureFile parsed;
-    if (!ParsedAndSigned(signatureFile, bytes, expectation.path, keys, parsed)) {
+    if (!ParsedAndSigned(signatureFile, bytes, expectation.path, keys, parsed) ||
+        parsed.statement.expires - expectation.now > kMaxDaysAhead * 86400) {
         error = ZVTransferText::NotSigned(url);
         return ZV_NOT_SIGNED;
     }
@@ -40,9 +41,12 @@ int Check(const std::string& signatureFile, const std::string& bytes,
 }
 
 bool HoldsForPath(const std::string& signatureFile, const std::string& bytes,
-                  const std::string& path, const std::vector<ZVSignature::PublicKey>& keys) {
+                  const std::string& path, const std::vector<ZVSignature::PublicKey>& keys,
+                  ZVSignature::Statement* statement) {
     ZVSignature::SignatureFile parsed;
-    return ParsedAndSigned(signatureFile, bytes, path, keys, parsed);
+    if (!ParsedAndSigned(signatureFile, bytes, path, keys, parsed)) return false;
+    if (statement) *statement = parsed.statement;
+    return true;
 }
 
 int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }

@@ -21,14 +21,21 @@ struct Expectation {
 };
 
 // ZV_OK with the accepted statement; otherwise ZV_NOT_SIGNED (no valid signature, another path,
-// a malformed signature file), ZV_SIGNATURE_EXPIRED or ZV_RELEASE_OLDER, with the text for url.
+// a malformed signature file, an expiry more than kMaxDaysAhead after the clock),
+// ZV_SIGNATURE_EXPIRED or ZV_RELEASE_OLDER, with the text for url.
 int Check(const std::string& signatureFile, const std::string& bytes,
           const Expectation& expectation, const std::vector<ZVSignature::PublicKey>& keys,
           const wxString& url, ZVSignature::Statement& accepted, wxString& error);
 
+// The publisher signs for at most a year; a statement that reaches further ahead was made with a
+// stolen key or a clock gone wrong, and would keep a replayed file usable for ever.
+constexpr int64_t kMaxDaysAhead = 400;
+
 // Signature and path only: a file kept from an earlier run may still be read after its expiry.
+// When it holds and `statement` is given, that gets the file's statement.
 bool HoldsForPath(const std::string& signatureFile, const std::string& bytes,
-                  const std::string& path, const std::vector<ZVSignature::PublicKey>& keys);
+                  const std::string& path, const std::vector<ZVSignature::PublicKey>& keys,
+                  ZVSignature::Statement* statement = nullptr);
 
 // The wall clock, seconds since 1970 (UTC).
 int64_t Now();

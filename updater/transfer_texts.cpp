@@ -45,7 +45,7 @@ wxString NotSigned(const wxString& url) {
 
 wxString SignatureExpired(const wxString& url, const wxString& validUntil) {
     return wxT("ERROR:  The file \"") + url + wxT("\" was signed to be used until ") + validUntil +
-           wxT(".  The update servers may be out of date, or this computer's clock is wrong.  "
+           wxT(" UTC.  The update servers may be out of date, or this computer's clock is wrong.  "
                "Please try again later.");
 }
 

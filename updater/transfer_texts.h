@@ -20,7 +20,7 @@ wxString CannotWrite(const wxString& destination);  // 136
 // 138; the limit as the text says it ("256 MiB", "16 MiB", "1 KiB").
 wxString TooLarge(const wxString& urlOrPath, long long limitBytes);
 wxString NotSigned(const wxString& url);  // 139
-// 140; the end of the signed validity as "YYYY-MM-DD HH:MM" (UTC).
+// 140; the end of the signed validity as "YYYY-MM-DD HH:MM", which the text marks as UTC.
 wxString SignatureExpired(const wxString& url, const wxString& validUntil);
 wxString ReleaseOlder(const wxString& url);  // 141
 

@@ -3,7 +3,12 @@
 // leaves a partial file at the destination or a temporary file behind.
 #include <gtest/gtest.h>
 #if !defined(_WIN32)
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 #include <wx/mstream.h>
 #include <wx/utils.h>
@@ -11,9 +16,11 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -22,6 +29,7 @@
 #include "support/scoped_config.h"
 #include "support/temp_dir.h"
 #include "updater/game_updater.h"
+#include "updater/pacing.h"
 
 namespace fs = std::filesystem;
 
@@ -61,6 +69,51 @@ bool Record(int percent, wxString message) {
     if (g_cancelAt == 0) return false;
     return static_cast<int>(g_reports.size()) - 1 != g_cancelAt;
 }
+
+// The pacing clock of the tests whose servers trickle: each reading lets them take one more step,
+// and a second passes, so that deadlines pass without anyone waiting for them.
+HttpTestServer* g_paced = nullptr;
+long long g_pacedNow = 0;
+long long SteppingClock() {
+    if (g_paced) g_paced->AllowTrickleSteps(1);
+    return g_pacedNow += 1000;
+}
+
+#if !defined(_WIN32)
+// A loopback port whose listener never accepts and whose queue is already full: the kernel drops
+// further connection requests, so a connection to it stays pending.
+class FullListener {
+public:
+    FullListener() {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        m_listener = socket(AF_INET, SOCK_STREAM, 0);
+        if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            listen(m_listener, 0) != 0 ||
+            getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        // Not waited for: the first fills the queue, the second would wait like the client.
+        for (int& filler : m_fillers) {
+            filler = socket(AF_INET, SOCK_STREAM, 0);
+            fcntl(filler, F_SETFL, O_NONBLOCK);
+            connect(filler, reinterpret_cast<sockaddr*>(&address), size);
+        }
+    }
+    ~FullListener() {
+        for (int filler : m_fillers) close(filler);
+        close(m_listener);
+    }
+    int Port() const { return m_port; }
+
+private:
+    int m_listener = -1;
+    int m_port = 0;
+    int m_fillers[2] = {-1, -1};
+};
+#endif
 
 std::string Noise(size_t size) {
     std::string bytes(size, '\0');
@@ -152,6 +205,9 @@ protected:
         wxSetEnv(kTmpVariable, wxString::FromUTF8(scratch.path()));
     }
     void TearDown() override {
+        ZVPacing::SetClock(nullptr);
+        ZVPacing::SetServerTimeout(0);
+        g_paced = nullptr;
         if (m_previousTmp.empty())
             wxUnsetEnv(kTmpVariable);
         else
@@ -441,6 +497,86 @@ TEST_F(DownloadTest, ACancelFromTheCallbackStopsBeforeTheNextBlock) {
         EXPECT_EQ(kEarlier, work.Read("target.htm"));
         EXPECT_EQ(std::vector<std::string>{"target.htm"}, Listing(work.path()));
         EXPECT_TRUE(Listing(scratch.path()).empty());
+    }
+}
+
+TEST_F(DownloadTest, AHeadOrABodyTooSlowForItsDeadlineGivesTheCandidateUpForTheNext) {
+    // A step of the first server for each second of the clock. Both stay within the 30-second
+    // rule: the head brings a byte a second, never whole within its 30 seconds; the body 48 bytes
+    // a second (over 1 KiB in any 30), which for 16 KiB would take six minutes, not the 76
+    // seconds a body of that length has.
+    const std::string body = Noise(16 * 1024);
+    struct Row {
+        const char* name;
+        HttpResponse response;
+    };
+    const Row rows[] = {
+        {"a head a byte a second", HttpResponse::Body(body).TrickleHead()},
+        {"a body of known length just above the window's rate",
+         HttpResponse::Body(body).Trickle(48)},
+    };
+    // Waited out for real by a client that knows only the time-out of each wait.
+    ZVPacing::SetServerTimeout(30);
+    ZVPacing::SetClock(&SteppingClock);
+    g_paced = &http;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        http.ClearRequests();
+        http.Respond("/slow/file.htm", row.response);
+        http.Respond("/good/file.htm", HttpResponse::Body("the whole file"));
+        wxArrayString urls;
+        urls.Add(wxString::FromUTF8(http.BaseUrl("slow/file.htm")));
+        urls.Add(wxString::FromUTF8(http.BaseUrl("good/file.htm")));
+        const auto start = std::chrono::steady_clock::now();
+
+        EXPECT_EQ(0, Download(&urls)) << error;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_EQ("the whole file", work.Read("target.htm"));
+        const std::vector<HttpRequest> requests = http.Requests();
+        ASSERT_EQ(2u, requests.size());
+        EXPECT_LT(requests[0].bytesSent, body.size() / 2);
+    }
+}
+
+TEST_F(DownloadTest, ACancelWhileConnectingOrWaitingForTheHeadEndsTheDownloadAtOnce) {
+#if !defined(_WIN32)
+    FullListener full;
+#endif
+    struct Row {
+        const char* name;
+        std::function<std::string()> first;
+    };
+    const Row rows[] = {
+        {"waiting for the head",
+         [&] {
+             // Trickled, and the test never lets a step go: the server takes the request and
+             // says nothing.
+             http.Respond("/silent/file.htm", HttpResponse::Body("never sent").TrickleHead());
+             return http.BaseUrl("silent/file.htm");
+         }},
+#if !defined(_WIN32)
+        {"connecting",
+         [&] { return "http://127.0.0.1:" + std::to_string(full.Port()) + "/file.htm"; }},
+#endif
+    };
+    ZVPacing::SetServerTimeout(30);
+    g_cancelAt = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        http.ClearRequests();
+        g_reports.clear();
+        work.Write("target.htm", kEarlier);
+        http.Respond("/good/file.htm", HttpResponse::Body("the whole file"));
+        wxArrayString urls;
+        urls.Add(wxString::FromUTF8(row.first()));
+        urls.Add(wxString::FromUTF8(http.BaseUrl("good/file.htm")));
+        const auto start = std::chrono::steady_clock::now();
+
+        EXPECT_EQ(1, Download(&urls));
+        EXPECT_EQ("Update canceled.", error.ToStdString());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_EQ(kEarlier, work.Read("target.htm"));
+        for (const std::string& path : http.RequestedPaths()) EXPECT_NE("/good/file.htm", path);
     }
 }
 

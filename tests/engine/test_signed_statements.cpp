@@ -66,7 +66,7 @@ long long g_clock = 0;
 int g_readings = 0;
 long long TrickleClock() {
     ++g_readings;
-    if (g_trickling) g_trickling->AllowTrickleBytes(1);
+    if (g_trickling) g_trickling->AllowTrickleSteps(1);
     return g_clock += 4000;
 }
 
@@ -176,8 +176,15 @@ TEST_F(StatementTest, OnlyAFileSignedForItsPathStillValidAndNotOlderIsUsed) {
          },
          140, 0,
          "ERROR:  The file \"" + lastUrl + kCatalogue +
-             "\" was signed to be used until 2001-02-03 04:05.  The update servers may be out of "
-             "date, or this computer's clock is wrong.  Please try again later."},
+             "\" was signed to be used until 2001-02-03 04:05 UTC.  The update servers may be out "
+             "of date, or this computer's clock is wrong.  Please try again later."},
+        {"signed to be used more than 400 days from now",
+         [&] {
+             Serve(kCatalogue, Served(kCatalogue), Resigned(kCatalogue, [](auto& statement) {
+                       statement.expires = ZVSignedFile::Now() + 401 * 86400;
+                   }));
+         },
+         139, 0, ""},
         {"older than the release this folder accepted",
          [&] { work.Write("zvrelease.txt", std::to_string(release + 1) + "\n"); }, 141, 0,
          "ERROR:  The file \"" + lastUrl + kCatalogue +
@@ -274,12 +281,17 @@ TEST(SignedFileCheck, OnlyAStatementInItsOneWrittenFormIsRead) {
         {sign("zvsig 1 /" + path + " 1765000000 2100-01-01T00:00:00Z"), 139},  // another path
         {sign("zvsig 1 " + path + " 1765000000 2000-02-29T23:59:59Z"), 140},
         {sign("zvsig 1 " + path + " 1764999999 2100-01-01T00:00:00Z"), 141},
+        {sign("zvsig 1 " + path + " 1765000000 2101-01-05T00:00:00Z"), 0},    // 400 days ahead
+        {sign("zvsig 1 " + path + " 1765000000 2101-01-05T00:00:01Z"), 139},  // and a second
     };
+    // The clock 31 days before the expiry most rows name.
+    int64_t now = 0;
+    ASSERT_TRUE(ZVSignature::ParseExpiryText("2099-12-01T00:00:00Z", now));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.content);
         ZVSignedFile::Expectation expectation;
         expectation.path = path;
-        expectation.now = ZVSignedFile::Now();
+        expectation.now = now;
         expectation.releaseFloor = 1765000000;
         ZVSignature::Statement accepted;
         wxString error;
@@ -492,6 +504,40 @@ TEST_F(StatementTest, OneBadServerDoesNotStopTheRun) {
     }
 }
 
+TEST_F(StatementTest, TheFloorStandsOnTheKeptCatalogueWhenItsFileIsGone) {
+    // A catalogue of this release is kept; a server replays one of the release before.
+    const std::string catalogue = Served(kCatalogue);
+    const std::string edited = catalogue + "\n";
+    struct Row {
+        const char* name;
+        std::function<void()> spoil;
+        int result;
+    };
+    const Row rows[] = {
+        {"zvrelease.txt removed", [&] { fs::remove(work / "zvrelease.txt"); }, 141},
+        {"zvrelease.txt unreadable", [&] { work.Write("zvrelease.txt", "spoilt"); }, 141},
+        {"zvrelease.txt removed and the kept catalogue edited, so its statement holds no more",
+         [&] {
+             fs::remove(work / "zvrelease.txt");
+             work.Write("zvgame.htm", edited);
+         },
+         0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        http.ClearResponses();
+        work.Write("zvgame.htm", catalogue);
+        work.Write("zvgame.htm.sig", Served(std::string(kCatalogue) + ".sig"));
+        work.Write("zvrelease.txt", std::to_string(release) + "\n");
+        row.spoil();
+        Serve(kCatalogue, catalogue,
+              Resigned(kCatalogue, [](auto& statement) { statement.release -= 1; }));
+
+        wxString error;
+        EXPECT_EQ(row.result, FetchCatalogue(error)) << error;
+    }
+}
+
 // The files under root and their bytes, by path relative to it.
 std::map<std::string, std::string> TreeFiles(const std::string& root) {
     std::map<std::string, std::string> files;
@@ -541,6 +587,58 @@ TEST_F(StatementTest, ResignCountsUpAndChangesNothingElse) {
     EXPECT_FALSE(
         RunPublishTool({"resign", keys / "publisher.key", tree, "--expires-days", "0"}, errors));
     EXPECT_EQ(after, TreeFiles(tree));
+}
+
+TEST_F(StatementTest, ResignSignsOnlyWhatTheKeySignedAndForAtMost366Days) {
+    ZVSignature::PublicKey otherPublic;
+    ZVSignature::SecretKey otherSecret;
+    ASSERT_TRUE(ZVSignature::MakeKeyPair(otherPublic, otherSecret));
+    struct Row {
+        const char* name;
+        std::function<void(const std::string& tree)> spoil;
+        std::vector<std::string> options;
+        const char* named;  // the file the error must name
+    };
+    const Row rows[] = {
+        {"an index edited in the tree",
+         [](const std::string& tree) {
+             std::ofstream(tree + "/" + kOtherIndex, std::ios::binary | std::ios::app) << "F x\n";
+         },
+         {},
+         kOtherIndex},
+        {"an index signed by another key",
+         [&](const std::string& tree) {
+             std::ofstream(tree + "/" + kIndex + ".sig", std::ios::binary)
+                 << ZVSignature::SignatureFileFor(Published(kIndex), Served(kIndex), otherSecret);
+         },
+         {},
+         kIndex},
+        {"the catalogue's signature over an index at its path",
+         [&](const std::string& tree) {
+             std::ofstream(tree + "/" + kCatalogue + ".sig", std::ios::binary)
+                 << Served(std::string(kIndex) + ".sig");
+         },
+         {},
+         kCatalogue},
+        {"367 days", nullptr, {"--expires-days", "367"}, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir copy;
+        const std::string tree = copy / "tree";
+        fs::copy(served / "tree", tree, fs::copy_options::recursive);
+        if (row.spoil) row.spoil(tree);
+        const std::map<std::string, std::string> before = TreeFiles(tree);
+        std::vector<std::string> words{"resign", keys / "publisher.key", tree};
+        words.insert(words.end(), row.options.begin(), row.options.end());
+
+        std::string errors;
+        EXPECT_FALSE(RunPublishTool(words, errors));
+        if (row.named) {
+            EXPECT_NE(std::string::npos, errors.find(row.named)) << errors;
+        }
+        EXPECT_EQ(before, TreeFiles(tree));
+    }
 }
 
 #if !defined(_WIN32)

@@ -55,14 +55,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ZVSignedFile::Check(signature, bytes, expectation, publisher.keys,
                             wxT("http://127.0.0.1/downloads/zvgame.htm"), accepted, error);
     if (!ZVIsResult(result)) std::abort();
-    if (result == ZV_OK &&
-        (accepted.path != expectation.path || accepted.expires <= kNow ||
-         accepted.release < kFloor || accepted.release > ZVSignature::kMaxRelease))
+    const int64_t furthest = kNow + ZVSignedFile::kMaxDaysAhead * 86400;
+    if (result == ZV_OK && (accepted.path != expectation.path || accepted.expires <= kNow ||
+                            accepted.expires > furthest || accepted.release < kFloor ||
+                            accepted.release > ZVSignature::kMaxRelease))
         std::abort();
     if (result != ZV_OK && error.empty()) std::abort();
-    // Signature and path alone decide whether a kept file may still be read.
+    // Signature and path alone decide whether a kept file may still be read; a fresh one whose
+    // expiry reaches too far ahead holds all the same.
+    ZVSignature::Statement held;
     const bool holds =
-        ZVSignedFile::HoldsForPath(signature, bytes, expectation.path, publisher.keys);
-    if (holds != (result != ZV_NOT_SIGNED)) std::abort();
+        ZVSignedFile::HoldsForPath(signature, bytes, expectation.path, publisher.keys, &held);
+    if (holds != (result != ZV_NOT_SIGNED || held.expires > furthest)) std::abort();
     return 0;
 }

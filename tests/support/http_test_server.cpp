@@ -134,8 +134,15 @@ HttpResponse& HttpResponse::StallAfter(long bytes, int milliseconds) {
     return *this;
 }
 
-HttpResponse& HttpResponse::Trickle() {
+HttpResponse& HttpResponse::Trickle(size_t bytesPerStep) {
     trickle = true;
+    trickleStep = bytesPerStep;
+    return *this;
+}
+
+HttpResponse& HttpResponse::TrickleHead() {
+    trickle = true;
+    trickleHead = true;
     return *this;
 }
 
@@ -256,25 +263,28 @@ void HttpTestServer::Run() {
     }
 }
 
-void HttpTestServer::AllowTrickleBytes(int bytes) {
+void HttpTestServer::AllowTrickleSteps(int steps) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_trickleAllowance += bytes;
+        m_trickleAllowance += steps;
     }
     m_stopped.notify_all();
 }
 
-size_t HttpTestServer::SendTrickle(Socket connection, const std::string& body) {
+size_t HttpTestServer::SendTrickle(Socket connection, const std::string& bytes, size_t step) {
     size_t sent = 0;
-    for (const char byte : body) {
+    while (sent < bytes.size()) {
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_stopped.wait(lock, [this] { return m_stopping.load() || m_trickleAllowance > 0; });
             if (m_stopping) break;
             --m_trickleAllowance;
         }
-        if (ZVLoopback::Send(connection, &byte, 1) != 1) break;
-        ++sent;
+        // One send per step, so that the client reads each step whole.
+        const size_t size = std::min(step, bytes.size() - sent);
+        if (ZVLoopback::Send(connection, bytes.data() + sent, size) != static_cast<long>(size))
+            break;
+        sent += size;
     }
     return sent;
 }
@@ -311,8 +321,14 @@ void HttpTestServer::Serve(Socket connection) {
     } else {
         out += response.body;
     }
-    size_t sent = SendAll(connection, out);
-    if (response.trickle && sent == out.size()) sent += SendTrickle(connection, response.body);
+    size_t sent = 0;
+    if (response.trickleHead) {
+        sent = SendTrickle(connection, out + response.body, response.trickleStep);
+    } else {
+        sent = SendAll(connection, out);
+        if (response.trickle && sent == out.size())
+            sent += SendTrickle(connection, response.body, response.trickleStep);
+    }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         // Unless the test cleared the log meanwhile.

@@ -1,7 +1,7 @@
 // A small HTTP server inside the test process, on 127.0.0.1 and an ephemeral port, for every test
 // that downloads: it answers from a directory tree and/or from canned responses per path, can
 // misbehave on demand (error statuses, a dropped connection, no Content-Length, a broken status
-// line) and records every request it receives.
+// line, a head or body that trickles) and records every request it receives.
 //
 //   HttpTestServer server;                              // listening once constructed
 //   server.ServeDirectory(tree.path());                 // GET /a/b -> file <tree>/a/b, else 404
@@ -38,9 +38,12 @@ struct HttpResponse {
     int stallMilliseconds = 0;
     // Close the connection without sending anything (a server that takes the request, no answer).
     bool hangUp = false;
-    // Send the body one byte at a time, each only once the test allowed it (AllowTrickleBytes):
-    // a server that trickles, paced by the test rather than by a clock.
+    // Send the body in steps of trickleStep bytes, each only once the test allowed it
+    // (AllowTrickleSteps): a server that trickles, paced by the test rather than by a clock.
     bool trickle = false;
+    size_t trickleStep = 1;
+    // Trickle the response head as well (and the body after it).
+    bool trickleHead = false;
     std::vector<std::pair<std::string, std::string>> headers;
 
     static HttpResponse Body(std::string content);
@@ -50,7 +53,8 @@ struct HttpResponse {
     HttpResponse& WithoutLength();
     HttpResponse& StatusLine(std::string line);
     HttpResponse& HangUp();
-    HttpResponse& Trickle();
+    HttpResponse& Trickle(size_t bytesPerStep = 1);
+    HttpResponse& TrickleHead();
     HttpResponse& Header(std::string name, std::string value);
 };
 
@@ -85,8 +89,8 @@ public:
     void Respond(const std::string& path, HttpResponse response);
     void ClearResponses();
 
-    // Lets trickling responses send this many more bytes (shared by all of them).
-    void AllowTrickleBytes(int bytes);
+    // Lets trickling responses send this many more steps (shared by all of them).
+    void AllowTrickleSteps(int steps);
 
     std::vector<HttpRequest> Requests() const;
     std::vector<std::string> RequestedPaths() const;
@@ -101,8 +105,8 @@ private:
 
     void Run();
     void Serve(Socket connection);
-    // Sends the body byte by byte as the test allows; returns the bytes sent.
-    size_t SendTrickle(Socket connection, const std::string& body);
+    // Sends the bytes step by step as the test allows; returns the bytes sent.
+    size_t SendTrickle(Socket connection, const std::string& bytes, size_t step);
     HttpResponse Answer(const HttpRequest& request) const;
 
     Socket m_listener = -1;

@@ -11,9 +11,11 @@
 // and every security index get a ".sig" beside them: a statement naming the file's path, the
 // tree's release number and an expiry (n days from now, 30 when not given), and the key's
 // signature over the statement and the file's bytes. The release is one more than that of the
-// tree's current catalogue signature, and at least the current Unix time. resign signs every
-// signed file of a published tree again with the next release and a new expiry and changes
-// nothing else; run it from cron so that a quiet month never lets the tree expire.
+// tree's current catalogue signature, and at least the current Unix time; n is at most 366.
+// resign signs every signed file of a published tree again with the next release and a new
+// expiry and changes nothing else, once every existing ".sig" holds, under the key given, for its
+// file's bytes and path (otherwise it names the files that fail and changes nothing); run it from
+// cron so that a quiet month never lets the tree expire.
 //
 // The tree root is the servers' document root. Written under it:
 //   downloads/zvgame.htm                    the catalogue
@@ -55,6 +57,7 @@
 
 #include <wx/init.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -85,8 +88,9 @@ Arguments ReadArguments(int argc, char** argv, int first) {
             arguments.words.push_back(wxString::FromUTF8(argv[i]));
             continue;
         }
-        long days = 0;
-        if (i + 1 >= argc || !wxString::FromUTF8(argv[i + 1]).ToLong(&days) || days > 3650) {
+        wxLongLong_t days = 0;
+        if (i + 1 >= argc || !wxString::FromUTF8(argv[i + 1]).ToLongLong(&days) ||
+            days < std::numeric_limits<int>::min() || days > std::numeric_limits<int>::max()) {
             arguments.valid = false;
             break;
         }

@@ -31,8 +31,9 @@ wxString WithSlash(const wxString& root) { return root.EndsWith("/") ? root : ro
 }  // namespace
 
 bool NextSigning(const wxString& root, int days, SigningSettings& settings, wxString& error) {
-    if (days < 1) {
-        error = wxString::Format("--expires-days %d: give a number of days of 1 or more", days);
+    if (days < 1 || days > kMaxExpiresDays) {
+        error = wxString::Format("--expires-days %d: give a number of days from 1 to %d", days,
+                                 kMaxExpiresDays);
         return false;
     }
     uint64_t previous = 0;
@@ -75,15 +76,33 @@ bool ResignTree(const wxString& root, const SigningSettings& settings, wxString&
     }
     std::stable_partition(relatives.begin(), relatives.end(),
                           [](const wxString& relative) { return relative != kCataloguePath; });
-    for (const wxString& relative : relatives) {
-        std::string bytes;
-        if (!ReadBytes(base + relative, bytes)) {
-            error = wxString::Format("cannot read \"%s\", which \"%s.sig\" signs", base + relative,
-                                     base + relative);
+    // Only what the key itself signed is signed again, and the bytes checked are the bytes signed:
+    // whoever can write the document root must not get an edited file signed by the next resign.
+    const std::vector<ZVSignature::PublicKey> own{ZVSignature::PublicHalf(settings.key)};
+    std::vector<std::string> contents(relatives.size());
+    wxString failed;
+    for (size_t i = 0; i < relatives.size(); ++i) {
+        const wxString file = base + relatives[i];
+        std::string signature;
+        if (!ReadBytes(file, contents[i])) {
+            error = wxString::Format("cannot read \"%s\", which \"%s.sig\" signs", file, file);
             return false;
         }
-        const std::string signature = SignatureFor(settings, relative, bytes);
-        const wxString path = base + relative + ".sig";
+        if (!ReadBytes(file + ".sig", signature) ||
+            !ZVSignedFile::HoldsForPath(signature, contents[i],
+                                        std::string(relatives[i].utf8_str()), own))
+            failed += (failed.empty() ? "\"" : ", \"") + file + "\"";
+    }
+    if (!failed.empty()) {
+        error = wxString::Format(
+            "the signature of %s does not hold for its bytes and path under this key; nothing "
+            "was signed again",
+            failed);
+        return false;
+    }
+    for (size_t i = 0; i < relatives.size(); ++i) {
+        const std::string signature = SignatureFor(settings, relatives[i], contents[i]);
+        const wxString path = base + relatives[i] + ".sig";
         if (signature.empty() || !ZVReplaceFileWith(path, signature.data(), signature.size())) {
             error = wxString::Format("cannot write \"%s\"", path);
             return false;

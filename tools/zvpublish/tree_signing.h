@@ -18,8 +18,13 @@ struct SigningSettings {
     int64_t expires = 0;  // seconds since 1970 (UTC)
 };
 
+// A signature that outlives a year would let a replayed file be served for that long, and
+// clients refuse statements that reach much further ahead.
+constexpr int kMaxExpiresDays = 366;
+
 // The release after the one of root's downloads/zvgame.htm.sig (none, or one that does not read:
-// 0), and at least the clock's Unix time; the expiry `days` from now. False with a reason.
+// 0), and at least the clock's Unix time; the expiry `days` from now (1 to kMaxExpiresDays).
+// False with a reason.
 bool NextSigning(const wxString& root, int days, SigningSettings& settings, wxString& error);
 
 // The ".sig" content for the bytes published at `relative` under the settings.
