@@ -15,6 +15,8 @@ wxString FileMissing(const wxString& url);          // 100: the last URL tried, 
 extern const char* const kTooManyUpdates;           // 101: the server answered 505
 extern const char* const kBadUrl;                   // 103: no candidate list
 extern const char* const kCannotConnect;            // 104
+// Added to 104's text when a proxy did not answer: "  The proxy "<host:port>" did not answer."
+wxString ProxySilent(const wxString& proxy);
 wxString ArchiveUnreadable(const wxString& url);    // 135
 wxString CannotWrite(const wxString& destination);  // 136
 // 138; the limit as the text says it ("256 MiB", "16 MiB", "1 KiB").

@@ -100,6 +100,16 @@ std::string Boxed(const std::string& caption, std::string text) {
     return "[" + caption + "]\n" + text;
 }
 
+// The plain files directly in a folder, by name, sorted.
+std::vector<std::string> FilesBeside(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::string Unhandled(const wxString& text) {
     return Boxed("Error", ZVCommandText::kUnhandledError + text.ToStdString());
 }
@@ -497,20 +507,46 @@ TEST(ConsoleProgram, SignaturesAreCheckedAsInASignedBuild) {
     EXPECT_FALSE(fs::exists(unsignedTree.work + "zvgame.htm"));
 }
 
+// The console never replaces itself; a packaged build tells only of a newer program, and where
+// to get it. Either way the run goes on with the games and fetches nothing of the program.
 TEST(ConsoleProgram, ANewerSetupIsToldAndTheRunGoesOn) {
-    std::string manifest = ReleaseManifest(NewRelease());
-    manifest.replace(manifest.find("setup W 31 "), 11, "setup W 32 ");
-    ConsoleWorld world(manifest);
-    const ConsoleOutcome run = world.Run({kAccept, "-u"});
-    EXPECT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(run.out, Boxed("New Setup Available",
-                             "A new ZVSetup, v3.2, is available.  zvsetup-console does not "
-                             "install it; please install it with the windowed ZVSetup.") +
-                           kFinished);
-    for (const std::string& path : world.http.RequestedPaths()) {
-        EXPECT_EQ(path.find("zvsetup_"), std::string::npos) << "fetched the program: " << path;
+    const struct {
+        const char* name;
+        const char* setup;
+        const char* packaged;
+        std::string told;
+    } rows[] = {
+        {"self-updating build", "setup W 32 ", "0",
+         Boxed("New Setup Available",
+               "A new ZVSetup, v3.2, is available.  zvsetup-console does not install it; please "
+               "install it with the windowed ZVSetup.")},
+        {"packaged build", "setup W 32 ", "1",
+         Boxed("New Setup Available",
+               "A newer ZVSetup (version 3.2) is available from your package manager.")},
+        {"packaged build, an older version named", "setup W 30 ", "1", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string manifest = ReleaseManifest(NewRelease());
+        manifest.replace(manifest.find("setup W 31 "), 11, row.setup);
+        ConsoleWorld world(manifest);
+        const auto before = FilesBeside(world.work);
+        const ConsoleOutcome run =
+            world.Run({kAccept, "-u"}, {std::string("ZV_TEST_PACKAGED=") + row.packaged});
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(run.out, row.told + kFinished);
+        for (const std::string& path : world.http.RequestedPaths()) {
+            EXPECT_EQ(path.find("zvsetup_"), std::string::npos) << "fetched the program: " << path;
+        }
+        EXPECT_EQ(ReadFile(world.work + "games/cod4/zv/zvcl." ZV_LIB_EXT),
+                  ReadFile(HostClient().file));
+        // The run's own files only: the lock and the version cache.
+        std::vector<std::string> added;
+        for (const std::string& name : FilesBeside(world.work)) {
+            if (std::find(before.begin(), before.end(), name) == before.end()) added.push_back(name);
+        }
+        EXPECT_EQ(added, (std::vector<std::string>{"zvsetup.lock", "zvversions.cache"}));
     }
-    EXPECT_EQ(ReadFile(world.work + "games/cod4/zv/zvcl." ZV_LIB_EXT), ReadFile(HostClient().file));
 }
 
 // No catalogue yet: it is fetched after the agreement, as the windowed first start does, and
