@@ -141,8 +141,7 @@ std::optional<ZVCommandEnd> ParseArguments(ZVCommandOutput& output, wxCmdLinePar
     output.SetJson(parser.Found("json"));
     // Facts of the build, like --help: no agreement, no catalogue, nothing else done.
     if (parser.Found("version")) {
-        output.ShowAskedText(ZVVersionText(programName, output.ReplacesItself()),
-                             kVersionCaption);
+        output.ShowAskedText(ZVVersionText(programName, output.ReplacesItself()), kVersionCaption);
         return ZVCommandEnd::Finished;
     }
     if (parser.Found("codes")) {
@@ -203,13 +202,11 @@ wxString ZVVersionText(const wxString& programName, bool replacesItself) {
     const size_t keys = ZVSignature::PublisherKeys().size();
     wxString text;
     text << programName << wxT(" ") << ZVSetupVersionText(g_config->GetSetupVersionCode())
-         << wxT("\n")
-         << wxT("Platform: ") << wxString(g_config->GetPlatformLetter(), 1) << wxT("\n")
-         << wxT("Publisher keys: ") << keys
+         << wxT("\n") << wxT("Platform: ") << wxString(g_config->GetPlatformLetter(), 1)
+         << wxT("\n") << wxT("Publisher keys: ") << keys
          << (keys == 0 ? wxT(" (catalogue and security indexes are not checked)") : wxT(""))
-         << wxT("\n")
-         << wxT("Updates itself: ")
-         << (replacesItself          ? wxT("yes")
+         << wxT("\n") << wxT("Updates itself: ")
+         << (replacesItself           ? wxT("yes")
              : ZVBuild::SelfUpdates() ? wxT("no (the windowed program does)")
                                       : wxT("no (the package manager updates it)"))
          << wxT("\n");

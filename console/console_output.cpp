@@ -69,8 +69,8 @@ void ZVConsoleOutput::PrintBoxed(const wxString& text, const wxString& caption, 
 void ZVConsoleOutput::Inform(const wxString& text, const wxString& caption) {
     if (m_verbosity == ZVVerbosity::Quiet) return;
     // A newer program is the operator's to install.
-    const Priority priority = caption == ZVCommandText::kNewSetupCaption ? Priority::Warning
-                                                                          : Priority::Information;
+    const Priority priority =
+        caption == ZVCommandText::kNewSetupCaption ? Priority::Warning : Priority::Information;
     // Standard output carries the JSON document alone.
     PrintBoxed(text, caption, m_json, priority);
 }
@@ -96,7 +96,24 @@ void ZVConsoleOutput::ShowAskedText(const wxString& text, const wxString&) {
 
 void ZVConsoleOutput::ListConfiguredGames() {
     ZVCommandOutput::ListConfiguredGames();
-    if (m_json) Print(ZVJsonListing(), false, Priority::Information);
+    if (!m_json) return;
+    // Whether a game needs an update is known only against this run's security indexes, which
+    // a monitoring script asks for: they are fetched as an update run fetches them.
+    ZVGameUpdater updater;
+    updater.SetObserver(this);
+    updater.SetProgress(0);
+    wxString error;
+    const int result = SettleResult(updater.FetchSecurityIndexes(ConsoleProgress, error));
+    if (result == ZV_OK) {
+        for (const auto& game : g_config->configuredGames) {
+            if (game) game->RefreshInstalledVersions();
+        }
+    } else {
+        const ZVUpdateOutcome outcome = ZVDescribeUpdateOutcome(result, error);
+        Complain(outcome.text, outcome.caption);
+        m_exitCode = result == ZV_CANCELLED ? kExitCancelled : result;
+    }
+    Print(ZVJsonListing(result == ZV_OK), false, Priority::Information);
 }
 
 bool ZVConsoleOutput::ShowLicence() {

@@ -40,14 +40,13 @@ json Game(size_t index, const ZVConfiguredGame& game) {
 wxString Text(const json& document) {
     // Indented for a person reading along; plain ASCII, so that no locale or terminal setting
     // changes what a parser gets.
-    return wxString::FromUTF8(
-               document.dump(2, ' ', true, json::error_handler_t::replace).c_str()) +
+    return wxString::FromUTF8(document.dump(2, ' ', true, json::error_handler_t::replace).c_str()) +
            wxT("\n");
 }
 
 }  // namespace
 
-wxString ZVJsonListing() {
+wxString ZVJsonListing(bool indexesKnown) {
     json games = json::array();
     const wxString platform(g_config->GetPlatformLetter(), 1);
     for (size_t i = 0; i < g_config->configuredGames.size(); ++i) {
@@ -60,7 +59,7 @@ wxString ZVJsonListing() {
                                 {"agent", Version(game->agentVersion())},
                                 {"agent_copy", Version(game->serverAgentVersion())},
                                 {"server", Version(game->serverVersion())}};
-        entry["needs_update"] = game->NeedsUpdate();
+        entry["needs_update"] = indexesKnown ? json(game->NeedsUpdate()) : json();
         games.push_back(entry);
     }
     return Text(json{{"games", games}});
@@ -76,12 +75,12 @@ wxString ZVJsonUpdate(const ZVUpdateReport& report) {
         if (report.games[i] == ZVGameOutcome::Failed) entry["result"] = report.result;
         games.push_back(entry);
     }
-    json document{{"result", report.result},
-                  {"caption", Utf8(report.caption)},
-                  {"text", Utf8(report.text)},
-                  {"newer_setup", report.newerSetup > 0
-                                      ? json(Utf8(ZVSetupVersionText(report.newerSetup)))
-                                      : json()},
-                  {"games", games}};
+    json document{
+        {"result", report.result},
+        {"caption", Utf8(report.caption)},
+        {"text", Utf8(report.text)},
+        {"newer_setup",
+         report.newerSetup > 0 ? json(Utf8(ZVSetupVersionText(report.newerSetup))) : json()},
+        {"games", games}};
     return Text(document);
 }

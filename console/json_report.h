@@ -23,8 +23,9 @@ struct ZVUpdateReport {
     std::vector<ZVGameOutcome> games;  // in the order of the configured games
 };
 
-// -l: every configured game (g_config) with its installed module versions.
-wxString ZVJsonListing();
+// -l: every configured game (g_config) with its installed module versions, and whether it needs
+// an update (null unless the security indexes are known).
+wxString ZVJsonListing(bool indexesKnown);
 
 // -u (and a first catalogue download that failed, with no games).
 wxString ZVJsonUpdate(const ZVUpdateReport& report);

@@ -6,8 +6,8 @@
 
 #include "cli/command_texts.h"
 #include "cli/update_outcome.h"
-#include "gamedata/setup_version.h"
 #include "gamedata/global_config.h"
+#include "gamedata/setup_version.h"
 #include "gui/gui_texts.h"
 #include "gui/message_box.h"
 #include "gui/setup_frame.h"
@@ -26,9 +26,9 @@ class PackagedSetupNotice : public ZVUpdateObserver {
 public:
     explicit PackagedSetupNotice(wxWindow* parent) : m_parent(parent) {}
     void OnNewSetupAvailable(int versionCode) override {
-        ZVShowMessage(wxString::Format(ZVCommandText::kPackagedSetupFormat,
-                                       ZVSetupVersionText(versionCode)),
-                      ZVCommandText::kNewSetupCaption, wxOK | wxICON_INFORMATION, m_parent);
+        ZVShowMessage(
+            wxString::Format(ZVCommandText::kPackagedSetupFormat, ZVSetupVersionText(versionCode)),
+            ZVCommandText::kNewSetupCaption, wxOK | wxICON_INFORMATION, m_parent);
     }
 
 private:

@@ -15,8 +15,6 @@ wxString FileMissing(const wxString& url);          // 100: the last URL tried, 
 extern const char* const kTooManyUpdates;           // 101: the server answered 505
 extern const char* const kBadUrl;                   // 103: no candidate list
 extern const char* const kCannotConnect;            // 104
-// Added to 104's text when a proxy did not answer: "  The proxy "<host:port>" did not answer."
-wxString ProxySilent(const wxString& proxy);
 wxString ArchiveUnreadable(const wxString& url);    // 135
 wxString CannotWrite(const wxString& destination);  // 136
 // 138; the limit as the text says it ("256 MiB", "16 MiB", "1 KiB").
@@ -25,5 +23,8 @@ wxString NotSigned(const wxString& url);  // 139
 // 140; the end of the signed validity as "YYYY-MM-DD HH:MM" (UTC).
 wxString SignatureExpired(const wxString& url, const wxString& validUntil);
 wxString ReleaseOlder(const wxString& url);  // 141
+
+// Added to 104's text when a proxy did not answer: "  The proxy "<host:port>" did not answer."
+wxString ProxySilent(const wxString& proxy);
 
 }  // namespace ZVTransferText

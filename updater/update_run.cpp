@@ -54,8 +54,8 @@ int ZVGameUpdater::RunUpdate(ProgressCallback callback, wxString& error) {
     if (WantsOtherSetup() && !m_selfUpdateAllowed) {
         // A package manager only ever moves forward, so a packaged program is told only of a
         // newer version.
-        const bool told = ZVBuild::SelfUpdates() ||
-                          g_config->setupVersion > g_config->GetSetupVersionCode();
+        const bool told =
+            ZVBuild::SelfUpdates() || g_config->setupVersion > g_config->GetSetupVersionCode();
         if (m_observer && told) m_observer->OnNewSetupAvailable(g_config->setupVersion);
     } else if (WantsOtherSetup()) {
         if (callback) callback(0, wxString(ZVInstallText::kNewSetupAvailable));
