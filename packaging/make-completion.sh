@@ -7,16 +7,19 @@ console=$1
 publish=$2
 out=$3
 
-# The option column of each "  -x, --long=<value>   description" line: the option words, and
-# which of them take a value.
-options() {
-  sed -n 's/^ \{1,\}\(-[^\t]*\)\t.*$/\1/p; s/^ \{1,\}\(-[^ ]*\( <[^>]*>\)\{0,1\}\)  .*$/\1/p' |
-    tr ',' '\n' | sed 's/^ *//; s/ *$//' | sed '/^$/d'
+# The option column of each "  -x, --long=<value>   description" line.
+columns() {
+  sed -n 's/^ \{1,\}\(-[^\t]*\)\t.*$/\1/p; s/^ \{1,\}\(-[^ ]*\( <[^>]*>\)\{0,1\}\)  .*$/\1/p'
+}
+# The option words of such columns, one a line.
+names() {
+  tr ',' '\n' | sed 's/^ *//; s/[= ].*//' | sed '/^$/d' | sort -u
 }
 "$console" --help >"$out/console.help"
-options <"$out/console.help" >"$out/console.options"
-words=$(sed 's/[= ].*//' "$out/console.options" | sort -u | tr '\n' ' ')
-valued=$(grep '[= ]<' "$out/console.options" | sed 's/[= ].*//' | tr '\n' '|' | sed 's/|$//')
+columns <"$out/console.help" >"$out/console.options"
+words=$(names <"$out/console.options" | tr '\n' ' ')
+# Options that take a value: nothing of the option list is completed after them.
+valued=$(grep '<' "$out/console.options" | names | tr '\n' '|' | sed 's/|$//')
 [ -n "$words" ] || { echo "make-completion.sh: $console --help lists no option" >&2; exit 1; }
 
 for command in zvsetup-console zvsetup; do
@@ -42,7 +45,7 @@ COMPLETION
 done
 
 "$publish" --help >"$out/publish.help"
-publish_words=$(options <"$out/publish.help" | sed 's/[= ].*//' | sort -u | tr '\n' ' ')
+publish_words=$(columns <"$out/publish.help" | names | tr '\n' ' ')
 commands=$(sed -n 's/^ \{1,\}\([a-z][a-z]*\)  .*$/\1/p' "$out/publish.help" | tr '\n' ' ')
 [ -n "$publish_words" ] && [ -n "$commands" ] ||
   { echo "make-completion.sh: $publish --help lists no option or command" >&2; exit 1; }

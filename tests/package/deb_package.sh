@@ -183,7 +183,7 @@ for command in zvsetup-console zvpublish; do
     zvsetup-console) (cd "$work" && "$root/usr/bin/zvsetup-console" --help) >"$work/options" ;;
     zvpublish) "$root/usr/bin/zvpublish" --help >"$work/options" ;;
   esac
-  for option in $(grep -o -- ' --\{0,1\}[a-z][a-z-]*' "$work/options" | sort -u); do
+  for option in $(grep -o -- ' --\{0,1\}[a-z][a-z-]*' "$work/options" | sed 's/^ //' | sort -u); do
     grep -qx -- "$option" "$work/completed" || { cat "$work/completed" >&2; fail "$command - does not complete to $option"; }
   done
 done
