@@ -613,8 +613,8 @@ TEST(PublishToolSigning, SigningAFreshTreeWritesNoError) {
     std::string publicKey, errors;
     ASSERT_TRUE(MakeSigningKey(dir / "publisher.key", publicKey, errors)) << errors;
     std::ofstream(dir / "release.txt") << "game bf2 \"Harbor Siege 2\"\ngame_os bf2 W\n";
-    EXPECT_TRUE(RunPublishTool(
-        {"--sign", dir / "publisher.key", dir / "release.txt", dir / "tree"}, errors));
+    EXPECT_TRUE(RunPublishTool({"--sign", dir / "publisher.key", dir / "release.txt", dir / "tree"},
+                               errors));
     EXPECT_EQ(errors, "");
     EXPECT_TRUE(fs::exists(dir / "tree/downloads/zvgame.htm.sig"));
 }
