@@ -9,7 +9,7 @@ if [ "$1" = --check ]; then
   check=yes
   shift
 fi
-program=$1
+program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 readme=$2
 begin='<!-- codes: scripts/readme-codes.sh writes this table from zvsetup-console --codes -->'
 end='<!-- end of codes -->'
