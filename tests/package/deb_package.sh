@@ -126,9 +126,15 @@ version=$(dpkg-deb -f "$deb" Version)
 grep -q "^ZVSetup v${version%.0}\$" "$work/help" || fail "package version $version, but the program says: $(head -1 "$work/help")"
 (cd "$work" && "$root/usr/bin/zvsetup-console" --version) >"$work/version" 2>&1 || fail "zvsetup-console --version did not exit with 0"
 grep -q "^Platform: $platform\$" "$work/version" || { cat "$work/version" >&2; fail "--version names another platform"; }
-# The package manager updates a packaged program.
-grep -q '^Updates itself: no (the package manager updates it)$' "$work/version" ||
-  { cat "$work/version" >&2; fail "the packaged program says it updates itself"; }
+# A build for packages (ZV_SELF_UPDATE=OFF, as the README's package commands make it) leaves
+# updating to the package manager; the test build keeps the self-update on.
+if grep -q '^ZV_SELF_UPDATE:BOOL=OFF$' "$build/CMakeCache.txt"; then
+  updates='no (the package manager updates it)'
+else
+  updates='no (the windowed program does)'
+fi
+grep -qxF "Updates itself: $updates" "$work/version" ||
+  { cat "$work/version" >&2; fail "zvsetup-console --version does not say: Updates itself: $updates"; }
 (cd "$work" && "$root/usr/bin/zvsetup-console" --codes) >"$work/codes" 2>&1 || fail "zvsetup-console --codes did not exit with 0"
 "$root/usr/bin/zvpublish" --version | grep -q "^zvpublish (ZVSetup) " || fail "zvpublish --version"
 
