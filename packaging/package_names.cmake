@@ -21,6 +21,12 @@ else()
       "Linux games and game servers.")
 endif()
 string(CONCAT zv_build_line ${zv_build_line})
+# Packages for users are built without the self-update (README, Debian packages).
+if(CPACK_ZV_SELF_UPDATE)
+  set(zv_updates "")
+else()
+  set(zv_updates "\nThe package manager updates the programs; they never replace themselves.")
+endif()
 
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME ${zv_program})
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_CONFLICTS ${zv_other})
@@ -31,8 +37,7 @@ string(CONCAT CPACK_DEBIAN_PROGRAM_DESCRIPTION
        "zvsetup is the windowed program; zvsetup-console runs the same command line\n"
        "on machines without a display, from cron, systemd or a shell. The package\n"
        "ships zvsetup.service and zvsetup.timer for a daily update in\n"
-       "/var/lib/zvsetup, disabled until the operator enables the timer. The\n"
-       "package manager updates the programs; they never replace themselves.\n"
+       "/var/lib/zvsetup, disabled until the operator enables the timer.${zv_updates}\n"
        ".\n"
        "${zv_build_line}")
 
