@@ -4,7 +4,7 @@
 // and what a service manager's sandbox does to the folders the run writes.
 #pragma once
 
-#include <wx/string.h>
+class wxString;
 
 namespace ZVConsoleHost {
 

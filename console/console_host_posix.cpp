@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <wx/string.h>
 
 #include <cstdlib>
 #include <string>
