@@ -18,6 +18,9 @@ public:
     explicit ZVWindowOutput(ZVSetupFrame* frame) : m_frame(frame) {}
 
     void ShowUsage(wxCmdLineParser& parser) override { parser.Usage(); }
+    void ShowAskedText(const wxString& text, const wxString& caption) override {
+        ZVShowMessage(text, caption, wxOK | wxICON_INFORMATION, m_frame);
+    }
     void Inform(const wxString& text, const wxString& caption) override {
         ZVShowMessage(text, caption, wxOK | wxICON_INFORMATION, m_frame);
     }

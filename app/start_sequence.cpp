@@ -45,6 +45,8 @@ bool RunFirstStart(ZVSetupFrame* frame) {
     g_config->catalogueFetched = true;
     g_config->ReadCatalogue(ZVDataFile::kCatalogue);
     g_config->ReadUserList(ZVDataFile::kUserList);
+    // The list was filled before the catalogue existed, when no configured game was known.
+    frame->FillGameList();
     return true;
 }
 

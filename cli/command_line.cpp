@@ -2,14 +2,18 @@
 
 #include <wx/cmdline.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 
 #include <optional>
 
 #include "base/file_replacement.h"
 #include "base/host_platform.h"
 #include "cli/command_texts.h"
+#include "cli/result_meanings.h"
 #include "gamedata/global_config.h"
 #include "gamedata/setup_version.h"
+#include "updater/build_settings.h"
+#include "updater/publisher_signature.h"
 
 namespace {
 
@@ -40,6 +44,14 @@ const wxCmdLineEntryDesc kOptions[] = {
     {wxCMD_LINE_SWITCH, "la", "list-abbreviations",
      "List the game abbreviations for the currently supported games", wxCMD_LINE_VAL_NONE, 0},
     {wxCMD_LINE_SWITCH, "u", "update", "Check for and apply updates", wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_SWITCH, "", "json",
+     "With -l or -u: print the listing or the outcome as JSON (zvsetup-console)",
+     wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_SWITCH, "", "version",
+     "Display the version, platform, publisher keys and self-update of this build",
+     wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_SWITCH, "", "codes", "List every exit and result code with its meaning",
+     wxCMD_LINE_VAL_NONE, 0},
     {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
 };
 
@@ -111,7 +123,8 @@ bool RemoveGame(ZVCommandOutput& output, long n) {
 }
 
 // Empty when the actions are to run.
-std::optional<ZVCommandEnd> ParseArguments(ZVCommandOutput& output, wxCmdLineParser& parser) {
+std::optional<ZVCommandEnd> ParseArguments(ZVCommandOutput& output, wxCmdLineParser& parser,
+                                           const wxString& programName) {
     using namespace ZVCommandText;
     parser.SetLogo(ZVSetupTitle(g_config->GetSetupVersionCode()));
 
@@ -125,6 +138,16 @@ std::optional<ZVCommandEnd> ParseArguments(ZVCommandOutput& output, wxCmdLinePar
         return ZVCommandEnd::BadCommandLine;
     }
     output.SetVerbosity(VerbosityOf(parser));
+    output.SetJson(parser.Found("json"));
+    // Facts of the build, like --help: no agreement, no catalogue, nothing else done.
+    if (parser.Found("version")) {
+        output.ShowAskedText(ZVVersionText(programName, output.ReplacesItself()), kVersionCaption);
+        return ZVCommandEnd::Finished;
+    }
+    if (parser.Found("codes")) {
+        output.ShowAskedText(ZVCodeListing(), kCodesCaption);
+        return ZVCommandEnd::Finished;
+    }
     return std::nullopt;
 }
 
@@ -146,7 +169,7 @@ std::optional<ZVCommandEnd> SettleLicence(ZVCommandOutput& output, const wxCmdLi
 bool ShowListing(ZVCommandOutput& output, const wxCmdLineParser& parser) {
     using namespace ZVCommandText;
     if (parser.Found("l")) {
-        output.Inform(g_config->ListConfiguredGames(), kCurrentlyConfiguredCaption);
+        output.ListConfiguredGames();
         return true;
     }
     if (parser.Found("la")) {
@@ -169,9 +192,31 @@ bool ChangeGameList(ZVCommandOutput& output, const wxCmdLineParser& parser) {
 
 }  // namespace
 
+void ZVCommandOutput::ListConfiguredGames() {
+    Inform(g_config->ListConfiguredGames(), ZVCommandText::kCurrentlyConfiguredCaption);
+}
+
+bool ZVCommandOutput::ReplacesItself() const { return ZVBuild::SelfUpdates(); }
+
+wxString ZVVersionText(const wxString& programName, bool replacesItself) {
+    const size_t keys = ZVSignature::PublisherKeys().size();
+    wxString text;
+    text << programName << wxT(" ") << ZVSetupVersionText(g_config->GetSetupVersionCode())
+         << wxT("\n") << wxT("Platform: ") << wxString(g_config->GetPlatformLetter(), 1)
+         << wxT("\n") << wxT("Publisher keys: ") << keys
+         << (keys == 0 ? wxT(" (catalogue and security indexes are not checked)") : wxT(""))
+         << wxT("\n") << wxT("Updates itself: ")
+         << (replacesItself           ? wxT("yes")
+             : ZVBuild::SelfUpdates() ? wxT("no (the windowed program does)")
+                                      : wxT("no (the package manager updates it)"))
+         << wxT("\n");
+    return text;
+}
+
 ZVCommandEnd ZVRunCommandActions(ZVCommandOutput& output, int argc, wxChar** argv) {
     wxCmdLineParser parser(kOptions, argc, argv);
-    if (const auto end = ParseArguments(output, parser)) return *end;
+    const wxString programName = argc > 0 ? wxFileName(argv[0]).GetName() : wxString();
+    if (const auto end = ParseArguments(output, parser, programName)) return *end;
     if (const auto end = SettleLicence(output, parser)) return *end;
     if (!output.EnsureCatalogue()) return ZVCommandEnd::Finished;
     if (ShowListing(output, parser)) return ZVCommandEnd::Finished;

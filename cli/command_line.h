@@ -18,8 +18,17 @@ public:
 
     // Called once the command line parsed, before any action.
     virtual void SetVerbosity(ZVVerbosity) {}
+    // --json: the listing and the update's outcome as one JSON document, for programs that read
+    // them. The windowed program accepts it and changes nothing.
+    virtual void SetJson(bool) {}
     // --help: the parser's usage text.
     virtual void ShowUsage(wxCmdLineParser& parser) = 0;
+    // --version, --codes: a text asked for by name, shown whatever the verbosity.
+    virtual void ShowAskedText(const wxString& text, const wxString& caption) = 0;
+    // -l.
+    virtual void ListConfiguredGames();
+    // Whether an update run of this program may replace it with a newer version.
+    virtual bool ReplacesItself() const;
     virtual void Inform(const wxString& text, const wxString& caption) = 0;
     virtual void Complain(const wxString& text, const wxString& caption) = 0;
     // -e. False when the process has been ended.
@@ -43,6 +52,9 @@ enum class ZVCommandEnd {
 // Parse, -e, the agreement, -l, -la, -ag/-ap, -r, -u; returns as soon as the run is to end.
 // Reads and changes g_config.
 ZVCommandEnd ZVRunCommandActions(ZVCommandOutput& output, int argc, wxChar** argv);
+
+// --version: the program's name, version, platform letter, publisher keys and self-update.
+wxString ZVVersionText(const wxString& programName, bool replacesItself);
 
 // Takes the working folder's lock (zvsetup.lock) for as long as the lock object lives; once it is
 // held, removes the temporary files killed runs left in the folder. Either program tells an

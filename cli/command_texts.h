@@ -30,6 +30,8 @@ inline constexpr const char* kBadCommandLineCaption = "Bad Command-line";
 inline constexpr const char* kBadCommandLine =
     "ERROR: Invalid command-line.  Please try \"--help\" for a full listing of command-line "
     "options.\n";
+inline constexpr const char* kVersionCaption = "ZVSetup Version";
+inline constexpr const char* kCodesCaption = "Exit and Result Codes";
 inline constexpr const char* kCurrentlyConfiguredCaption = "Currently Configured Games";
 inline constexpr const char* kSupportedCaption = "Games Supported";
 inline constexpr const char* kNoPathCaption = "No Game Path was Specified";
@@ -63,6 +65,11 @@ inline constexpr const char* kRemoved = "Game removed from the list.\n";
 inline constexpr const char* kListNotSavedCaption = "Game List not Saved";
 inline constexpr const char* kListNotSaved =
     "ERROR:  Could not write the file zvuser.htm.  The change to the game list was not saved.";
+
+// The catalogue names a newer program. A packaged build leaves it to the package manager.
+inline constexpr const char* kNewSetupCaption = "New Setup Available";
+inline constexpr const char* kPackagedSetupFormat =
+    "A newer ZVSetup (version %s) is available from your package manager.";
 
 // The outcome of an update run.
 inline constexpr const char* kFinished = "Finished with update.";

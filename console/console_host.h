@@ -1,7 +1,10 @@
 // What the console program needs from the system it runs on: interrupts that ask the run to stop
 // instead of killing it (SIGINT and SIGTERM; Ctrl+C, Ctrl+Break and the close, log-off and
-// shut-down events of a Windows console), and whether standard error is a terminal.
+// shut-down events of a Windows console), whether standard error is a terminal or the journal,
+// and what a service manager's sandbox does to the folders the run writes.
 #pragma once
+
+class wxString;
 
 namespace ZVConsoleHost {
 
@@ -15,5 +18,16 @@ bool Interrupted();
 void RunEnded();
 
 bool StandardErrorIsTerminal();
+
+// Standard error goes to systemd's journal, which reads a "<N>" syslog priority at the start of
+// each line (JOURNAL_STREAM names that very stream). Never on Windows.
+bool StandardErrorIsJournal();
+
+// The program runs as a systemd service, whose sandbox may make folders read-only.
+bool RunsUnderServiceManager();
+
+// The folder is on a file system mounted read-only here (as a service's ReadWritePaths= leaves
+// every folder it does not name).
+bool IsOnReadOnlyFileSystem(const wxString& folder);
 
 }  // namespace ZVConsoleHost

@@ -48,4 +48,10 @@ void RunEnded() {
 
 bool StandardErrorIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
 
+bool StandardErrorIsJournal() { return false; }
+
+bool RunsUnderServiceManager() { return false; }
+
+bool IsOnReadOnlyFileSystem(const wxString&) { return false; }
+
 }  // namespace ZVConsoleHost

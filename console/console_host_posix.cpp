@@ -1,5 +1,11 @@
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
+#include <wx/string.h>
+
+#include <cstdlib>
+#include <string>
 
 #include "console/console_host.h"
 
@@ -29,5 +35,29 @@ bool Interrupted() { return g_interrupted != 0; }
 void RunEnded() {}
 
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
+bool StandardErrorIsJournal() {
+    // Inherited by whatever the service starts: only the stream it names is the journal's, not a
+    // file a script redirected standard error to.
+    const char* stream = std::getenv("JOURNAL_STREAM");
+    if (!stream || !*stream) return false;
+    struct stat status {};
+    if (fstat(STDERR_FILENO, &status) != 0) return false;
+    return std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino) == stream;
+}
+
+bool RunsUnderServiceManager() {
+    for (const char* name : {"INVOCATION_ID", "JOURNAL_STREAM"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
+bool IsOnReadOnlyFileSystem(const wxString& folder) {
+    struct statvfs status {};
+    if (statvfs(folder.fn_str(), &status) != 0) return false;
+    return (status.f_flag & ST_RDONLY) != 0;
+}
 
 }  // namespace ZVConsoleHost

@@ -10,9 +10,11 @@
 #include "console/console_host.h"
 #include "console/console_program.h"
 #include "console/console_texts.h"
+#include "console/json_report.h"
 #include "gamedata/data_files.h"
 #include "gamedata/global_config.h"
 #include "gamedata/setup_version.h"
+#include "updater/build_settings.h"
 
 namespace {
 
@@ -38,38 +40,92 @@ ZVConsoleOutput::~ZVConsoleOutput() {
     if (g_progressOutput == this) g_progressOutput = nullptr;
 }
 
-void ZVConsoleOutput::Print(const wxString& text, bool error) {
+void ZVConsoleOutput::Print(const wxString& text, bool error, Priority priority) {
     ClearProgress();
-    Write(error ? stderr : stdout, text);
+    if (!error || !ZVConsoleHost::StandardErrorIsJournal()) {
+        Write(error ? stderr : stdout, text);
+        return;
+    }
+    // One journal entry a line, each with its priority, so that "journalctl -p err" finds the
+    // failed runs and the lines that tell why.
+    const wxString prefix = wxString::Format(wxT("<%d>"), static_cast<int>(priority));
+    wxString tagged;
+    size_t start = 0;
+    while (start < text.length()) {
+        size_t end = text.find(wxT('\n'), start);
+        if (end == wxString::npos) end = text.length();
+        tagged << prefix << text.substr(start, end - start) << wxT("\n");
+        start = end + 1;
+    }
+    Write(stderr, tagged);
+}
+
+void ZVConsoleOutput::PrintBoxed(const wxString& text, const wxString& caption, bool error,
+                                 Priority priority) {
+    Print(wxT("[") + caption + wxT("]\n") + text + (text.EndsWith(wxT("\n")) ? wxT("") : wxT("\n")),
+          error, priority);
 }
 
 void ZVConsoleOutput::Inform(const wxString& text, const wxString& caption) {
     if (m_verbosity == ZVVerbosity::Quiet) return;
-    Print(wxT("[") + caption + wxT("]\n") + text + (text.EndsWith(wxT("\n")) ? wxT("") : wxT("\n")),
-          false);
+    // A newer program is the operator's to install.
+    const Priority priority =
+        caption == ZVCommandText::kNewSetupCaption ? Priority::Warning : Priority::Information;
+    // Standard output carries the JSON document alone.
+    PrintBoxed(text, caption, m_json, priority);
 }
 
 void ZVConsoleOutput::Complain(const wxString& text, const wxString& caption) {
-    Print(wxT("[") + caption + wxT("]\n") + text + (text.EndsWith(wxT("\n")) ? wxT("") : wxT("\n")),
-          true);
+    PrintBoxed(text, caption, true, Priority::Error);
 }
 
 void ZVConsoleOutput::Report(ZVVerbosity level, const wxString& line) {
-    if (m_verbosity >= level) Print(line + wxT("\n"), false);
+    if (m_verbosity < level) return;
+    Print(line + wxT("\n"), m_json,
+          level == ZVVerbosity::Debug ? Priority::Debug : Priority::Information);
 }
 
-void ZVConsoleOutput::ShowUsage(wxCmdLineParser& parser) { Print(parser.GetUsageString(), false); }
+void ZVConsoleOutput::ShowUsage(wxCmdLineParser& parser) {
+    Print(parser.GetUsageString(), false, Priority::Information);
+}
+
+void ZVConsoleOutput::ShowAskedText(const wxString& text, const wxString&) {
+    // Read by scripts: the text alone, whatever the verbosity.
+    Print(text, false, Priority::Information);
+}
+
+void ZVConsoleOutput::ListConfiguredGames() {
+    ZVCommandOutput::ListConfiguredGames();
+    if (!m_json) return;
+    // Whether a game needs an update is known only against this run's security indexes, which
+    // a monitoring script asks for: they are fetched as an update run fetches them.
+    ZVGameUpdater updater;
+    updater.SetObserver(this);
+    updater.SetProgress(0);
+    wxString error;
+    const int result = SettleResult(updater.FetchSecurityIndexes(ConsoleProgress, error));
+    if (result == ZV_OK) {
+        for (const auto& game : g_config->configuredGames) {
+            if (game) game->RefreshInstalledVersions();
+        }
+    } else {
+        const ZVUpdateOutcome outcome = ZVDescribeUpdateOutcome(result, error);
+        Complain(outcome.text, outcome.caption);
+        m_exitCode = result == ZV_CANCELLED ? kExitCancelled : result;
+    }
+    Print(ZVJsonListing(result == ZV_OK), false, Priority::Information);
+}
 
 bool ZVConsoleOutput::ShowLicence() {
     // Asked for by name: shown even under -q.
     Print(wxT("[") + wxString(ZVCommandText::kLicenceTitle) + wxT("]\n") + g_config->GetEulaText(),
-          false);
+          false, Priority::Information);
     return true;
 }
 
 bool ZVConsoleOutput::AskForAgreement() {
-    Print(ZVConsoleText::kAgreementNeeded, true);
-    m_exitCode = kConsoleExitUsage;
+    Print(ZVConsoleText::kAgreementNeeded, true, Priority::Error);
+    m_exitCode = kExitUsage;
     return false;
 }
 
@@ -85,9 +141,17 @@ bool ZVConsoleOutput::EnsureCatalogue() {
     const int result = SettleResult(updater.DownloadSignedFile(
         ZVDataFile::kCataloguePath, ZVDataFile::kCatalogue, ConsoleProgress, 5, error));
     if (result != ZV_OK) {
-        Complain(result == ZV_CANCELLED ? wxString(ZVCommandText::kCanceled) : error,
-                 ZVCommandText::kStartupCaption);
-        m_exitCode = result == ZV_CANCELLED ? kConsoleExitCancelled : result;
+        const wxString text = result == ZV_CANCELLED ? wxString(ZVCommandText::kCanceled) : error;
+        Complain(text, ZVCommandText::kStartupCaption);
+        HintAtReadOnlyFolder(result);
+        m_exitCode = result == ZV_CANCELLED ? kExitCancelled : result;
+        if (m_json) {
+            ZVUpdateReport report;
+            report.result = m_exitCode;
+            report.caption = ZVCommandText::kStartupCaption;
+            report.text = text;
+            Print(ZVJsonUpdate(report), false, Priority::Information);
+        }
         return false;
     }
     // The update run of this process need not fetch it again.
@@ -116,6 +180,8 @@ void ZVConsoleOutput::RunUpdate() {
     for (const auto& game : g_config->configuredGames) {
         if (game) game->RefreshInstalledVersions();
     }
+    m_gameSteps.assign(g_config->configuredGames.size(), false);
+    m_currentGame = -1;
     ZVGameUpdater updater;
     updater.SetObserver(this);
     updater.SetSelfUpdateAllowed(false);
@@ -125,11 +191,54 @@ void ZVConsoleOutput::RunUpdate() {
     const ZVUpdateOutcome outcome = ZVDescribeUpdateOutcome(result, error);
     if (result == ZV_OK || result == ZV_NOTHING_TO_UPDATE) {
         Inform(outcome.text, outcome.caption);
-        m_exitCode = kConsoleExitOk;
+        m_exitCode = kExitOk;
     } else {
         Complain(outcome.text, outcome.caption);
-        m_exitCode = result == ZV_CANCELLED ? kConsoleExitCancelled : result;
+        HintAtReadOnlyFolder(result);
+        m_exitCode = result == ZV_CANCELLED ? kExitCancelled : result;
     }
+    if (m_json) {
+        ZVUpdateReport report;
+        report.result = m_exitCode;
+        report.caption = outcome.caption;
+        report.text = outcome.text;
+        report.newerSetup = m_newerSetup;
+        report.games = GameOutcomes(result);
+        Print(ZVJsonUpdate(report), false, Priority::Information);
+    }
+}
+
+std::vector<ZVGameOutcome> ZVConsoleOutput::GameOutcomes(int result) const {
+    const bool failed = result != ZV_OK && result != ZV_NOTHING_TO_UPDATE;
+    std::vector<ZVGameOutcome> outcomes;
+    for (size_t i = 0; i < g_config->configuredGames.size(); ++i) {
+        const ZVConfiguredGame* game = g_config->configuredGames[i].get();
+        const bool started = i < m_gameSteps.size() && m_gameSteps[i];
+        if (!game || !game->NeedsUpdate()) {
+            outcomes.push_back(started ? ZVGameOutcome::Updated : ZVGameOutcome::UpToDate);
+        } else if (failed && static_cast<int>(i) == m_currentGame) {
+            outcomes.push_back(ZVGameOutcome::Failed);
+        } else {
+            outcomes.push_back(ZVGameOutcome::NotUpdated);
+        }
+    }
+    return outcomes;
+}
+
+void ZVConsoleOutput::HintAtReadOnlyFolder(int result) {
+    const bool written = (result >= ZV_ZV_DIR_FAILED && result <= ZV_CONVERT_SERVER_FAILED) ||
+                         result == ZV_CANNOT_WRITE;
+    if (!written || !ZVConsoleHost::RunsUnderServiceManager()) return;
+    wxString folder = wxT(".");
+    if (m_currentGame >= 0 &&
+        static_cast<size_t>(m_currentGame) < g_config->configuredGames.size()) {
+        if (const ZVConfiguredGame* game = g_config->configuredGames[m_currentGame].get())
+            folder = game->path;
+    }
+    if (!ZVConsoleHost::IsOnReadOnlyFileSystem(folder)) return;
+    if (folder == wxT(".")) folder = wxGetCwd();
+    // Read as a permission problem, it sends the operator to check ownership, which is fine.
+    Print(wxString::Format(ZVConsoleText::kReadOnlyToServiceFormat, folder), true, Priority::Error);
 }
 
 void ZVConsoleOutput::OnStep(Step step, const wxString& subject) {
@@ -145,28 +254,49 @@ void ZVConsoleOutput::OnStep(Step step, const wxString& subject) {
             break;
         case Step::Game:
             Report(ZVVerbosity::Detailed, ZVConsoleText::kStepGame + subject);
+            for (size_t i = 0; i < g_config->configuredGames.size(); ++i) {
+                const ZVConfiguredGame* game = g_config->configuredGames[i].get();
+                if (game && game->abbreviation + wxT(" ") + game->path == subject &&
+                    i < m_gameSteps.size() && !m_gameSteps[i]) {
+                    m_gameSteps[i] = true;
+                    m_currentGame = static_cast<int>(i);
+                    break;
+                }
+            }
             break;
     }
+}
+
+void ZVConsoleOutput::OnConnecting(const wxString&, const wxString& proxy) {
+    m_candidateProxy = proxy;
 }
 
 void ZVConsoleOutput::OnCandidate(const wxString& url, int status) {
     const wxString answer =
         status > 0 ? wxString::Format(wxT("%d"), status) : wxString(ZVConsoleText::kNoAnswer);
-    Report(ZVVerbosity::Debug, ZVConsoleText::kTrying + url + wxT(": ") + answer);
+    const wxString through =
+        m_candidateProxy.empty() ? wxString() : ZVConsoleText::kThroughProxy + m_candidateProxy;
+    Report(ZVVerbosity::Debug, ZVConsoleText::kTrying + url + through + wxT(": ") + answer);
 }
 
 void ZVConsoleOutput::OnDownloadEnd(const wxString& url, int result) {
+    // The URL is the last candidate asked, so the proxy is the one it went through.
+    const wxString through =
+        m_candidateProxy.empty() ? wxString() : ZVConsoleText::kThroughProxy + m_candidateProxy;
     if (result == ZV_OK) {
-        Report(ZVVerbosity::Verbose, ZVConsoleText::kDownloaded + url);
+        Report(ZVVerbosity::Verbose, ZVConsoleText::kDownloaded + url + through);
     } else {
         Report(ZVVerbosity::Verbose,
-               wxString::Format(ZVConsoleText::kDownloadFailedFormat, result) + url);
+               wxString::Format(ZVConsoleText::kDownloadFailedFormat, result) + url + through);
     }
 }
 
 void ZVConsoleOutput::OnNewSetupAvailable(int versionCode) {
-    Inform(wxString::Format(ZVConsoleText::kNewSetupFormat, ZVSetupVersionText(versionCode)),
-           ZVConsoleText::kNewSetupCaption);
+    m_newerSetup = versionCode;
+    const char* format = ZVBuild::SelfUpdates() ? ZVConsoleText::kNewSetupFormat
+                                                : ZVCommandText::kPackagedSetupFormat;
+    Inform(wxString::Format(format, ZVSetupVersionText(versionCode)),
+           ZVCommandText::kNewSetupCaption);
 }
 
 void ZVConsoleOutput::ShowProgress(int percent, const wxString& status) {

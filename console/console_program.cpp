@@ -47,10 +47,10 @@ int ZVConsoleRun(int argc, wxChar** argv) {
             break;
         case ZVFolderLock::Outcome::HeldByAnother:
             output.Complain(ZVCommandText::kAlreadyRunning, ZVCommandText::kAlreadyRunningCaption);
-            return kConsoleExitHeld;
+            return kExitHeld;
         case ZVFolderLock::Outcome::Failed:
             output.Complain(ZVCommandText::kLockRefused, ZVCommandText::kLockRefusedCaption);
-            return kConsoleExitCannotLock;
+            return kExitCannotLock;
     }
     ZVConsoleHost::CatchInterrupts();
 
@@ -63,6 +63,6 @@ int ZVConsoleRun(int argc, wxChar** argv) {
     const ZVCommandEnd end = ZVRunCommandActions(output, argc, argv);
     g_config = nullptr;
     ZVConsoleHost::RunEnded();
-    if (end == ZVCommandEnd::BadCommandLine) return kConsoleExitUsage;
+    if (end == ZVCommandEnd::BadCommandLine) return kExitUsage;
     return output.ExitCode();
 }

@@ -5,14 +5,7 @@
 
 #include <wx/chartype.h>
 
-// Exit codes besides the update engine's result codes (100-141).
-constexpr int kConsoleExitOk = 0;
-constexpr int kConsoleExitCancelled = 1;
-constexpr int kConsoleExitUsage = 64;
-// The working folder's lock: another ZVSetup holds it (EX_TEMPFAIL), or it cannot be taken at all
-// (EX_CANTCREAT). Nothing was done.
-constexpr int kConsoleExitHeld = 75;
-constexpr int kConsoleExitCannotLock = 73;
+#include "cli/exit_codes.h"
 
 // The whole program, after the framework was started; returns the exit code.
 int ZVConsoleRun(int argc, wxChar** argv);

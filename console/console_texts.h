@@ -10,7 +10,6 @@ inline constexpr const char* kAgreementNeeded =
     "with -e.\n";
 
 // The console program never replaces itself.
-inline constexpr const char* kNewSetupCaption = "New Setup Available";
 inline constexpr const char* kNewSetupFormat =
     "A new ZVSetup, v%s, is available.  zvsetup-console does not install it; please install "
     "it with the windowed ZVSetup.\n";
@@ -23,8 +22,15 @@ inline constexpr const char* kStepCatalogue = "Fetching the catalogue";
 inline constexpr const char* kStepSetupCheck = "Checking for a new ZVSetup";
 inline constexpr const char* kStepIndexes = "Fetching the security indexes";
 inline constexpr const char* kStepGame = "Updating ";
+// -v, after a URL that was asked through a proxy.
+inline constexpr const char* kThroughProxy = " through proxy ";
 // -vvv: each candidate URL.
 inline constexpr const char* kTrying = "Trying ";
 inline constexpr const char* kNoAnswer = "no answer";
+
+// After the text of a failed write, run by systemd: the sandbox, not the permissions, refused it.
+inline constexpr const char* kReadOnlyToServiceFormat =
+    "The folder \"%s\" is read-only to this service: add it to ReadWritePaths= in the unit's "
+    "drop-in (systemctl edit zvsetup.service).\n";
 
 }  // namespace ZVConsoleText

@@ -86,6 +86,9 @@ public:
 
     // Downloads.
     wxString GetProxy() const;
+    // The proxy for a connection to this URL: the user list's line for every host, else the
+    // system's setting unless it excepts the URL's host (empty: connect directly).
+    wxString GetProxyFor(const wxString& url) const;
     wxString GetUserAgent() const;
 
     // The licence agreement shown by the agreement dialog.

@@ -4,8 +4,10 @@
 
 #include <memory>
 
+#include "cli/command_texts.h"
 #include "cli/update_outcome.h"
 #include "gamedata/global_config.h"
+#include "gamedata/setup_version.h"
 #include "gui/gui_texts.h"
 #include "gui/message_box.h"
 #include "gui/setup_frame.h"
@@ -17,6 +19,21 @@ constexpr int kProgressMaximum = 100;
 constexpr long kProgressStyle = wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE |
                                 wxPD_ELAPSED_TIME | wxPD_ESTIMATED_TIME | wxPD_SMOOTH |
                                 wxPD_REMAINING_TIME;
+
+// A packaged program leaves a newer version to the package manager; the user learns of it, and
+// the run goes on with the games.
+class PackagedSetupNotice : public ZVUpdateObserver {
+public:
+    explicit PackagedSetupNotice(wxWindow* parent) : m_parent(parent) {}
+    void OnNewSetupAvailable(int versionCode) override {
+        ZVShowMessage(
+            wxString::Format(ZVCommandText::kPackagedSetupFormat, ZVSetupVersionText(versionCode)),
+            ZVCommandText::kNewSetupCaption, wxOK | wxICON_INFORMATION, m_parent);
+    }
+
+private:
+    wxWindow* m_parent;
+};
 
 // The window whose progress dialog the engine's callback drives; the callback is a plain
 // function, so this is its context.
@@ -53,6 +70,8 @@ void ZVSetupFrame::OnCheckForUpdates(wxCommandEvent&) {
     if (!updater) return;
 
     OpenProgressDialog();
+    PackagedSetupNotice notice(m_progressDialog);
+    if (!ZVBuild::SelfUpdates()) updater->SetObserver(&notice);
     updater->SetProgress(0);
     const int result = updater->RunUpdate(ReportProgress, error);
     if (result == ZV_HANDED_OVER) {

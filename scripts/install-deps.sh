@@ -6,6 +6,7 @@ packages=(
   build-essential cmake pkg-config
   libwxgtk3.2-dev libwxbase3.2-1
   zlib1g-dev libsodium-dev
+  nlohmann-json3-dev   # zvsetup-console --json
   libgtest-dev libgmock-dev googletest
   xvfb xauth imagemagick xdotool
   util-linux   # setpriv: the window tests run the program as nobody where they run as root
@@ -15,6 +16,7 @@ packages=(
   dpkg-dev   # cpack -G DEB: dpkg-shlibdeps finds the package's dependencies
   help2man   # the manual pages, made from --help at build time
   lintian man-db systemd   # the package test: lintian, the pages read back, the units verified
+  appstream bash-completion   # the package test: the metainfo validated, the completion tried
 )
 missing=()
 for p in "${packages[@]}"; do

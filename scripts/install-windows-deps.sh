@@ -32,6 +32,7 @@ packages=(
   gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix binutils-mingw-w64-i686
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   libz-mingw-w64-dev
+  nlohmann-json3-dev   # zvsetup-console --json (header only)
   autoconf automake libtool
   googletest
   wine wine32:i386 wine64

@@ -89,11 +89,12 @@ for port in "${ports[@]}"; do
   done
 done
 
-# The user's side: the program as installed, the catalogue from an earlier run, and a user list
-# with two games whose modules are not installed yet.
+# The user's side: the program as installed, the catalogue from an earlier run with the
+# signature that run kept beside it (without it the signed program forgets the catalogue and
+# starts as on a first start), and a user list with two games whose modules are not installed yet.
 cp "$build/app/zvsetup" "$demo/zvsetup.run"
 cp "$build/console/zvsetup-console" "$demo/zvsetup-console"
-cp "$run/tree/downloads/zvgame.htm" "$demo/zvgame.htm"
+cp "$run/tree/downloads/zvgame.htm" "$run/tree/downloads/zvgame.htm.sig" "$demo/"
 printf '<p> game et %s/\n<p> game q3a %s/\n' "$demo/games/et" "$demo/games/q3a" >"$demo/zvuser.htm"
 
 echo "Update servers on 127.0.0.1:${ports[*]} serving $run/tree"

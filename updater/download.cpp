@@ -263,7 +263,6 @@ int ZVGameUpdater::FetchFirstAcceptable(const wxArrayString* candidates,
         error = ZVTransferText::kBadUrl;
         return ZV_NO_SERVER_LIST;
     }
-    const wxString proxy = g_config ? g_config->GetProxy() : wxString();
     const wxString userAgent =
         g_config ? g_config->GetUserAgent() : ZVGlobalConfig().GetUserAgent();
     int lastStatus = 0;
@@ -271,6 +270,8 @@ int ZVGameUpdater::FetchFirstAcceptable(const wxArrayString* candidates,
     // The last candidate that answered 200 but did not pass, and why.
     int refused = ZV_OK;
     wxString refusedError;
+    // A proxy that did not answer, named in the error so that the operator looks there.
+    wxString silentProxy;
     // Waits on a server ask whether the run goes on, so that a cancel ends it while connecting or
     // waiting for a head as well, not only between blocks.
     const ProgressCallback asked = callback ? callback : rules.cancelCheck;
@@ -280,9 +281,12 @@ int ZVGameUpdater::FetchFirstAcceptable(const wxArrayString* candidates,
     }
     for (const wxString& candidate : *candidates) {
         ZVHttpClient client;
+        const wxString proxy = g_config ? g_config->GetProxyFor(candidate) : wxString();
+        if (m_observer) m_observer->OnConnecting(candidate, proxy);
         lastStatus =
             client.Open(candidate, proxy, userAgent, ZVPacing::ServerTimeoutSeconds(), keepGoing);
         anyAnswered = anyAnswered || client.Answered();
+        if (!client.Answered() && !proxy.empty()) silentProxy = proxy;
         m_triedUrl = candidate;
         if (client.Cancelled() || (lastStatus != 200 && StoppedAfterWaiting(client, keepGoing))) {
             error = ZVTransferText::kCanceled;
@@ -315,5 +319,9 @@ int ZVGameUpdater::FetchFirstAcceptable(const wxArrayString* candidates,
         return refused;
     }
     // An empty list tried nothing: the file counts as missing, as it always did.
-    return NoFileResult(lastStatus, m_triedUrl, anyAnswered || candidates->empty(), error);
+    const int result =
+        NoFileResult(lastStatus, m_triedUrl, anyAnswered || candidates->empty(), error);
+    if (result == ZV_CANNOT_CONNECT && !silentProxy.empty())
+        error += ZVTransferText::ProxySilent(silentProxy);
+    return result;
 }

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "updater/build_settings.h"
 #include "updater/result_codes.h"
 
 class ZVConfiguredGame;
@@ -24,6 +25,8 @@ public:
     virtual ~ZVUpdateObserver() = default;
     // A step of the run begins; for a game, subject is its abbreviation and path.
     virtual void OnStep(Step, const wxString& /*subject*/) {}
+    // A candidate URL is about to be asked, through this proxy ("host:port"; empty: directly).
+    virtual void OnConnecting(const wxString& /*url*/, const wxString& /*proxy*/) {}
     // One candidate URL was asked: its HTTP status, 0 or less when no answer came.
     virtual void OnCandidate(const wxString& /*url*/, int /*status*/) {}
     // A download ended with this result; url is the candidate the file came from, or the last
@@ -54,8 +57,8 @@ public:
     // Null: nobody watches (the default).
     void SetObserver(ZVUpdateObserver* observer) { m_observer = observer; }
     // A program that cannot hand over to another (the console program, run by a scheduler)
-    // switches the self-update off: RunUpdate then only tells the observer of a newer version
-    // and goes on as after a failed self-update.
+    // switches the self-update off, and a packaged build has it off from the start: RunUpdate
+    // then only tells the observer of a newer version and goes on as after a failed self-update.
     void SetSelfUpdateAllowed(bool allowed) { m_selfUpdateAllowed = allowed; }
 
     // Progress, in percent points; AddProgress keeps it within 0..99.
@@ -131,5 +134,5 @@ private:
     wxString m_lastUrl;
     wxString m_triedUrl;
     ZVUpdateObserver* m_observer = nullptr;
-    bool m_selfUpdateAllowed = true;
+    bool m_selfUpdateAllowed = ZVBuild::SelfUpdates();
 };

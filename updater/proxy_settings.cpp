@@ -11,6 +11,12 @@ wxString ZVGlobalConfig::GetProxy() const {
     return proxy.empty() ? system : proxy;
 }
 
+wxString ZVGlobalConfig::GetProxyFor(const wxString& url) const {
+    // The user's own line covers every host; only the system's setting knows exceptions.
+    const wxString system = ZVSystemProxy::ReadFor(GetRegistryReader(), url);
+    return proxy.empty() ? system : proxy;
+}
+
 wxString ZVGlobalConfig::GetUserAgent() const {
     wxString platform;
     switch (GetPlatformLetter()) {

@@ -16,6 +16,9 @@
 namespace {
 
 bool ReadWhole(const wxString& file, long long limit, std::string& bytes) {
+    // A catalogue kept by a build without keys has no signature beside it: expected, and not
+    // worth the framework's error message.
+    if (!wxFileExists(file)) return false;
     wxFFile in(file, wxT("rb"));
     if (!in.IsOpened()) return false;
     const wxFileOffset length = in.Length();

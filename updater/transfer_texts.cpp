@@ -24,6 +24,10 @@ const char* const kCannotConnect =
     "Internet.  If you have a security application that might be blocking ZVSetup, please allow "
     "ZVSetup in the security policy or temporarily disable your security program.";
 
+wxString ProxySilent(const wxString& proxy) {
+    return wxT("  The proxy \"") + proxy + wxT("\" did not answer.");
+}
+
 wxString ArchiveUnreadable(const wxString& url) {
     return wxT("ERROR:  The downloaded archive \"") + url +
            wxT("\" could not be read.  Please try again later.");

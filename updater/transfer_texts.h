@@ -24,4 +24,7 @@ wxString NotSigned(const wxString& url);  // 139
 wxString SignatureExpired(const wxString& url, const wxString& validUntil);
 wxString ReleaseOlder(const wxString& url);  // 141
 
+// Added to 104's text when a proxy did not answer: "  The proxy "<host:port>" did not answer."
+wxString ProxySilent(const wxString& proxy);
+
 }  // namespace ZVTransferText

@@ -52,7 +52,11 @@ int ZVGameUpdater::RunUpdate(ProgressCallback callback, wxString& error) {
 
     if (m_observer) m_observer->OnStep(ZVUpdateObserver::Step::SetupCheck, wxString());
     if (WantsOtherSetup() && !m_selfUpdateAllowed) {
-        if (m_observer) m_observer->OnNewSetupAvailable(g_config->setupVersion);
+        // A package manager only ever moves forward, so a packaged program is told only of a
+        // newer version.
+        const bool told =
+            ZVBuild::SelfUpdates() || g_config->setupVersion > g_config->GetSetupVersionCode();
+        if (m_observer && told) m_observer->OnNewSetupAvailable(g_config->setupVersion);
     } else if (WantsOtherSetup()) {
         if (callback) callback(0, wxString(ZVInstallText::kNewSetupAvailable));
         ZVPacing::Pause(4000);

@@ -8,6 +8,7 @@
 //                         an interrupt lands at the same step on every machine
 //   ZV_TEST_STEPS_FILE    receives the number of pauses the run took
 //   ZV_TEST_ELEVATED      "1": the run has elevated rights; otherwise it has none, whoever runs it
+//   ZV_TEST_PACKAGED      "1": the run is that of a build without the self-update (a package's)
 //
 // The engine's pauses never sleep here and the server time-out is one second.
 #include <signal.h>
@@ -18,11 +19,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "console/console_program.h"
 #include "support/pretend_privileges.h"
 #include "support/six_servers.h"
+#include "updater/build_settings.h"
 #include "updater/pacing.h"
 #include "updater/publisher_signature.h"
 
@@ -53,6 +56,9 @@ int main(int argc, char** argv) {
         g_interruptAt = std::strtoul(step, nullptr, 10);
     }
     PretendPrivilegesFromEnvironment();
+    if (const char* packaged = std::getenv("ZV_TEST_PACKAGED")) {
+        ZVBuild::OverrideSelfUpdatesForTesting(std::string(packaged) == "1" ? 0 : 1);
+    }
     ZVPacing::SetHooks(CountedPause, [] {});
     ZVPacing::SetServerTimeout(1);
 

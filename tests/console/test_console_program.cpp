@@ -16,6 +16,7 @@
 #include "cli/command_texts.h"
 #include "console/console_texts.h"
 #include "console_child.h"
+#include "console_world.h"
 #include "gamedata/global_config.h"
 #include "support/fault_release.h"
 #include "support/host_names.h"
@@ -32,79 +33,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kAccept = "--i-accept-the-zv-eula";
-const char* const kCod4Client = "downloads/cod4/wc001234.htm";
-
-// The fault tests' release (bf2 twice, cod4 once), published by the tool into its own tree and
-// served as the six servers; work/ holds the catalogue and the user list an earlier start left.
-struct ConsoleWorld {
-    explicit ConsoleWorld(std::string manifest = ReleaseManifest(NewRelease()),
-                          const std::string& signingKey = "") {
-        PublishTree(manifest, scratch / "tree", signingKey);
-        ShowTreeAsSixServers(scratch / "tree", scratch / "servers");
-        http.ServeDirectory(scratch / "servers");
-        list = MakeFaultWorld(work, scratch / "tree/");
-        fs::create_directories(work + "games/new");
-    }
-
-    ConsoleOutcome Run(std::vector<std::string> arguments, std::vector<std::string> env = {},
-                       bool terminal = false) {
-        for (std::string& argument : arguments) argument = Fill(argument);
-        env.push_back("ZV_TEST_SERVER_BASE=" + (base.empty() ? http.BaseUrl() : base));
-        return RunConsole(work, scratch.path(), {arguments, env, terminal, ""});
-    }
-    // "{work}" and the path after it (up to a space or a line end) as the host writes paths.
-    std::string Fill(std::string text) const {
-        for (size_t at; (at = text.find("{work}")) != std::string::npos;) {
-            const size_t end = text.find_first_of(" \n", at);
-            const size_t length = (end == std::string::npos ? text.size() : end) - at;
-            text.replace(at, length, NativePath(work + text.substr(at + 6, length - 6)));
-        }
-        return text;
-    }
-    // Every file server answers this for the path, plain and zipped.
-    void Serve(const std::string& path, const HttpResponse& response) {
-        for (const char* server : {"/file1/", "/file2/", "/file3/"}) {
-            http.Respond(server + path, response);
-            http.Respond(server + path + ".zip", response);
-        }
-    }
-    // The listings the program makes from the working directory's files as they are now.
-    std::string Listing(bool configured) const {
-        ScopedConfig config;
-        config->ReadCatalogue(work + "zvgame.htm");
-        config->ReadUserList(work + "zvuser.htm");
-        const wxString text =
-            configured ? config->ListConfiguredGames() : config->ListSupportedGames();
-        return text.ToStdString();
-    }
-
-    TempDir scratch{true};
-    const std::string work = scratch / "work/";
-    std::string list;
-    std::string base;  // empty: the test server
-    HttpTestServer http;
-    // Another ZVSetup's hold on the working folder, when a test takes it.
-    ZVFolderLock holder;
-};
-
-// Another ZVSetup holds the working folder, or what is there cannot be the lock file.
-void HoldTheFolder(ConsoleWorld& world) {
-    ASSERT_EQ(world.holder.Acquire(wxString::FromUTF8(world.work + "zvsetup.lock")),
-              ZVFolderLock::Outcome::Acquired);
-}
-void SpoilTheLockFile(ConsoleWorld& world) { fs::create_directory(world.work + "zvsetup.lock"); }
-
-std::string Boxed(const std::string& caption, std::string text) {
-    if (text.empty() || text.back() != '\n') text += '\n';
-    return "[" + caption + "]\n" + text;
-}
-
-std::string Unhandled(const wxString& text) {
-    return Boxed("Error", ZVCommandText::kUnhandledError + text.ToStdString());
-}
-
-const std::string kFinished = Boxed("Finished With Update", "Finished with update.");
+using namespace console_test;
 
 struct ExitCase {
     const char* name;
@@ -497,20 +426,47 @@ TEST(ConsoleProgram, SignaturesAreCheckedAsInASignedBuild) {
     EXPECT_FALSE(fs::exists(unsignedTree.work + "zvgame.htm"));
 }
 
+// The console never replaces itself; a packaged build tells only of a newer program, and where
+// to get it. Either way the run goes on with the games and fetches nothing of the program.
 TEST(ConsoleProgram, ANewerSetupIsToldAndTheRunGoesOn) {
-    std::string manifest = ReleaseManifest(NewRelease());
-    manifest.replace(manifest.find("setup W 31 "), 11, "setup W 32 ");
-    ConsoleWorld world(manifest);
-    const ConsoleOutcome run = world.Run({kAccept, "-u"});
-    EXPECT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(run.out, Boxed("New Setup Available",
-                             "A new ZVSetup, v3.2, is available.  zvsetup-console does not "
-                             "install it; please install it with the windowed ZVSetup.") +
-                           kFinished);
-    for (const std::string& path : world.http.RequestedPaths()) {
-        EXPECT_EQ(path.find("zvsetup_"), std::string::npos) << "fetched the program: " << path;
+    const struct {
+        const char* name;
+        const char* setup;
+        const char* packaged;
+        std::string told;
+    } rows[] = {
+        {"self-updating build", "setup W 32 ", "0",
+         Boxed("New Setup Available",
+               "A new ZVSetup, v3.2, is available.  zvsetup-console does not install it; please "
+               "install it with the windowed ZVSetup.")},
+        {"packaged build", "setup W 32 ", "1",
+         Boxed("New Setup Available",
+               "A newer ZVSetup (version 3.2) is available from your package manager.")},
+        {"packaged build, an older version named", "setup W 30 ", "1", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string manifest = ReleaseManifest(NewRelease());
+        manifest.replace(manifest.find("setup W 31 "), 11, row.setup);
+        ConsoleWorld world(manifest);
+        const auto before = FilesBeside(world.work);
+        const ConsoleOutcome run =
+            world.Run({kAccept, "-u"}, {std::string("ZV_TEST_PACKAGED=") + row.packaged});
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(run.out, row.told + kFinished);
+        for (const std::string& path : world.http.RequestedPaths()) {
+            EXPECT_EQ(path.find("zvsetup_"), std::string::npos) << "fetched the program: " << path;
+        }
+        EXPECT_EQ(ReadFile(world.work + "games/cod4/zv/zvcl." ZV_LIB_EXT),
+                  ReadFile(HostClient().file));
+        // The run's own files only: the lock and the version cache.
+        std::vector<std::string> added;
+        for (const std::string& name : FilesBeside(world.work)) {
+            if (std::find(before.begin(), before.end(), name) == before.end())
+                added.push_back(name);
+        }
+        EXPECT_EQ(added, (std::vector<std::string>{"zvsetup.lock", "zvversions.cache"}));
     }
-    EXPECT_EQ(ReadFile(world.work + "games/cod4/zv/zvcl." ZV_LIB_EXT), ReadFile(HostClient().file));
 }
 
 // No catalogue yet: it is fetched after the agreement, as the windowed first start does, and

@@ -117,7 +117,9 @@ public:
 #if defined(_WIN32)
         CloseHandle(m_handle);
 #else
-        static_cast<void>(std::system(("chattr -i '" + m_file + "'").c_str()));
+        // A file left immutable would outlive the test's folder.
+        if (std::system(("chattr -i '" + m_file + "'").c_str()) != 0)
+            ADD_FAILURE() << "cannot make " << m_file << " writable again";
 #endif
     }
 

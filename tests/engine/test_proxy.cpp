@@ -47,25 +47,32 @@ private:
     }
 };
 
-// Sets or clears http_proxy for a test and puts back what was there.
-class ProxyVariable {
+// Sets or clears an environment variable for a test and puts back what was there.
+class ScopedVariable {
 public:
-    explicit ProxyVariable(const char* value) {
-        if (const char* previous = std::getenv("http_proxy")) m_previous = previous;
-        m_had = std::getenv("http_proxy") != nullptr;
+    ScopedVariable(const char* name, const char* value) : m_name(name) {
+        if (const char* previous = std::getenv(name)) m_previous = previous;
+        m_had = std::getenv(name) != nullptr;
         Set(value);
     }
-    ~ProxyVariable() { Set(m_had ? m_previous.c_str() : nullptr); }
-    static void Set(const char* value) {
+    ~ScopedVariable() { Set(m_had ? m_previous.c_str() : nullptr); }
+    void Set(const char* value) const {
         if (value)
-            wxSetEnv(wxT("http_proxy"), wxString::FromUTF8(value));
+            wxSetEnv(m_name, wxString::FromUTF8(value));
         else
-            wxUnsetEnv(wxT("http_proxy"));
+            wxUnsetEnv(m_name);
     }
 
 private:
+    wxString m_name;
     bool m_had = false;
     std::string m_previous;
+};
+
+// The variables a system proxy is read from, cleared for a test.
+struct ProxyEnvironment {
+    ScopedVariable lower{"http_proxy", nullptr}, upper{"HTTP_PROXY", nullptr};
+    ScopedVariable noLower{"no_proxy", nullptr}, noUpper{"NO_PROXY", nullptr};
 };
 
 TEST(UserAgentTest, NamesThePlatformAndTheProgramsVersion) {
@@ -148,15 +155,63 @@ TEST(GetProxyTest, TheUsersProxyLineWinsOverTheSystemsWhichIsReadOnEveryCall) {
         {"the user's alone", "user.example:8080", nullptr, "user.example:8080"},
     };
     ScopedConfig config;
-    ProxyVariable restore(nullptr);
+    const ProxyEnvironment environment;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         config->proxy = row.line;
-        ProxyVariable::Set(row.variable);
+        environment.lower.Set(row.variable);
         EXPECT_EQ(row.proxy, config->GetProxy().ToStdString());
     }
 }
 #endif
+
+TEST(SystemProxyTest, NoProxyExceptsTheHostsItNames) {
+    struct Row {
+        const char* noProxy;
+        const char* host;
+        bool excepted;
+    };
+    const Row rows[] = {
+        {"files.zv.example", "files.zv.example", true},
+        {"zv.example", "files.zv.example", true},
+        {".zv.example", "files.zv.example", true},
+        {".zv.example", "zv.example", true},
+        {"zv.example", "otherzv.example", false},
+        {"files.zv.example", "zv.example", false},
+        {"ZV.Example", "files.zv.example", true},
+        {"other.example, zv.example", "files.zv.example", true},
+        {"other.example zv.example", "files.zv.example", true},
+        {"zv.example:8080", "files.zv.example", true},
+        {"*", "files.zv.example", true},
+        {"*.zv.example", "files.zv.example", false},
+        {"127.0.0.1", "127.0.0.1", true},
+        {"127.0.0.1", "127.0.0.10", false},
+        {"127.0.0.0/8", "127.1.2.3", true},
+        {"127.0.0.0/8", "128.0.0.1", false},
+        {"10.0.0.0/33", "10.0.0.1", false},
+        {"::1", "::1", true},
+        {"[::1]", "::1", true},
+        {"localhost", "localhost", true},
+        {"", "localhost", false},
+        {",,", "localhost", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.noProxy) + " / " + row.host);
+        EXPECT_EQ(row.excepted, ZVSystemProxy::Excepts(row.noProxy, row.host));
+    }
+}
+
+TEST(SystemProxyTest, TheHostOfAUrlIsItsNameAlone) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"http://Files.Example:18081/downloads/zvgame.htm", "files.example"},
+        {"http://127.0.0.1/x", "127.0.0.1"},
+        {"http://[::1]:80/x", "::1"},
+        {"http://user@files.example/x", "files.example"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.second, ZVSystemProxy::HostOfUrl(row.first).ToStdString()) << row.first;
+    }
+}
 
 class ProxyDownloadTest : public ::testing::Test {
 protected:
@@ -191,7 +246,8 @@ TEST_F(ProxyDownloadTest, TheProxyLineSendsTheRequestThroughTheProxy) {
 #ifndef __WXMSW__
 TEST_F(ProxyDownloadTest, WithoutAProxyLineTheSystemsProxyIsUsed) {
     http.Respond("/file1/downloads/zvgame.htm", HttpResponse::Body("catalogue"));
-    ProxyVariable system(("http://" + proxy.Address() + "/").c_str());
+    const ProxyEnvironment environment;
+    environment.lower.Set(("http://" + proxy.Address() + "/").c_str());
     const wxArrayString urls = ZVGameUpdater::FileServerUrls(wxT("downloads/zvgame.htm"));
 
     ASSERT_EQ(0, updater.DownloadFile(&urls, wxT("zvgame.htm"), nullptr, 5, error)) << error;
@@ -209,8 +265,89 @@ TEST_F(ProxyDownloadTest, AProxyThatCannotBeReachedIsNoAnswer) {
 
     EXPECT_EQ(104, updater.DownloadFile(&urls, wxT("zvgame.htm"), nullptr, 5, error));
     EXPECT_EQ(0u, error.find(wxT("ERROR: Could not connect to the update server.")));
+    // The operator is sent to the proxy, not to the servers.
+    EXPECT_TRUE(error.EndsWith(wxT("  The proxy \"") + config->proxy + wxT("\" did not answer.")))
+        << error;
     EXPECT_TRUE(http.Requests().empty());
     EXPECT_FALSE(work.Exists("zvgame.htm"));
 }
+
+#ifndef __WXMSW__
+// Which proxy a connection went through, as the proxies and the server saw it: each of three
+// proxies logs what it forwarded, and a direct request reaches the server without a Via header.
+TEST(ProxyChoiceTest, TheSettingsAndTheHostDecideTheProxy) {
+    enum Through { kDirect, kFirst, kSecond, kUsers };
+    struct Row {
+        const char* name;
+        const char* host;       // the URL's host; the server listens on 127.0.0.1
+        const char* httpProxy;  // "1" or "2": that proxy's address as the variable's value
+        const char* httpProxyUpper;
+        const char* noProxy;
+        const char* noProxyUpper;
+        bool userLine;  // the user list's proxy line names the third proxy
+        Through through;
+    };
+    const Row rows[] = {
+        {"none set", "127.0.0.1", nullptr, nullptr, nullptr, nullptr, false, kDirect},
+        {"http_proxy", "127.0.0.1", "1", nullptr, nullptr, nullptr, false, kFirst},
+        {"HTTP_PROXY alone", "127.0.0.1", nullptr, "2", nullptr, nullptr, false, kSecond},
+        {"http_proxy before HTTP_PROXY", "127.0.0.1", "1", "2", nullptr, nullptr, false, kFirst},
+        {"no_proxy names the address", "127.0.0.1", "1", nullptr, "127.0.0.1", nullptr, false,
+         kDirect},
+        {"NO_PROXY names the host", "localhost", "1", nullptr, nullptr, "localhost", false,
+         kDirect},
+        {"no_proxy before NO_PROXY", "127.0.0.1", "1", nullptr, "files.example", "127.0.0.1", false,
+         kFirst},
+        {"no_proxy *", "localhost", "1", nullptr, "*", nullptr, false, kDirect},
+        {"no_proxy with a leading dot", "localhost", "1", nullptr, ".localhost", nullptr, false,
+         kDirect},
+        {"no_proxy a loopback network", "127.0.0.1", "1", nullptr, "127.0.0.0/8", nullptr, false,
+         kDirect},
+        {"no_proxy of other hosts", "127.0.0.1", "1", nullptr, "files.example,10.0.0.0/8", nullptr,
+         false, kFirst},
+        {"the user's line wins", "127.0.0.1", "1", nullptr, "127.0.0.1", nullptr, true, kUsers},
+    };
+    TempDir work{true};
+    HttpTestServer http;
+    ScopedConfig config;
+    TinyproxyServer first, second, users;
+    const ProxyEnvironment environment;
+    const auto address = [&](const char* which) -> std::string {
+        if (!which) return "";
+        return "http://" + (which[0] == '1' ? first : second).Address() + "/";
+    };
+    const auto set = [](const ScopedVariable& variable, const std::string& value) {
+        variable.Set(value.empty() ? nullptr : value.c_str());
+    };
+    for (size_t r = 0; r < sizeof rows / sizeof rows[0]; ++r) {
+        const Row& row = rows[r];
+        SCOPED_TRACE(row.name);
+        set(environment.lower, address(row.httpProxy));
+        set(environment.upper, address(row.httpProxyUpper));
+        set(environment.noLower, row.noProxy ? row.noProxy : "");
+        set(environment.noUpper, row.noProxyUpper ? row.noProxyUpper : "");
+        config->proxy = row.userLine ? wxString::FromUTF8(users.Address()) : wxString();
+        const std::string path = "/row" + std::to_string(r);
+        http.Respond(path, HttpResponse::Body("file"));
+        const std::string url =
+            "http://" + std::string(row.host) + ":" + std::to_string(http.Port()) + path;
+        wxArrayString urls;
+        urls.Add(wxString::FromUTF8(url));
+        http.ClearRequests();
+
+        ZVGameUpdater updater;
+        wxString error;
+        ASSERT_EQ(0, updater.DownloadFile(&urls, wxT("file"), nullptr, 0, error)) << error;
+        const auto forwarded = [&](const TinyproxyServer& proxy) {
+            return proxy.Log().find(url) != std::string::npos;
+        };
+        EXPECT_EQ(row.through == kFirst, forwarded(first));
+        EXPECT_EQ(row.through == kSecond, forwarded(second));
+        EXPECT_EQ(row.through == kUsers, forwarded(users));
+        ASSERT_EQ(1u, http.Requests().size());
+        EXPECT_EQ(row.through == kDirect, !http.Requests()[0].HasHeader("Via"));
+    }
+}
+#endif
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <wx/log.h>
+
 #include "gamedata/data_files.h"
 #include "gamedata/global_config.h"
 #include "gamedata/module_files.h"
@@ -306,6 +308,22 @@ TEST(SignedFileCheck, OnlyAStatementInItsOneWrittenFormIsRead) {
     EXPECT_EQ("2100-01-01 00:00", ZVSignature::MinuteText(statement.expires));
 }
 
+// What the framework logs as a warning or an error: the windowed program shows these in a dialog.
+class FrameworkComplaints : public wxLog {
+public:
+    FrameworkComplaints() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~FrameworkComplaints() override { wxLog::SetActiveTarget(m_previous); }
+    std::vector<std::string> texts;
+
+protected:
+    void DoLogTextAtLevel(wxLogLevel level, const wxString& text) override {
+        if (level <= wxLOG_Warning) texts.push_back(text.ToStdString());
+    }
+
+private:
+    wxLog* const m_previous;
+};
+
 TEST_F(StatementTest, AKeptCatalogueIsReadOnlyWhileItsSignatureHolds) {
     const std::string catalogue = Served(kCatalogue);
     const std::string signature = Served(std::string(kCatalogue) + ".sig");
@@ -335,7 +353,12 @@ TEST_F(StatementTest, AKeptCatalogueIsReadOnlyWhileItsSignatureHolds) {
         work.Write("zvgame.htm", row.catalogue);
         fs::remove(work / "zvgame.htm.sig");
         if (!row.signature.empty()) work.Write("zvgame.htm.sig", row.signature);
-        ZVGameUpdater::ForgetUntrustedCatalogue();
+        {
+            // A signature that is missing is expected, not an error to show.
+            const FrameworkComplaints complaints;
+            ZVGameUpdater::ForgetUntrustedCatalogue();
+            EXPECT_EQ(complaints.texts, std::vector<std::string>{});
+        }
         EXPECT_EQ(row.kept, work.Exists("zvgame.htm"));
         // Gone with its signature: the next start fetches both as on a first start.
         if (!row.kept) {
@@ -680,5 +703,18 @@ TEST(SignedTreeThroughNginx, AResignedTreeIsTakenAndTheTreeBeforeItNoLongerIs) {
     EXPECT_TRUE(CheckInstalled(work, published, nullptr, true).wrong.empty());
 }
 #endif
+
+// A fresh tree has no catalogue signature to count the release from: expected, and the tool
+// says nothing about it.
+TEST(PublishToolSigning, SigningAFreshTreeWritesNoError) {
+    TempDir dir;
+    std::string publicKey, errors;
+    ASSERT_TRUE(MakeSigningKey(dir / "publisher.key", publicKey, errors)) << errors;
+    std::ofstream(dir / "release.txt") << "game bf2 \"Harbor Siege 2\"\ngame_os bf2 W\n";
+    EXPECT_TRUE(RunPublishTool({"--sign", dir / "publisher.key", dir / "release.txt", dir / "tree"},
+                               errors));
+    EXPECT_EQ(errors, "");
+    EXPECT_TRUE(fs::exists(dir / "tree/downloads/zvgame.htm.sig"));
+}
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "support/publish_tool.h"
 #include "support/scoped_config.h"
 #include "support/temp_dir.h"
+#include "updater/build_settings.h"
 #include "updater/game_updater.h"
 #include "updater/process_control.h"
 #include "updater/publisher_signature.h"
@@ -633,6 +634,32 @@ TEST(UpdateRun, SelfUpdateEndsTheRunWhenAcceptedAndLetsItGoOnWhenRejected) {
                                          "/security1/downloads/W/gui/zvsetup_32.zip"));
         EXPECT_TRUE(Hooks::started.empty());
     }
+    ZVProcess::SetHooks(nullptr, nullptr);
+}
+
+// The updater the window makes in a packaged build: the newer program is told, not fetched, and
+// the games are updated as after a declined self-update.
+TEST(UpdateRun, APackagedBuildTellsOfANewerSetupAndUpdatesTheGames) {
+    struct Watcher : ZVUpdateObserver {
+        std::vector<int> told;
+        void OnNewSetupAvailable(int versionCode) override { told.push_back(versionCode); }
+    } watcher;
+    ZVProcess::SetHooks(&Hooks::Start, &Hooks::End);
+    ZVBuild::OverrideSelfUpdatesForTesting(0);
+    {
+        LocalWorld world(Manifest({}, "setup W 32 " + TestPayloadProgram() + "\n"));
+        world.Configure("bf2", "bf2/");
+        world.updater.SetObserver(&watcher);
+        EXPECT_EQ(0, world.Run()) << world.error;
+        EXPECT_EQ(std::vector<int>{32}, watcher.told);
+        EXPECT_TRUE(world.work.Exists("bf2/zv/zvcl." ZV_LIB_EXT));
+        EXPECT_FALSE(world.work.Exists("zvinstnew." ZV_EXE_EXT));
+        for (const std::string& path : world.http.RequestedPaths()) {
+            EXPECT_EQ(std::string::npos, path.find("zvsetup_")) << path;
+        }
+        EXPECT_TRUE(Hooks::started.empty());
+    }
+    ZVBuild::OverrideSelfUpdatesForTesting(-1);
     ZVProcess::SetHooks(nullptr, nullptr);
 }
 

@@ -149,7 +149,7 @@ TEST(VersionCacheTest, AReadOnlyWorkingDirectoryLoadsEveryTimeAndShowsTheSame) {
         GTEST_SKIP() << "cannot make a directory immutable here";
     const Start first = StartWith(work / "game/");
     const Start second = StartWith(work / "game/");
-    static_cast<void>(std::system(("chattr -i " + quoted).c_str()));
+    ASSERT_EQ(std::system(("chattr -i " + quoted).c_str()), 0);
     EXPECT_EQ(first.loads, 1u);
     EXPECT_EQ(second.loads, 1u);
     EXPECT_EQ(second.versions[0], 1234);

@@ -243,6 +243,13 @@ INSTANTIATE_TEST_SUITE_P(
               "command-line options.\n",
               kError, Parent::Frame}},
             false, {}, false, "bogus"),
+        // The facts of the build, like the help, need no agreement.
+        Row("version", {"--version", "-l"}, Eula::None,
+            {{"ZVSetup Version", "zvsetup 3.1\nPlatform: W\nPublisher keys: *", kInfo,
+              Parent::Frame}}),
+        Row("codes", {"--codes"}, Eula::None,
+            {{"Exit and Result Codes", "  0  done: *", kInfo, Parent::Frame}}),
+        Row("json_changes_nothing", {"--json", "-l"}, Eula::Consent, {kConfigured}),
         Row("list", {"-l"}, Eula::Consent, {kConfigured}),
         Row("list_abbreviations", {"-la"}, Eula::Consent,
             {{"Games Supported", "{supported}", kInfo, Parent::Frame}}),

@@ -122,10 +122,10 @@ TEST_P(StartSequence, RunsItsStepsInOrder) {
     EXPECT_EQ(g_config->catalogueFetched, c.downloaded);
     if (c.downloaded) {
         EXPECT_EQ(dir.Read("zvgame.htm"), catalogue);
-        // Read again after the download: the user's game is known now, though the list
-        // filled before the download stays as it was until the next rebuild.
+        // Read again after the download, and the list filled again: the user's game, unknown
+        // before the catalogue came, shows at once.
         EXPECT_EQ(g_config->configuredGames.size(), 1u);
-        EXPECT_EQ(frame->m_listCtrl->GetItemCount(), 0);
+        EXPECT_EQ(frame->m_listCtrl->GetItemCount(), 1);
     }
     if (c.catalogue && c.shown) {
         EXPECT_EQ(frame->m_listCtrl->GetItemCount(), 1);

@@ -1,6 +1,8 @@
 // "Check for Updates" against a served update tree: the progress dialog, the five outcomes with
 // their messages, the list rebuilt afterwards, and the progress callback.
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <wx/progdlg.h>
 
@@ -12,6 +14,7 @@
 #include "support/http_test_server.h"
 #include "support/install_support.h"
 #include "support/publish_tool.h"
+#include "updater/build_settings.h"
 #include "updater/pacing.h"
 #include "window_fixture.h"
 
@@ -121,6 +124,32 @@ TEST_F(UpdateCommandTest, AHandOverToTheNewProgramEndsTheProcessWithoutAWord) {
     EXPECT_EQ(process.Starts(), std::vector<wxString>{"zvinstnew." ZV_EXE_EXT});
     EXPECT_EQ(process.Ends(), std::vector<int>{0});
     EXPECT_EQ(frame->m_progressDialog, nullptr);
+}
+
+// A packaged build leaves the newer program to the package manager: the user is told, the games
+// are updated, and nothing is fetched into the working folder or started.
+TEST_F(UpdateCommandTest, APackagedBuildTellsOfTheNewerProgramAndUpdatesTheGames) {
+    ProcessRecorder process;
+    ZVBuild::OverrideSelfUpdatesForTesting(0);
+    Publish("", "setup W 32 " + TestPayloadProgram());
+    Configure("et", "games/et");
+    OpenFrame();
+    messages.Clear();
+
+    CheckForUpdates();
+    ZVBuild::OverrideSelfUpdatesForTesting(-1);
+
+    std::vector<std::string> captions, texts;
+    for (const ShownMessage& shown : messages.Messages()) {
+        captions.push_back(shown.caption.ToStdString());
+        texts.push_back(shown.text.ToStdString());
+    }
+    EXPECT_EQ(captions, (std::vector<std::string>{"New Setup Available", "Finished With Update"}));
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0], "A newer ZVSetup (version 3.2) is available from your package manager.");
+    EXPECT_TRUE(process.Starts().empty());
+    EXPECT_FALSE(dir.Exists("zvinstnew." ZV_EXE_EXT));
+    EXPECT_TRUE(dir.Exists("games/et/zv/zvcl." ZV_LIB_EXT));
 }
 
 TEST_F(UpdateCommandTest, EachOutcomeIsReportedAndTheListRebuilt) {

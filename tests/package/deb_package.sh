@@ -1,8 +1,9 @@
 #!/bin/sh
-# The Debian package as a user gets it: made by cpack from the built tree into a directory of its
-# own, judged by lintian (no error, no warning), its contents and control fields read back,
-# installed into a throw-away root with its maintainer scripts, the console program, the manual
-# pages and the systemd units checked there, and purged again.
+# The Debian packages as a user gets them: made by cpack from the built tree into a directory of
+# their own, judged by lintian (no error, no warning, and nothing at all with -I --pedantic), their
+# contents and control fields read back, installed into a throw-away root with their maintainer
+# scripts, the programs, manual pages, completions, AppStream data and systemd units checked
+# there; then the other platform's package replaced by this one and back, and everything purged.
 #   deb_package.sh <build directory> <cpack>
 set -eu
 build=$1
@@ -13,10 +14,12 @@ if ! command -v dpkg-deb >/dev/null 2>&1; then
   exit 77
 fi
 
-for tool in lintian systemd-analyze man; do
+for tool in lintian systemd-analyze man appstreamcli bash; do
   command -v "$tool" >/dev/null 2>&1 ||
     { echo "FAILED: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
 done
+completion_main=/usr/share/bash-completion/bash_completion
+[ -f "$completion_main" ] || { echo "FAILED: bash-completion is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zv-deb.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -25,34 +28,71 @@ fail() {
   exit 1
 }
 
+platform=$(sed -n 's/^set(CPACK_ZV_PLATFORM "\(.\)")$/\1/p' "$build/CPackConfig.cmake")
+case $platform in
+  L) program=zvsetup other=zvsetup-w other_platform=W ;;
+  W) program=zvsetup-w other=zvsetup other_platform=L ;;
+  *) fail "no platform letter in $build/CPackConfig.cmake" ;;
+esac
+
 "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log" >&2; fail "cpack -G DEB"; }
-set -- "$work"/out/zvsetup_*_amd64.deb
-[ -f "$1" ] || fail "no zvsetup_<version>_amd64.deb among: $(ls "$work/out")"
-deb=$1
-echo "package: $(basename "$deb") ($(wc -c <"$deb") bytes)"
+# The other platform's package as its build labels it (names, version, relations), made from this
+# build's files by the same rules: what dpkg does on a switch depends on those fields alone.
+"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/other" \
+  -D CPACK_ZV_PLATFORM="$other_platform" >"$work/cpack-other.log" 2>&1 ||
+  { cat "$work/cpack-other.log" >&2; fail "cpack -G DEB for platform $other_platform"; }
+
+package_file() {  # <directory> <package name>
+  set -- "$1"/"$2"_*_amd64.deb
+  [ -f "$1" ] || fail "no $(basename "$1") among: $(ls "$(dirname "$1")")"
+  echo "$1"
+}
+deb=$(package_file "$work/out" "$program")
+publisher=$(package_file "$work/out" zvsetup-publisher)
+other_deb=$(package_file "$work/other" "$other")
 
 # Run as root, lintian warns about that on standard error; its findings are on standard output.
-lintian --fail-on error,warning "$deb" >"$work/lintian" 2>/dev/null ||
-  { cat "$work/lintian" >&2; fail "lintian found errors or warnings"; }
-echo "lintian: no error, no warning"
+for package in "$deb" "$publisher"; do
+  name=$(dpkg-deb -f "$package" Package)
+  echo "package: $(basename "$package") ($(wc -c <"$package") bytes, installed $(dpkg-deb -f "$package" Installed-Size) KiB)"
+  lintian --fail-on error,warning "$package" >"$work/lintian" 2>/dev/null ||
+    { cat "$work/lintian" >&2; fail "lintian found errors or warnings in $name"; }
+  lintian -I --pedantic "$package" >"$work/lintian" 2>/dev/null || true
+  [ ! -s "$work/lintian" ] || { cat "$work/lintian" >&2; fail "lintian -I --pedantic has findings in $name"; }
+done
+echo "lintian -I --pedantic: nothing to report for $program and zvsetup-publisher"
 
 dpkg-deb -c "$deb" >"$work/contents"
 for path in ./usr/bin/zvsetup ./usr/bin/zvsetup-console ./usr/share/applications/zvsetup.desktop \
   ./usr/share/icons/hicolor/256x256/apps/zvsetup.png ./usr/share/man/man1/zvsetup.1.gz \
-  ./usr/share/man/man1/zvsetup-console.1.gz ./usr/share/doc/zvsetup/copyright \
-  ./usr/share/doc/zvsetup/changelog.gz ./usr/lib/systemd/system/zvsetup.service \
-  ./usr/lib/systemd/system/zvsetup.timer ./var/lib/zvsetup/; do
-  grep -q " $path\$" "$work/contents" || { cat "$work/contents" >&2; fail "$path is not in the package"; }
+  ./usr/share/man/man1/zvsetup-console.1.gz ./usr/share/doc/$program/copyright \
+  ./usr/share/doc/$program/changelog.gz ./usr/lib/systemd/system/zvsetup.service \
+  ./usr/lib/systemd/system/zvsetup.timer ./var/lib/zvsetup/ \
+  ./usr/share/metainfo/net.example.zvsetup.metainfo.xml \
+  ./usr/share/bash-completion/completions/zvsetup-console \
+  ./usr/share/bash-completion/completions/zvsetup; do
+  grep -q " $path\$" "$work/contents" || { cat "$work/contents" >&2; fail "$path is not in $program"; }
+done
+dpkg-deb -c "$publisher" >"$work/publisher-contents"
+for path in ./usr/bin/zvpublish ./usr/share/man/man1/zvpublish.1.gz \
+  ./usr/share/doc/zvsetup-publisher/copyright ./usr/share/doc/zvsetup-publisher/changelog.gz \
+  ./usr/share/bash-completion/completions/zvpublish; do
+  grep -q " $path\$" "$work/publisher-contents" ||
+    { cat "$work/publisher-contents" >&2; fail "$path is not in zvsetup-publisher"; }
 done
 
 dpkg-deb -I "$deb" >"$work/info"
-grep -q '^ Package: zvsetup$' "$work/info" || fail "Package is not zvsetup"
 grep -q '^ Architecture: amd64$' "$work/info" || fail "Architecture is not amd64"
+for field in Conflicts Replaces; do
+  grep -q "^ $field: $other\$" "$work/info" || { cat "$work/info" >&2; fail "$program: $field is not $other"; }
+done
 # The windowed program links the GUI toolkit, the console program its base library.
 for runtime in libwxgtk3.2 libwxbase3.2; do
   grep '^ Depends:' "$work/info" | grep -q "$runtime" || { cat "$work/info" >&2; fail "Depends names no $runtime"; }
 done
+# The description says which build this is and what the other one is for.
+grep -q "(platform $platform)" "$work/info" || { cat "$work/info" >&2; fail "the description does not name platform $platform"; }
 
 # Installed as dpkg installs it, into a root of our own (not the package database of the machine).
 # The maintainer scripts run outside that root with DPKG_ROOT naming it, as they must then act.
@@ -62,12 +102,16 @@ touch "$root/var/lib/dpkg/status" "$root/var/lib/dpkg/available"
 dpkg_root() {
   dpkg --root="$root" --force-not-root --force-depends --force-script-chrootless --log=/dev/null "$@"
 }
+status_of() {
+  dpkg-query --root="$root" -W -f='${db:Status-Status} ${Version}' "$1" 2>/dev/null || echo "unknown"
+}
 installed_by_dpkg=yes
-if ! dpkg_root -i "$deb" >"$work/dpkg.log" 2>&1; then
+if ! dpkg_root -i "$deb" "$publisher" >"$work/dpkg.log" 2>&1; then
   # An unprivileged dpkg may still refuse the root; the files are what matters then.
   installed_by_dpkg=no
   cat "$work/dpkg.log"
   dpkg-deb -x "$deb" "$root"
+  dpkg-deb -x "$publisher" "$root"
 fi
 [ -x "$root/usr/bin/zvsetup" ] || fail "zvsetup is not installed executable"
 [ -d "$root/var/lib/zvsetup" ] || fail "the service's working folder /var/lib/zvsetup is missing"
@@ -78,8 +122,21 @@ fi
 (cd "$work" && "$root/usr/bin/zvsetup-console" --help) >"$work/help" 2>&1 || { cat "$work/help" >&2; fail "zvsetup-console --help did not exit with 0"; }
 grep -q '^Usage: zvsetup-console ' "$work/help" || { cat "$work/help" >&2; fail "zvsetup-console --help printed no usage"; }
 # The package carries the version the program calls itself (3.1.0 for "ZVSetup v3.1").
-version=$(sed -n 's/^ Version: //p' "$work/info")
+version=$(dpkg-deb -f "$deb" Version)
 grep -q "^ZVSetup v${version%.0}\$" "$work/help" || fail "package version $version, but the program says: $(head -1 "$work/help")"
+(cd "$work" && "$root/usr/bin/zvsetup-console" --version) >"$work/version" 2>&1 || fail "zvsetup-console --version did not exit with 0"
+grep -q "^Platform: $platform\$" "$work/version" || { cat "$work/version" >&2; fail "--version names another platform"; }
+# A build for packages (ZV_SELF_UPDATE=OFF, as the README's package commands make it) leaves
+# updating to the package manager; the test build keeps the self-update on.
+if grep -q '^ZV_SELF_UPDATE:BOOL=OFF$' "$build/CMakeCache.txt"; then
+  updates='no (the package manager updates it)'
+else
+  updates='no (the windowed program does)'
+fi
+grep -qxF "Updates itself: $updates" "$work/version" ||
+  { cat "$work/version" >&2; fail "zvsetup-console --version does not say: Updates itself: $updates"; }
+(cd "$work" && "$root/usr/bin/zvsetup-console" --codes) >"$work/codes" 2>&1 || fail "zvsetup-console --codes did not exit with 0"
+"$root/usr/bin/zvpublish" --version | grep -q "^zvpublish (ZVSetup) " || fail "zvpublish --version"
 
 # A PNG starts with its signature and the IHDR chunk: width and height are bytes 17-24.
 png=$root/usr/share/icons/hicolor/256x256/apps/zvsetup.png
@@ -87,21 +144,56 @@ png=$root/usr/share/icons/hicolor/256x256/apps/zvsetup.png
 size=$(od -An -tx1 -j16 -N8 "$png" | tr -d ' \n')
 [ "$size" = 0000010000000100 ] || fail "the icon is not 256 x 256 (IHDR width and height: $size)"
 
-grep -q '^Exec=zvsetup$' "$root/usr/share/applications/zvsetup.desktop" || fail "the menu entry does not start zvsetup"
+desktop=$root/usr/share/applications/zvsetup.desktop
+grep -q '^Exec=zvsetup$' "$desktop" || fail "the menu entry does not start zvsetup"
+grep -q '^Keywords=..*;$' "$desktop" || fail "the menu entry has no keywords"
+appstreamcli validate --no-net "$root/usr/share/metainfo/net.example.zvsetup.metainfo.xml" \
+  >"$work/appstream" 2>&1 || { cat "$work/appstream" >&2; fail "appstreamcli validate"; }
+grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/net.example.zvsetup.metainfo.xml" ||
+  fail "the metainfo's release is not $version"
 
-# Each manual page names its program, lists every option --help lists, and carries the exit codes.
-for program in zvsetup zvsetup-console; do
-  page=$root/usr/share/man/man1/$program.1.gz
-  MANWIDTH=200 man -l "$page" 2>/dev/null | col -b >"$work/$program.txt"
-  grep -q "^ *$program - " "$work/$program.txt" || fail "$program.1 does not name $program"
-  grep -q '^EXIT STATUS' "$work/$program.txt" || fail "$program.1 has no EXIT STATUS section"
+# Each manual page names its program, lists every option --help lists, and every code with its
+# meaning as --codes lists them.
+for program_name in zvsetup zvsetup-console; do
+  page=$root/usr/share/man/man1/$program_name.1.gz
+  MANWIDTH=300 man -l "$page" 2>/dev/null | col -b >"$work/$program_name.txt"
+  grep -q "^ *$program_name - " "$work/$program_name.txt" || fail "$program_name.1 does not name $program_name"
+  grep -q '^EXIT STATUS' "$work/$program_name.txt" || fail "$program_name.1 has no EXIT STATUS section"
   for option in $(grep -o -- '--[a-z-]*' "$work/help" | sort -u); do
-    grep -q -- "$option" "$work/$program.txt" || fail "$program.1 lacks $option"
+    grep -q -- "$option" "$work/$program_name.txt" || fail "$program_name.1 lacks $option"
+  done
+  while read -r code meaning; do
+    tr -s ' ' <"$work/$program_name.txt" | grep -qF " $code $meaning" ||
+      fail "$program_name.1 does not explain code $code as --codes does: $meaning"
+  done <"$work/codes"
+done
+grep -q '^JSON OUTPUT' "$work/zvsetup-console.txt" || fail "zvsetup-console.1 does not document --json"
+MANWIDTH=300 man -l "$root/usr/share/man/man1/zvpublish.1.gz" 2>/dev/null | col -b >"$work/zvpublish.txt"
+for section in KEYS SIGNING RE-SIGNING; do
+  grep -q "^$section" "$work/zvpublish.txt" || fail "zvpublish.1 has no $section section"
+done
+grep -q '^ *0 3 \* \* 1 *zvpublish resign ' "$work/zvpublish.txt" || fail "zvpublish.1 shows no cron line"
+
+# bash-completion loads each command's completion from where the package put it (the root's
+# share folder stands in for the machine's).
+for command in zvsetup-console zvpublish; do
+  XDG_DATA_DIRS=$root/usr/share bash --norc --noprofile -c '
+    . "$1"
+    __load_completion "$2" || exit 3
+    function=$(complete -p "$2" | sed -n "s/.* -F \([^ ]*\) .*/\1/p")
+    COMP_WORDS=("$2" -); COMP_CWORD=1; COMP_LINE="$2 -"; COMP_POINT=${#COMP_LINE}
+    "$function" "$2" - "$2"
+    printf "%s\n" "${COMPREPLY[@]}"' sh "$completion_main" "$command" >"$work/completed" 2>&1 ||
+    { cat "$work/completed" >&2; fail "bash does not complete $command from $root"; }
+  case $command in
+    zvsetup-console) (cd "$work" && "$root/usr/bin/zvsetup-console" --help) >"$work/options" ;;
+    zvpublish) "$root/usr/bin/zvpublish" --help >"$work/options" ;;
+  esac
+  for option in $(grep -o -- ' --\{0,1\}[a-z][a-z-]*' "$work/options" | sed 's/^ //' | sort -u); do
+    grep -qx -- "$option" "$work/completed" || { cat "$work/completed" >&2; fail "$command - does not complete to $option"; }
   done
 done
-for code in 64 73 75; do
-  grep -q "^ *$code  " "$work/zvsetup-console.txt" || fail "zvsetup-console.1 does not explain exit code $code"
-done
+echo "bash completes zvsetup-console - and zvpublish - to every option"
 
 # The units as systemd reads them in that root: its own units beside ours (as on a machine with
 # systemd), the program they start and the manual page they point to found there.
@@ -116,18 +208,38 @@ echo "zvsetup.service exposure: $exposure"
 awk -v e="$exposure" 'BEGIN { exit !(e != "" && e <= 2.5) }' ||
   { grep '✗' "$work/security" >&2; fail "zvsetup.service is exposed more than 2.5"; }
 
+if [ "$installed_by_dpkg" = no ]; then
+  echo "unpacked with dpkg-deb (dpkg refused the root): the maintainer scripts did not run"
+  echo "PASSED"
+  exit 0
+fi
+
+# A switch between the two builds: each replaces the other, and dpkg sees an installation of one
+# package and the removal of another, never a downgrade. The game list stays where both work.
+echo "<c> fake" >"$root/var/lib/zvsetup/zvuser.htm"
+for step in "$other_deb:$other:$program" "$deb:$program:$other"; do
+  file=${step%%:*} rest=${step#*:}
+  new=${rest%%:*} old=${rest#*:}
+  dpkg_root -i "$file" >"$work/switch.log" 2>&1 || { cat "$work/switch.log" >&2; fail "$new does not replace $old"; }
+  ! grep -qi downgrad "$work/switch.log" || { cat "$work/switch.log" >&2; fail "installing $new is a downgrade"; }
+  case $(status_of "$new") in installed\ *) ;; *) fail "$new is not installed after the switch: $(status_of "$new")" ;; esac
+  case $(status_of "$old") in installed\ *) fail "$old stays installed beside $new" ;; esac
+  [ -x "$root/usr/bin/zvsetup-console" ] || fail "the switch to $new left no zvsetup-console"
+  [ -f "$root/var/lib/zvsetup/zvuser.htm" ] || fail "the switch to $new lost the game list"
+done
+echo "$other and $program replace each other: $(status_of "$other") -> $(status_of "$program")"
+# Purging the replaced one leaves the working folder to the installed one.
+dpkg_root --purge "$other" >"$work/purge.log" 2>&1 || { cat "$work/purge.log" >&2; fail "dpkg --purge $other"; }
+[ -f "$root/var/lib/zvsetup/zvuser.htm" ] || fail "purging the replaced $other removed the game list of $program"
+
 # A purge takes the working folder with it (and the timer's enabling, which would point nowhere),
 # in that root only.
-if [ "$installed_by_dpkg" = yes ]; then
-  echo "<c> fake" >"$root/var/lib/zvsetup/zvuser.htm"
-  mkdir -p "$root/etc/systemd/system/timers.target.wants"
-  ln -s /usr/lib/systemd/system/zvsetup.timer "$root/etc/systemd/system/timers.target.wants/"
-  dpkg_root --purge zvsetup >"$work/purge.log" 2>&1 || { cat "$work/purge.log" >&2; fail "dpkg --purge"; }
-  [ ! -e "$root/var/lib/zvsetup" ] || fail "the purge left /var/lib/zvsetup"
-  [ ! -L "$root/etc/systemd/system/timers.target.wants/zvsetup.timer" ] || fail "the purge left the timer enabled"
-  [ ! -e "$root/usr/bin/zvsetup-console" ] || fail "the purge left zvsetup-console"
-  echo "installed and purged by dpkg in a throw-away root"
-else
-  echo "unpacked with dpkg-deb (dpkg refused the root): the maintainer scripts did not run"
-fi
+mkdir -p "$root/etc/systemd/system/timers.target.wants"
+ln -s /usr/lib/systemd/system/zvsetup.timer "$root/etc/systemd/system/timers.target.wants/"
+dpkg_root --purge "$program" zvsetup-publisher >"$work/purge.log" 2>&1 || { cat "$work/purge.log" >&2; fail "dpkg --purge"; }
+[ ! -e "$root/var/lib/zvsetup" ] || fail "the purge left /var/lib/zvsetup"
+[ ! -L "$root/etc/systemd/system/timers.target.wants/zvsetup.timer" ] || fail "the purge left the timer enabled"
+[ ! -e "$root/usr/bin/zvsetup-console" ] || fail "the purge left zvsetup-console"
+[ ! -e "$root/usr/bin/zvpublish" ] || fail "the purge left zvpublish"
+echo "installed, switched and purged by dpkg in a throw-away root"
 echo "PASSED"

@@ -101,6 +101,30 @@ Arguments ReadArguments(int argc, char** argv, int first) {
     return arguments;
 }
 
+// --help, as help2man reads it for the manual page.
+int Help() {
+    std::printf(
+        "Usage: zvpublish [--sign <secret-key-file> [--expires-days <n>]] <manifest> <tree-root>\n"
+        "  or:  zvpublish resign <secret-key-file> <tree-root> [--expires-days <n>]\n"
+        "  or:  zvpublish keygen <secret-key-file>\n"
+        "Build the update-server tree of ZVSetup from module binaries and a manifest, sign its\n"
+        "catalogue and security indexes, and sign a published tree again before it expires.\n"
+        "\n"
+        "Options:\n"
+        "  --sign <secret-key-file>  sign the catalogue and every security index\n"
+        "  --expires-days <n>        the signatures hold for n days (default 30)\n"
+        "  --help                    display this help and exit\n"
+        "  --version                 display the version and exit\n"
+        "\n"
+        "Commands:\n"
+        "  keygen                    make a signing key pair; prints the public key\n"
+        "  resign                    sign every signed file of a tree again\n"
+        "\n"
+        "Exit status is 0 on success, 1 on a failure (the reason is on standard error) and 2\n"
+        "for a bad command line.\n");
+    return 0;
+}
+
 int Usage() {
     std::fprintf(stderr,
                  "usage: zvpublish [--sign <secret-key-file> [--expires-days <n>]] <manifest> "
@@ -124,6 +148,11 @@ int main(int argc, char** argv) {
     if (!initializer.IsOk()) return 1;
     wxString error;
     const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "--help") return Help();
+    if (command == "--version") {
+        std::printf("zvpublish (ZVSetup) %s\n", ZV_PUBLISH_VERSION);
+        return 0;
+    }
     if (command == "keygen") {
         const Arguments arguments = ReadArguments(argc, argv, 2);
         if (arguments.words.size() != 1 || arguments.expiresGiven) return Usage();

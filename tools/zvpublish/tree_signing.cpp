@@ -2,6 +2,7 @@
 
 #include <wx/dir.h>
 #include <wx/ffile.h>
+#include <wx/filefn.h>
 #include <wx/filename.h>
 
 #include <algorithm>
@@ -18,6 +19,8 @@ namespace {
 const char* const kCataloguePath = "downloads/zvgame.htm";
 
 bool ReadBytes(const wxString& file, std::string& bytes) {
+    // A fresh tree has no signature yet: expected, and not worth the framework's error line.
+    if (!wxFileExists(file)) return false;
     wxFFile in(file, wxT("rb"));
     if (!in.IsOpened()) return false;
     const wxFileOffset length = in.Length();

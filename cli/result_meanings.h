@@ -1,0 +1,20 @@
+// Every code zvsetup-console ends with, with what it means to an operator. --codes prints this
+// table; the manual pages and the README are made from that listing, so it is the only place a
+// code's meaning is written down.
+#pragma once
+
+#include <wx/string.h>
+
+#include <vector>
+
+struct ZVCodeMeaning {
+    int code;
+    const char* meaning;
+};
+
+// In ascending order of code: the console's own exit codes and the update engine's result codes
+// a run can end with.
+const std::vector<ZVCodeMeaning>& ZVCodeMeanings();
+
+// One line a code, "<code>  <meaning>", the code right-aligned to three places.
+wxString ZVCodeListing();

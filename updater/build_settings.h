@@ -1,0 +1,15 @@
+// Facts of this build that change how the program stays current, asked by the engine and told by
+// --version.
+#pragma once
+
+namespace ZVBuild {
+
+// Whether the program replaces itself when the catalogue names a newer version. A build whose
+// files a package manager owns (-DZV_SELF_UPDATE=OFF) never does: the new version comes as a
+// package, and a program written into the working folder would only shadow it.
+bool SelfUpdates();
+
+// Tests run both kinds of build from one: 0 or 1 stands in for the built setting, -1 restores it.
+void OverrideSelfUpdatesForTesting(int selfUpdates);
+
+}  // namespace ZVBuild
