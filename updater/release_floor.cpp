@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/file_replacement.h"
+#include "base/whole_file.h"
 #include "gamedata/data_files.h"
 #include "updater/publisher_signature.h"
 #include "updater/result_codes.h"
@@ -15,23 +16,13 @@
 
 namespace {
 
-bool ReadWhole(const wxString& file, long long limit, std::string& bytes) {
-    if (!wxFileExists(file)) return false;
-    wxFFile in(file, wxT("rb"));
-    if (!in.IsOpened()) return false;
-    const wxFileOffset length = in.Length();
-    if (length < 0 || length > limit) return false;
-    bytes.resize(static_cast<size_t>(length));
-    return length == 0 || in.Read(&bytes[0], bytes.size()) == bytes.size();
-}
-
 uint64_t KeptCatalogueRelease() {
     const std::vector<ZVSignature::PublicKey>& keys = ZVSignature::PublisherKeys();
     std::string signatureText, bytes;
     ZVSignature::Statement statement;
     if (keys.empty() ||
-        !ReadWhole(ZVDataFile::kCatalogueSignature, kMaxSignatureFileBytes, signatureText) ||
-        !ReadWhole(ZVDataFile::kCatalogue, kMaxSignedFileBytes, bytes) ||
+        !ZVReadWholeFile(ZVDataFile::kCatalogueSignature, kMaxSignatureFileBytes, signatureText) ||
+        !ZVReadWholeFile(ZVDataFile::kCatalogue, kMaxSignedFileBytes, bytes) ||
         !ZVSignedFile::HoldsForPath(signatureText, bytes, ZVDataFile::kCataloguePath, keys,
                                     &statement))
         return 0;

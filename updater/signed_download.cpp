@@ -1,11 +1,11 @@
 // Fetching a file the update publisher signs: in a build with publisher keys nothing in it is
 // read, and nothing of it replaces what is on disk, until its signature and statement were
 // checked. A server whose copy fails is passed over for the next one's file and signature.
-#include <wx/ffile.h>
 #include <wx/filefn.h>
 
 #include "base/durable_move.h"
 #include "base/file_replacement.h"
+#include "base/whole_file.h"
 #include "gamedata/data_files.h"
 #include "updater/game_updater.h"
 #include "updater/publisher_signature.h"
@@ -14,18 +14,6 @@
 #include "updater/transfer_texts.h"
 
 namespace {
-
-bool ReadWhole(const wxString& file, long long limit, std::string& bytes) {
-    // A catalogue kept by a build without keys has no signature beside it: expected, and not
-    // worth the framework's error message.
-    if (!wxFileExists(file)) return false;
-    wxFFile in(file, wxT("rb"));
-    if (!in.IsOpened()) return false;
-    const wxFileOffset length = in.Length();
-    if (length < 0 || length > limit) return false;
-    bytes.resize(static_cast<size_t>(length));
-    return length == 0 || in.Read(&bytes[0], bytes.size()) == bytes.size();
-}
 
 // The plain form of a candidate, with ".sig": a signature is never zipped.
 wxString SignatureUrlOf(const wxString& candidate) {
@@ -65,8 +53,8 @@ int ZVGameUpdater::DownloadSignedFile(const wxString& path, const wxString& dest
         std::string signatureText, bytes;
         const bool fetched = DownloadFile(&signatureCandidates, signatureFile, nullptr, 0, ignored,
                                           signatureRules) == ZV_OK &&
-                             ReadWhole(signatureFile, kMaxSignatureFileBytes, signatureText) &&
-                             ReadWhole(unverified, kMaxSignedFileBytes, bytes);
+                             ZVReadWholeFile(signatureFile, kMaxSignatureFileBytes, signatureText) &&
+                             ZVReadWholeFile(unverified, kMaxSignedFileBytes, bytes);
         m_triedUrl = triedUrl;
         if (!fetched) {
             checkError = ZVTransferText::NotSigned(url);
@@ -106,8 +94,8 @@ void ZVGameUpdater::ForgetUntrustedCatalogue() {
     const std::vector<ZVSignature::PublicKey>& keys = ZVSignature::PublisherKeys();
     if (keys.empty() || !wxFileExists(ZVDataFile::kCatalogue)) return;
     std::string signatureText, bytes;
-    if (ReadWhole(ZVDataFile::kCatalogueSignature, kMaxSignatureFileBytes, signatureText) &&
-        ReadWhole(ZVDataFile::kCatalogue, kMaxSignedFileBytes, bytes) &&
+    if (ZVReadWholeFile(ZVDataFile::kCatalogueSignature, kMaxSignatureFileBytes, signatureText) &&
+        ZVReadWholeFile(ZVDataFile::kCatalogue, kMaxSignedFileBytes, bytes) &&
         ZVSignedFile::HoldsForPath(signatureText, bytes, ZVDataFile::kCataloguePath, keys))
         return;
     ZVRemoveFileIfPresent(ZVDataFile::kCatalogue);

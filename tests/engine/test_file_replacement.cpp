@@ -36,6 +36,31 @@ namespace fs = std::filesystem;
 
 namespace {
 
+#if !defined(_WIN32)
+// Runs take in a child process and keeps the child waiting there once it answered true; the
+// child's id, or -1 when take failed. The caller kills it.
+pid_t HoldInChild(const std::function<bool()>& take) {
+    int ready[2];
+    if (pipe(ready) != 0) return -1;
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        const char answer = take() ? 'y' : 'n';
+        if (write(ready[1], &answer, 1) != 1) _exit(1);
+        pause();
+        _exit(0);
+    }
+    close(ready[1]);
+    char answer = 0;
+    const bool held = read(ready[0], &answer, 1) == 1 && answer == 'y';
+    close(ready[0]);
+    if (held) return child;
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return -1;
+}
+#endif
+
 std::vector<std::string> Listing(const std::string& directory) {
     std::vector<std::string> names;
     std::error_code ignored;
@@ -365,26 +390,14 @@ TEST(FolderLockTest, AnElevatedRunKeepsTheLockToItself) {
             ASSERT_EQ(chmod(file.c_str(), 0666), 0);
         }
         if (row.held) {
-            int ready[2];
-            ASSERT_EQ(pipe(ready), 0);
-            holder = fork();
-            ASSERT_GE(holder, 0);
-            if (holder == 0) {
-                // Opened for reading while everyone could, then the rights given up: what any
-                // account could have done with the old file.
+            // Opened for reading while everyone could, then the rights given up: what any
+            // account could have done with the old file.
+            holder = HoldInChild([&] {
                 const int fd = open(file.c_str(), O_RDONLY);
-                const bool held = fd >= 0 && flock(fd, LOCK_SH) == 0 &&
-                                  setgid(nobody->pw_gid) == 0 && setuid(nobody->pw_uid) == 0;
-                const char answer = held ? 'y' : 'n';
-                if (write(ready[1], &answer, 1) != 1) _exit(1);
-                pause();
-                _exit(0);
-            }
-            close(ready[1]);
-            char answer = 0;
-            ASSERT_EQ(read(ready[0], &answer, 1), 1);
-            close(ready[0]);
-            ASSERT_EQ(answer, 'y');
+                return fd >= 0 && flock(fd, LOCK_SH) == 0 && setgid(nobody->pw_gid) == 0 &&
+                       setuid(nobody->pw_uid) == 0;
+            });
+            ASSERT_GT(holder, 0);
         }
         {
             const ScopedPrivileges rights(row.rights);
@@ -459,22 +472,11 @@ TEST(FolderLockTest, AnElevatedRunRefusesAFolderUsersMayWrite) {
 TEST(FolderLockTest, AKilledHolderLeavesNothingHeld) {
     TempDir dir;
     const wxString lock = wxString::FromUTF8(dir / "zvsetup.lock");
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ZVFolderLock held;
-        const char answer = held.Acquire(lock) == ZVFolderLock::Outcome::Acquired ? 'y' : 'n';
-        if (write(ready[1], &answer, 1) != 1) _exit(1);
-        pause();
-        _exit(0);
-    }
-    close(ready[1]);
-    char answer = 0;
-    ASSERT_EQ(read(ready[0], &answer, 1), 1);
-    close(ready[0]);
-    ASSERT_EQ(answer, 'y');
+    const pid_t child = HoldInChild([&] {
+        static ZVFolderLock held;
+        return held.Acquire(lock) == ZVFolderLock::Outcome::Acquired;
+    });
+    ASSERT_GT(child, 0);
     ZVFolderLock mine;
     EXPECT_EQ(mine.Acquire(lock), ZVFolderLock::Outcome::HeldByAnother);
     kill(child, SIGKILL);

@@ -432,8 +432,8 @@ protected:
         const struct passwd* nobody = getpwnam("nobody");
         if (geteuid() != 0 || !nobody) return;
         for (const auto& entry : fs::recursive_directory_iterator(work / dir))
-            lchown(entry.path().c_str(), nobody->pw_uid, nobody->pw_gid);
-        lchown((work / dir).c_str(), nobody->pw_uid, nobody->pw_gid);
+            ASSERT_EQ(0, lchown(entry.path().c_str(), nobody->pw_uid, nobody->pw_gid));
+        ASSERT_EQ(0, lchown((work / dir).c_str(), nobody->pw_uid, nobody->pw_gid));
     }
     // No file under the folder but the planted one holds the secret.
     bool Leaked(const std::string& folder, const std::string& planted = std::string()) const {
