@@ -259,3 +259,30 @@ void ZVMd5::FileDigests(wxFile& file, wxString& whole, wxString& fromSecondByte)
     whole = Finish(wholeCtx, read);
     fromSecondByte = Finish(nextCtx, read && secondByteRead);
 }
+
+struct ZVMd5Pair::State {
+    Md5Context whole;
+    Md5Context next;
+};
+
+ZVMd5Pair::ZVMd5Pair() : m_state(new State) {
+    ::Init(m_state->whole);
+    ::Init(m_state->next);
+}
+
+ZVMd5Pair::~ZVMd5Pair() = default;
+
+void ZVMd5Pair::Update(const void* data, size_t size) {
+    if (size == 0) return;
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    ::Update(m_state->whole, bytes, size);
+    // The first byte of all goes to the whole digest only.
+    const size_t skip = m_size == 0 ? 1 : 0;
+    ::Update(m_state->next, bytes + skip, size - skip);
+    m_size += size;
+}
+
+void ZVMd5Pair::Finish(wxString& whole, wxString& fromSecondByte) {
+    whole = ::Finish(m_state->whole, m_size > 0);
+    fromSecondByte = ::Finish(m_state->next, m_size > 1);
+}

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "base/file_replacement.h"
+#include "base/md5.h"
 #include "updater/game_updater.h"
 #include "updater/transfer_texts.h"
 
@@ -67,7 +68,40 @@ int CheckHeader(const unsigned char* start, size_t length, size_t& headerLength)
     return ZV_OK;
 }
 
-// Inflates the decoded body as it arrives and writes the module into the replacement file. A
+// Where the decoded module goes: a file that replaces the destination, or only its digests.
+class ModuleSink {
+public:
+    virtual ~ModuleSink() = default;
+    virtual bool Write(const void* data, size_t size) = 0;
+    virtual unsigned long long Size() const = 0;
+};
+
+class FileSink : public ModuleSink {
+public:
+    explicit FileSink(ZVFileReplacement& out) : m_out(out) {}
+    bool Write(const void* data, size_t size) override { return m_out.Write(data, size); }
+    unsigned long long Size() const override {
+        return static_cast<unsigned long long>(m_out.Size());
+    }
+
+private:
+    ZVFileReplacement& m_out;
+};
+
+class DigestSink : public ModuleSink {
+public:
+    bool Write(const void* data, size_t size) override {
+        m_digests.Update(data, size);
+        return true;
+    }
+    unsigned long long Size() const override { return m_digests.Size(); }
+    ZVMd5Pair& Digests() { return m_digests; }
+
+private:
+    ZVMd5Pair m_digests;
+};
+
+// Inflates the decoded body as it arrives and writes the module into the sink. A
 // damaged stream is not an error here: what came out before the damage is kept, and the digest
 // check of the installer rejects the short module. A module that would grow past the size
 // limit is not: a few kilobytes of text must not fill the disk.
@@ -75,7 +109,7 @@ class BodyInflater {
 public:
     enum Outcome { kWritten, kCannotWrite, kTooLarge };
 
-    explicit BodyInflater(ZVFileReplacement& out)
+    explicit BodyInflater(ModuleSink& out)
         : m_out(out), m_buffer(new unsigned char[kInflateBlock]) {
         m_stream.zalloc = Z_NULL;
         m_stream.zfree = Z_NULL;
@@ -120,7 +154,7 @@ private:
 
     Outcome Put(size_t produced) {
         if (produced == 0) return kWritten;
-        if (m_out.Size() + static_cast<wxFileOffset>(produced) > kMaxServerFileBytes)
+        if (m_out.Size() + produced > static_cast<unsigned long long>(kMaxServerFileBytes))
             return kTooLarge;
         return m_out.Write(m_buffer.get(), produced) ? kWritten : kCannotWrite;
     }
@@ -136,7 +170,7 @@ private:
         return kWritten;
     }
 
-    ZVFileReplacement& m_out;
+    ModuleSink& m_out;
     std::unique_ptr<unsigned char[]> m_buffer;
     z_stream m_stream;
     bool m_active = false;
@@ -196,25 +230,26 @@ size_t HexTagDecoder::Decode(const unsigned char* text, size_t length, unsigned 
 
 }  // namespace ZVHtmCodec
 
-int ZVGameUpdater::ConvertHtm(const wxString& source, const wxString& destination,
-                              wxString& error) {
+namespace {
+
+// Opens the encoded file and checks its header; in holds the file and block its first bytes,
+// got of them, the body starting at headerLength.
+int OpenEncoded(const wxString& source, wxFile& in, std::unique_ptr<unsigned char[]>& block,
+                ssize_t& got, size_t& headerLength, wxString& error) {
     if (!wxFileExists(source)) {
         error = MissingText(source);
         return ZV_HTM_MISSING;
     }
-    wxFile in;
     if (!in.Open(source, wxFile::read)) {
         error = CannotOpenText(source);
         return ZV_HTM_CANNOT_OPEN;
     }
-
-    std::unique_ptr<unsigned char[]> block(new unsigned char[kReadBlock]);
-    ssize_t got = in.Read(block.get(), ZVHtmCodec::kHeaderWindow);
+    block.reset(new unsigned char[kReadBlock]);
+    got = in.Read(block.get(), ZVHtmCodec::kHeaderWindow);
     if (got == wxInvalidOffset) {
         error = CannotOpenText(source);
         return ZV_HTM_CANNOT_OPEN;
     }
-    size_t headerLength = 0;
     const int headerResult = CheckHeader(block.get(), size_t(got), headerLength);
     if (headerResult == ZV_NOT_SUPPORTED) {
         error = kNotSupportedText;
@@ -224,15 +259,14 @@ int ZVGameUpdater::ConvertHtm(const wxString& source, const wxString& destinatio
         error = kBadHeaderText;
         return ZV_HTM_BAD_HEADER;
     }
+    return ZV_OK;
+}
 
-    // The module goes to a temporary file beside the destination and replaces it only when
-    // complete, so an older module is never lost to a half-written one.
-    ZVFileReplacement out(destination);
-    if (!out.Open()) {
-        error = CannotWriteText(destination);
-        return ZV_CANNOT_WRITE;
-    }
-    BodyInflater inflater(out);
+// Decodes the body that follows the header into the sink. destination names the module in texts.
+int DecodeBody(const wxString& source, wxFile& in, std::unique_ptr<unsigned char[]>& block,
+               ssize_t got, size_t headerLength, ModuleSink& sink, const wxString& destination,
+               wxString& error) {
+    BodyInflater inflater(sink);
     ZVHtmCodec::HexTagDecoder decoder;
     std::unique_ptr<unsigned char[]> decoded(
         new unsigned char[ZVHtmCodec::HexTagDecoder::MaxOutput(kReadBlock)]);
@@ -246,7 +280,7 @@ int ZVGameUpdater::ConvertHtm(const wxString& source, const wxString& destinatio
         got = in.Read(block.get(), kReadBlock);
     }
     if (got == wxInvalidOffset) {
-        error = CannotOpenText(source);  // out discards itself
+        error = CannotOpenText(source);
         return ZV_HTM_CANNOT_OPEN;
     }
     if (written == BodyInflater::kWritten) written = inflater.Finish();
@@ -254,9 +288,56 @@ int ZVGameUpdater::ConvertHtm(const wxString& source, const wxString& destinatio
         error = ZVTransferText::TooLarge(destination, kMaxServerFileBytes);
         return ZV_TOO_LARGE;
     }
-    if (written != BodyInflater::kWritten || !out.Commit()) {
+    if (written != BodyInflater::kWritten) {
         error = CannotWriteText(destination);
         return ZV_CANNOT_WRITE;
     }
     return ZV_OK;
+}
+
+}  // namespace
+
+int ZVGameUpdater::ConvertHtm(const wxString& source, const wxString& destination,
+                              wxString& error) {
+    wxFile in;
+    std::unique_ptr<unsigned char[]> block;
+    ssize_t got = 0;
+    size_t headerLength = 0;
+    const int opened = OpenEncoded(source, in, block, got, headerLength, error);
+    if (opened != ZV_OK) return opened;
+
+    // The module goes to a temporary file beside the destination and replaces it only when
+    // complete, so an older module is never lost to a half-written one.
+    ZVFileReplacement out(destination);
+    if (!out.Open()) {
+        error = CannotWriteText(destination);
+        return ZV_CANNOT_WRITE;
+    }
+    FileSink sink(out);
+    const int decoded = DecodeBody(source, in, block, got, headerLength, sink, destination, error);
+    if (decoded != ZV_OK) return decoded;  // out discards itself
+    if (!out.Commit()) {
+        error = CannotWriteText(destination);
+        return ZV_CANNOT_WRITE;
+    }
+    return ZV_OK;
+}
+
+int ZVHtmCodec::DecodedDigests(const wxString& source, wxString& whole, wxString& fromSecondByte,
+                               wxString& error) {
+    wxFile in;
+    std::unique_ptr<unsigned char[]> block;
+    ssize_t got = 0;
+    size_t headerLength = 0;
+    int result = OpenEncoded(source, in, block, got, headerLength, error);
+    DigestSink sink;
+    if (result == ZV_OK)
+        result = DecodeBody(source, in, block, got, headerLength, sink, source, error);
+    if (result == ZV_OK) {
+        sink.Digests().Finish(whole, fromSecondByte);
+    } else {
+        whole.clear();
+        fromSecondByte.clear();
+    }
+    return result;
 }

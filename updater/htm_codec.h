@@ -33,6 +33,12 @@ private:
     unsigned m_high = 0;
 };
 
+// Decodes an encoded module file as ZVGameUpdater::ConvertHtm does, but keeps only the two
+// digests of the module (of all of it, and from its second byte): what checking a file that is
+// only kept needs, without writing the module anywhere. The result and error as ConvertHtm's.
+int DecodedDigests(const wxString& source, wxString& whole, wxString& fromSecondByte,
+                   wxString& error);
+
 // How the publishing tool writes an encoded module file.
 struct Encoding {
     // Header fields: 1 and 2 hexadecimal numbers, 3 and 4 words without spaces, 5 free text

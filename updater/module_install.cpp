@@ -11,6 +11,7 @@
 #include "gamedata/global_config.h"
 #include "gamedata/module_files.h"
 #include "updater/game_updater.h"
+#include "updater/htm_codec.h"
 #include "updater/install_texts.h"
 #include "updater/pacing.h"
 
@@ -97,11 +98,24 @@ public:
     }
 };
 
+bool DigestsAreIndexed(const wxString& whole, const wxString& fromSecondByte,
+                       const ZVPlatformVersions& record, wxChar kind) {
+    return !whole.empty() && whole == ZVKindDigest(record, kind) &&
+           fromSecondByte == ZVKindDigestFrom2(record, kind);
+}
+
 bool DigestsMatch(const wxString& file, const ZVPlatformVersions& record, wxChar kind) {
     wxString whole, fromSecondByte;
     ZVMd5().FileDigests(file, whole, fromSecondByte);
-    return !whole.empty() && whole == ZVKindDigest(record, kind) &&
-           fromSecondByte == ZVKindDigestFrom2(record, kind);
+    return DigestsAreIndexed(whole, fromSecondByte, record, kind);
+}
+
+// Whether the encoded work file decodes into the indexed module; nothing is written.
+bool DecodesToIndexed(const ZVPlatformVersions& record, wxChar kind, wxString& error) {
+    wxString whole, fromSecondByte;
+    return ZVHtmCodec::DecodedDigests(ZVInstallText::kWorkHtm, whole, fromSecondByte, error) ==
+               ZV_OK &&
+           DigestsAreIndexed(whole, fromSecondByte, record, kind);
 }
 
 // The directory name inside parent, made when missing and create is set. Its failure: 142 for a
@@ -201,12 +215,13 @@ int KindsNeeded(const ZVConfiguredGame& game) {
 // copies go.
 struct KindJob {
     KindJob(ZVGameUpdater& updater, const ZVConfiguredGame& game, const GameFolders& folders,
-            const ZVPlatformVersions& record, const KindPlan& plan, ProgressCallback callback,
-            int step)
+            const ZVPlatformVersions& record, const KindPlan& plan, bool isHost,
+            ProgressCallback callback, int step)
         : updater(updater),
           folders(folders),
           record(record),
           plan(plan),
+          isHost(isHost),
           callback(callback),
           step(step),
           version(ZVKindVersion(record, plan.kind)),
@@ -225,8 +240,15 @@ struct KindJob {
         return updater.DownloadFile(&candidates, ZVInstallText::kWorkHtm, callback, step, error,
                                     rules);
     }
-    // The work file decoded into the module, which must have both indexed digests.
+    // The work file decoded into the module, which must have both indexed digests. Only the
+    // host's is written out, to be installed; another platform's is only checked.
     int Decode(wxString& error) const {
+        wxString decodeError;
+        if (!isHost) {
+            if (DecodesToIndexed(record, plan.kind, decodeError)) return ZV_OK;
+            error = ZVInstallText::ConvertFailed(library, plan.hostOnly);
+            return ZV_DIGEST_MISMATCH;
+        }
         if (updater.ConvertHtm(ZVInstallText::kWorkHtm, ZVInstallText::kWorkBin, error) != ZV_OK) {
             error = ZVInstallText::ConvertFailed(library, plan.hostOnly);
             return plan.convertFailure;
@@ -250,6 +272,7 @@ struct KindJob {
     const GameFolders& folders;
     const ZVPlatformVersions& record;
     const KindPlan& plan;
+    bool isHost;
     ProgressCallback callback;
     int step;
     int version;
@@ -351,16 +374,13 @@ int InstallKind(const KindJob& job, bool isHost, WorkFiles& work, wxString& erro
 // module, is what is installed. A source that fails is left; the target is then fetched.
 class TwinCopy {
 public:
-    TwinCopy(ZVGameUpdater& updater, const GameFolders& from, const GameFolders& to)
-        : m_updater(updater), m_from(from), m_to(to) {}
+    TwinCopy(const GameFolders& from, const GameFolders& to) : m_from(from), m_to(to) {}
 
     void KeptFile(const ZVPlatformVersions& record, wxChar kind) {
         const wxString name = KeptFileName(record.letter, kind, ZVKindVersion(record, kind));
         wxString ignored;
         if (CopyToWorkFile(m_from.htm, name, ZVInstallText::kWorkHtm, ignored) != ZV_OK) return;
-        if (m_updater.ConvertHtm(ZVInstallText::kWorkHtm, ZVInstallText::kWorkBin, ignored) ==
-                ZV_OK &&
-            DigestsMatch(ZVInstallText::kWorkBin, record, kind)) {
+        if (DecodesToIndexed(record, kind, ignored)) {
             InstallWorkFile(ZVInstallText::kWorkHtm, m_to.htm, name, 0, wxString(), ignored);
         }
         m_work.Clear();
@@ -379,7 +399,6 @@ public:
     }
 
 private:
-    ZVGameUpdater& m_updater;
     const GameFolders& m_from;
     const GameFolders& m_to;
     WorkFiles m_work;
@@ -454,7 +473,7 @@ int ZVGameUpdater::InstallGameModules(ZVConfiguredGame* game, ProgressCallback c
         const bool isHost = record.letter == host;
         for (const KindPlan& plan : kKinds) {
             if (!KindNeeded(plan, *game) || (plan.hostOnly && !isHost)) continue;
-            const KindJob job(*this, *game, folders, record, plan, callback,
+            const KindJob job(*this, *game, folders, record, plan, isHost, callback,
                               static_cast<int>(step));
             if (callback) callback(static_cast<int>(m_progress), plan.status(game->abbreviation));
             ZVPacing::Pause(1000);
@@ -494,7 +513,7 @@ int ZVGameUpdater::CopyModulesFromTwin(ZVConfiguredGame* target, ZVConfiguredGam
     const ZVPlatformVersions* host =
         supported ? supported->FindPlatformVersions(g_config->GetPlatformLetter()) : nullptr;
     if (host) {
-        TwinCopy copy(*this, from, to);
+        TwinCopy copy(from, to);
         CopyKeptAndVersionedFiles(copy, *supported, to);
         CopyFixedNameModules(copy, *host, to, client, agent, server);
     }

@@ -12,6 +12,7 @@
 #endif
 #include <zlib.h>
 
+#include "base/md5.h"
 #include "support/temp_dir.h"
 #include "updater/game_updater.h"
 #include "updater/htm_codec.h"
@@ -274,13 +275,14 @@ TEST(HtmCodec, MissingOrUnopenableSource) {
 TEST(HtmCodec, DamagedBodyGivesShortModule) {
     const std::string module = RandomBytes(200000, 9, 16);
     const std::string hex = Hex(Compress(module, false));
-    enum Outcome { kPrefix, kEmpty, kDifferent };
+    enum Outcome { kWhole, kPrefix, kEmpty, kDifferent };
     struct Row {
         const char* name;
         std::string body;
         Outcome outcome;
     };
     const Row rows[] = {
+        {"whole", hex, kWhole},
         {"body cut in half", hex.substr(0, hex.size() / 2), kPrefix},
         {"stream damaged in the middle",
          hex.substr(0, hex.size() / 2) + "FFFFFFFFFFFF" + hex.substr(hex.size() / 2 + 12),
@@ -296,7 +298,16 @@ TEST(HtmCodec, DamagedBodyGivesShortModule) {
         EXPECT_EQ(Convert(dir / "m.htm", dir / "m.bin", error), 0) << row.name;
         EXPECT_EQ(error, "unchanged") << row.name;
         const std::string out = dir.Read("m.bin");
+        // Checking a kept file decodes it without writing: the same digests as the module.
+        wxString whole, from2, fileWhole, fileFrom2;
+        EXPECT_EQ(ZVHtmCodec::DecodedDigests(Wx(dir / "m.htm"), whole, from2, error), 0);
+        ZVMd5().FileDigests(Wx(dir / "m.bin"), fileWhole, fileFrom2);
+        EXPECT_EQ(whole, fileWhole) << row.name;
+        EXPECT_EQ(from2, fileFrom2) << row.name;
         switch (row.outcome) {
+            case kWhole:
+                EXPECT_TRUE(out == module) << row.name;
+                break;
             case kEmpty:
                 EXPECT_EQ(out, "") << row.name;
                 break;
