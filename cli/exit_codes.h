@@ -8,4 +8,3 @@ constexpr int kExitUsage = 64;
 // it (EX_TEMPFAIL). Nothing was done.
 constexpr int kExitCannotLock = 73;
 constexpr int kExitHeld = 75;
-

@@ -51,10 +51,11 @@ int ZVGameUpdater::DownloadSignedFile(const wxString& path, const wxString& dest
         const wxString triedUrl = m_triedUrl;
         wxString ignored;
         std::string signatureText, bytes;
-        const bool fetched = DownloadFile(&signatureCandidates, signatureFile, nullptr, 0, ignored,
-                                          signatureRules) == ZV_OK &&
-                             ZVReadWholeFile(signatureFile, kMaxSignatureFileBytes, signatureText) &&
-                             ZVReadWholeFile(unverified, kMaxSignedFileBytes, bytes);
+        const bool fetched =
+            DownloadFile(&signatureCandidates, signatureFile, nullptr, 0, ignored,
+                         signatureRules) == ZV_OK &&
+            ZVReadWholeFile(signatureFile, kMaxSignatureFileBytes, signatureText) &&
+            ZVReadWholeFile(unverified, kMaxSignedFileBytes, bytes);
         m_triedUrl = triedUrl;
         if (!fetched) {
             checkError = ZVTransferText::NotSigned(url);

@@ -89,8 +89,7 @@ TEST(ConsoleScripts, EveryCodeHasItsMeaningInTheListing) {
             EXPECT_TRUE(listed.count(result)) << result;
         }
     }
-    const std::set<int> console = {kExitOk, kExitCancelled, kExitUsage, kExitCannotLock,
-                                   kExitHeld};
+    const std::set<int> console = {kExitOk, kExitCancelled, kExitUsage, kExitCannotLock, kExitHeld};
     for (const int code : listed) {
         EXPECT_TRUE(ZVIsResult(code) || console.count(code)) << code << " is no exit code";
     }
