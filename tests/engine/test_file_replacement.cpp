@@ -427,21 +427,22 @@ TEST(FolderLockTest, AnElevatedRunKeepsTheLockToItself) {
 #endif
 
 #if defined(_WIN32)
-// An elevated run refuses a working folder whose access list lets an ordinary account write:
-// that account could plant the lock, the version cache or the release floor.
-TEST(FolderLockTest, AnElevatedRunRefusesAFolderUsersMayWrite) {
+// An elevated run refuses a working folder whose access list lets another account write: that
+// account could plant the lock, the version cache or the release floor. (An entry for everyone:
+// Wine keeps that one where the file system keeps no access lists.)
+TEST(FolderLockTest, AnElevatedRunRefusesAFolderOthersMayWrite) {
     TempDir open;
-    SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
-    PSID users = nullptr;
-    ASSERT_TRUE(AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID,
-                                         DOMAIN_ALIAS_RID_USERS, 0, 0, 0, 0, 0, 0, &users));
+    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+    PSID everyone = nullptr;
+    ASSERT_TRUE(
+        AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone));
     EXPLICIT_ACCESSW entry = {};
     entry.grfAccessPermissions = FILE_GENERIC_READ | FILE_GENERIC_WRITE;
     entry.grfAccessMode = GRANT_ACCESS;
     entry.grfInheritance = SUB_CONTAINERS_AND_OBJECTS_INHERIT;
     entry.Trustee.TrusteeForm = TRUSTEE_IS_SID;
-    entry.Trustee.TrusteeType = TRUSTEE_IS_GROUP;
-    entry.Trustee.ptstrName = static_cast<LPWSTR>(users);
+    entry.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
+    entry.Trustee.ptstrName = static_cast<LPWSTR>(everyone);
     std::wstring folder = wxString::FromUTF8(open.path()).ToStdWstring();
     PACL old = nullptr, widened = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
@@ -454,7 +455,7 @@ TEST(FolderLockTest, AnElevatedRunRefusesAFolderUsersMayWrite) {
               ERROR_SUCCESS);
     LocalFree(widened);
     LocalFree(descriptor);
-    FreeSid(users);
+    FreeSid(everyone);
 
     TempDir closed;
     const ScopedPrivileges rights(ZVPrivileges::Pretend::Elevated);

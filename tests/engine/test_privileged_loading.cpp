@@ -155,7 +155,8 @@ TEST(PrivilegedLoadingTest, WhatAnElevatedRunLearntFromTheIndexIsKeptForTheNextL
 
 // A module renamed over the one being digested, the moment after it was opened: what was
 // digested is not what the name now holds, so nothing vouches for the name. No library is loaded,
-// and the module counts as unknown, so the update replaces it.
+// and the module counts as unknown, so the update replaces it. Windows refuses the rename while
+// the module is open: the digest then stands for what the name holds.
 TEST(PrivilegedLoadingTest, AModuleSwappedAfterItsDigestIsNeitherLoadedNorTrusted) {
     PlantedModule planted;
     // The index vouches for the genuine module, which stands in place until the swap.
@@ -168,20 +169,31 @@ TEST(PrivilegedLoadingTest, AModuleSwappedAfterItsDigestIsNeitherLoadedNorTruste
     planted.Index(wxT('W'), whole, from2);
     static std::string swapFrom, swapTo;
     static int opens = 0;
+    static bool swapped = false;
     swapFrom = swap;
     swapTo = planted.File();
     opens = 0;
+    swapped = false;
     ZVSetModuleOpenHook([](const wxString&) {
-        if (opens++ == 0) fs::rename(swapFrom, swapTo);
+        std::error_code refused;
+        if (opens++ == 0) fs::rename(swapFrom, swapTo, refused);
+        swapped = swapped || !refused;
     });
     const ScopedPrivileges rights(Pretend::Elevated);
     const unsigned long loads = ZVModuleLoadsSoFar();
-    EXPECT_EQ(planted.Refresh(), -1);
+    const int version = planted.Refresh();
     ZVSetModuleOpenHook(nullptr);
     EXPECT_GE(opens, 1);
     EXPECT_EQ(ZVModuleLoadsSoFar(), loads);
     EXPECT_EQ(planted.Loads(), 0);
+#if defined(_WIN32)
+    EXPECT_FALSE(swapped);
+    EXPECT_EQ(version, 1234);
+#else
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(version, -1);
     EXPECT_TRUE(planted.config->configuredGames[0]->ClientNeedsUpdate());
+#endif
 }
 
 #if !defined(_WIN32)
