@@ -147,7 +147,9 @@ TEST(ConsoleScripts, JsonListsEveryConfiguredGame) {
     const ConsoleOutcome failed = unreachable.Run({kAccept, "--json", "-l"});
     EXPECT_EQ(failed.code, ZV_CANNOT_CONNECT);
     EXPECT_NE(failed.err.find(ZVTransferText::kCannotConnect), std::string::npos) << failed.err;
-    for (const json& entry : json::parse(failed.out).at("games")) {
+    // Kept whole: a loop over a member of a temporary would read freed memory.
+    const json listing = json::parse(failed.out);
+    for (const json& entry : listing.at("games")) {
         EXPECT_TRUE(entry.at("needs_update").is_null());
     }
 }
