@@ -4,10 +4,13 @@
 # contents and control fields read back, installed into a throw-away root with their maintainer
 # scripts, the programs, manual pages, completions, AppStream data and systemd units checked
 # there; then the other platform's package replaced by this one and back, and everything purged.
-#   deb_package.sh <build directory> <cpack>
+#   deb_package.sh <build directory> <cpack> [hardened|unhardened]
 set -eu
 build=$1
 cpack=${2:-cpack}
+# A build made without the hardening flags (the sanitizers' build) cannot carry them: lintian's
+# hardening tags are then all it may report.
+hardening=${3:-hardened}
 
 if ! command -v dpkg-deb >/dev/null 2>&1; then
   echo "SKIPPED: dpkg-deb is missing; the Debian package cannot be made or inspected here."
@@ -59,6 +62,10 @@ for package in "$deb" "$publisher"; do
   lintian --fail-on error,warning "$package" >"$work/lintian" 2>/dev/null ||
     { cat "$work/lintian" >&2; fail "lintian found errors or warnings in $name"; }
   lintian -I --pedantic "$package" >"$work/lintian" 2>/dev/null || true
+  if [ "$hardening" = unhardened ]; then
+    grep -v ': hardening-' "$work/lintian" >"$work/lintian.rest" || true
+    mv "$work/lintian.rest" "$work/lintian"
+  fi
   [ ! -s "$work/lintian" ] || { cat "$work/lintian" >&2; fail "lintian -I --pedantic has findings in $name"; }
 done
 echo "lintian -I --pedantic: nothing to report for $program and zvsetup-publisher"
