@@ -233,11 +233,6 @@ bool ZVReplaceFileWithCopy(const wxString& source, const wxString& target) {
     return CopyInto(in, out);
 }
 
-bool ZVReplaceFileWithCopy(wxFile& source, const wxString& target) {
-    ZVFileReplacement out(target);
-    return CopyInto(source, out);
-}
-
 bool ZVReplaceFileWithCopy(const wxString& source, const ZVDirectoryHandle& directory,
                            const wxString& name) {
     wxFile in;

@@ -63,8 +63,7 @@ private:
 bool ZVReplaceFileWith(const wxString& target, const void* data, size_t size);
 // Copies source's content over target whole; false (target untouched) when source cannot be read.
 bool ZVReplaceFileWithCopy(const wxString& source, const wxString& target);
-// The same from a file already open (read from its start), or into a directory held open.
-bool ZVReplaceFileWithCopy(wxFile& source, const wxString& target);
+// The same into a directory held open.
 bool ZVReplaceFileWithCopy(const wxString& source, const ZVDirectoryHandle& directory,
                            const wxString& name);
 

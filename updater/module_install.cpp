@@ -3,6 +3,8 @@
 // zv (fixed names) and zv/dll (versioned names). Or copy them from an up-to-date twin.
 #include <wx/filefn.h>
 
+#include <vector>
+
 #include "base/directory_handle.h"
 #include "base/file_replacement.h"
 #include "base/host_platform.h"
@@ -162,14 +164,28 @@ int OpenGameFolders(const wxString& gamePath, bool create, bool strict, GameFold
 // several names: an account that can write there could otherwise point it anywhere.
 bool StrictInGameFolders() { return ZVPrivileges::IsElevated(); }
 
+// The work files are this run's scratch, removed before and after each use: a copy that is only
+// to be checked need not reach the disk, and a cut-off one is never used.
+bool CopyToScratch(wxFile& in, const char* work) {
+    wxFile out;
+    if (!out.Create(work, true)) return false;
+    std::vector<char> buffer(256 * 1024);
+    for (;;) {
+        const ssize_t got = in.Read(buffer.data(), buffer.size());
+        if (got == wxInvalidOffset) return false;
+        if (got == 0) return out.Close();
+        if (out.Write(buffer.data(), static_cast<size_t>(got)) != static_cast<size_t>(got))
+            return false;
+    }
+}
+
 // Copies the file name inside folder into the work file: 142 when what stands there is not a
 // plain file (under the strict rule), ZV_FILE_MISSING when nothing does or it cannot be read.
 int CopyToWorkFile(const ZVDirectoryHandle& folder, const wxString& name, const char* work,
                    wxString& error) {
     wxFile source;
     const ZVEntry entry = folder.OpenForReading(name, source);
-    if (entry == ZVEntry::Plain)
-        return ZVReplaceFileWithCopy(source, work) ? ZV_OK : ZV_FILE_MISSING;
+    if (entry == ZVEntry::Plain) return CopyToScratch(source, work) ? ZV_OK : ZV_FILE_MISSING;
     if (entry != ZVEntry::NotPlain || !folder.IsStrict()) return ZV_FILE_MISSING;
     error = ZVInstallText::NotPlainFile(folder.PathOf(name));
     return ZV_NOT_PLAIN_FILE;
