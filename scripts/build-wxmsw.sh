@@ -18,10 +18,12 @@ prefix=$zv_prefix_root/wxmsw-$upstream-$arch
 
 # Only what the programs use: the libraries base, net and core (adv is an empty shell in 3.2), and
 # in them no protocol, control, dialog, image format or framework that no source of ours or of the
-# framework's parts we use needs (`grep -rho '#include <wx/[^>]*>'` lists what we include). Each
-# option turns off sources the build would otherwise compile in every fresh machine's CI run.
+# framework's parts we use needs (`grep -rho '#include <wx/[^>]*>'` lists what we include). The
+# framework compiles every source of a library whatever is turned off (what is off compiles to
+# nothing), so most of a build is reading the framework's headers again for each source: the
+# precompiled header reads them once per library.
 configure_args=(
-  --host=$host --prefix="$prefix" --with-msw --disable-shared --without-subdirs
+  --host=$host --prefix="$prefix" --with-msw --disable-shared --without-subdirs --enable-pch
   --with-zlib=sys --with-regex=builtin
   --without-libpng --without-libjpeg --without-libtiff --without-expat --without-liblzma
   --without-opengl --disable-svg --disable-webview --disable-mediactrl --disable-stc
@@ -82,6 +84,8 @@ step configure.log env CC=$host-gcc-posix CXX=$host-g++-posix "${flags[@]}" \
   ../src/configure "${configure_args[@]}"
 step make.log make -j"$(nproc)"
 step install.log make install
+# The licence notice the Windows programs ship, as the source package states it.
+install -D -m 644 ../src/debian/copyright "$prefix/share/doc/wxWidgets/copyright"
 stamp_prefix "$prefix" "$stamp_text"
 echo "wxMSW built in $(( $(date +%s) - start )) s"
 echo "$prefix"
