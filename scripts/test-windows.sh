@@ -79,8 +79,8 @@ make_signing_certificate() {
 # The manifest, version and icon of a built program, read from its resources.
 check_resources() {
   local exe=$1 level=$2 dpi=$3 manifest version
-  manifest=$(wrestool -x -t 24 -n 1 "$exe" 2>/dev/null | tr -d '\r')
-  version=$(wrestool -x -t 16 "$exe" 2>/dev/null | strings -el -n 3)
+  manifest=$(wrestool -R -x -t 24 -n 1 "$exe" 2>/dev/null | tr -d '\r')
+  version=$(wrestool -R -x -t 16 "$exe" 2>/dev/null | strings -el -n 3)
   local problems=()
   grep -q "requestedExecutionLevel level=\"$level\"" <<<"$manifest" ||
     problems+=("no execution level $level")
@@ -479,16 +479,22 @@ start_menu_entry() { printf '%s' "$WINEPREFIX/drive_c/ProgramData/Microsoft/Wind
 task_file() { printf '%s' "$WINEPREFIX/drive_c/windows/system32/tasks/ZVSetup update"; }
 listing() { (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' '); }
 
-# The uninstaller copies itself to the temporary folder, starts that copy and ends at once; the
-# copy is done once no process of it is left.
+# The uninstaller copies itself into a folder of its own under the temporary folder
+# (~nsu<n>.tmp\Un.exe), starts that copy and ends at once; the copy is done once no process of it
+# is left.
 uninstall() {
   run32 "$(instdir)/uninstall.exe" /S "$@" || return 1
   local waited=0
-  while pgrep -f 'Au_\.exe' >/dev/null; do
+  while pgrep -f '~nsu[^ ]*\.tmp' >/dev/null; do
     [ "$waited" -lt 900 ] || { echo "  the uninstaller has not ended in 900 s"; return 1; }
     sleep 1
     waited=$((waited + 1))
   done
+}
+
+# Wine keeps the task's description but not its action: the description names the folder too.
+task_names_install_folder() {
+  [ -f "$(task_file)" ] && tr -d '\0' <"$(task_file)" | grep -qF "configured in $instdir_w."
 }
 
 installs_with_task() {
@@ -500,7 +506,7 @@ installs_with_task() {
 licences/wxWidgets.txt licences/zlib.txt uninstall.exe zvsetup-console.exe zvsetup-task.xml zvsetup.exe " ] &&
     cmp -s "$(instdir)/zvsetup.exe" "$run/zip/zvsetup.exe" &&
     cmp -s "$(instdir)/zvsetup-console.exe" "$run/zip/zvsetup-console.exe" &&
-    [ -f "$(start_menu_entry)" ] && [ -f "$(task_file)" ] &&
+    [ -f "$(start_menu_entry)" ] && task_names_install_folder &&
     check_signatures "$(instdir)/uninstall.exe"
 }
 
