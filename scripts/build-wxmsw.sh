@@ -16,12 +16,13 @@ wx_version=$(apt-cache showsrc "$source_package" | sed -n 's/^Version: //p' | so
 upstream=${wx_version%%-*}; upstream=${upstream%%+*}; upstream=${upstream#*:}
 prefix=$zv_prefix_root/wxmsw-$upstream-$arch
 
-# Only what the programs use: the libraries base, net and core (adv is an empty shell in 3.2), and
-# in them no protocol, control, dialog, image format or framework that no source of ours or of the
-# framework's parts we use needs (`grep -rho '#include <wx/[^>]*>'` lists what we include). The
-# framework compiles every source of a library whatever is turned off (what is off compiles to
-# nothing), so most of a build is reading the framework's headers again for each source: the
-# precompiled header reads them once per library.
+# Only the libraries the programs link: base, net and core (adv is an empty shell in 3.2), without
+# the image formats, web, help, printing and document frameworks that no source of ours uses
+# (`grep -rho '#include <wx/[^>]*>'` lists what we include). The framework compiles every source
+# of a library whatever is turned off (what is off compiles to nothing; single controls and
+# dialogs are not worth the risk: its own file dialog needs the radio button, for one), so most of
+# a build is reading its headers again for each source: the precompiled header reads them once
+# per library.
 configure_args=(
   --host=$host --prefix="$prefix" --with-msw --disable-shared --without-subdirs --enable-pch
   --with-zlib=sys --with-regex=builtin
@@ -29,28 +30,9 @@ configure_args=(
   --without-opengl --disable-svg --disable-webview --disable-mediactrl --disable-stc
   --disable-richtext --disable-xrc --disable-aui --disable-ribbon --disable-propgrid
   --disable-html --disable-htmlhelp --disable-mshtmlhelp --disable-help
-  # base and net
-  --disable-webrequest --disable-protocol-ftp --disable-ftp --disable-fs_inet --disable-fs_zip
-  --disable-fs_archive --disable-fswatcher --disable-secretstore --disable-tarstream
-  --disable-debugreport --disable-dialupman --disable-snglinst --disable-sound --disable-ipc
-  --disable-spellcheck --disable-mimetype --disable-filehistory --disable-iniconf
-  # core: frameworks, printing and the controls and dialogs no window of ours shows
+  --disable-webrequest --disable-fswatcher --disable-secretstore --disable-debugreport
+  --disable-dialupman --disable-sound --disable-spellcheck
   --disable-docview --disable-mdi --disable-mdidoc --disable-postscript --disable-printarch
-  --disable-actindicator --disable-addremovectrl --disable-animatectrl --disable-bannerwindow
-  --disable-bmpcombobox --disable-odcombobox --disable-comboctrl --disable-calendar
-  --disable-datepick --disable-timepick --disable-checklst --disable-collpane
-  --disable-colourpicker --disable-dirpicker --disable-filepicker --disable-fontpicker
-  --disable-commandlinkbutton --disable-dataviewctrl --disable-editablebox --disable-filectrl
-  --disable-grid --disable-headerctrl --disable-hyperlink --disable-infobar --disable-notifmsg
-  --disable-notebook --disable-listbook --disable-choicebook --disable-toolbook --disable-treebook
-  --disable-prefseditor --disable-rearrangectrl --disable-richmsgdlg --disable-richtooltip
-  --disable-sash --disable-searchctrl --disable-slider --disable-splitter --disable-tipwindow
-  --disable-togglebtn --disable-treelist --disable-radiobox --disable-radiobtn
-  --disable-aboutdlg --disable-coldlg --disable-creddlg --disable-finddlg --disable-fontdlg
-  --disable-numberdlg --disable-splash --disable-tipdlg --disable-wizarddlg --disable-miniframe
-  --disable-joystick --disable-metafile --disable-dragimage --disable-busyinfo --disable-hotkey
-  --disable-uiactionsim --disable-accessibility --disable-graphics-d2d
-  --disable-gif --disable-pcx --disable-tga --disable-iff --disable-pnm
 )
 # The 64-bit prefix only serves the test build that Wine runs: built without optimisation it takes
 # about half the time on a fresh machine, and nothing users run is made from it. The program's own
