@@ -60,12 +60,14 @@ row() {
 # build: the 32-bit programs, signed with a throw-away certificate, their zip and installer; their
 # resources and signatures checked, and the test modules' exported names.
 
-# A certificate authority of this run and a code-signing certificate it issued, in the build
-# directory (never in the tree): what the signing and verifying below use.
+# A throw-away certificate authority and a code-signing certificate it issued, in the build
+# directory (never in the tree): what the signing and verifying below use. Made again once the
+# certificate has less than a day left; the build then signs everything again.
 make_signing_certificate() {
   local dir=$1
+  openssl x509 -checkend 86400 -noout -in "$dir/signer.pem" >/dev/null 2>&1 && return 0
   rm -rf "$dir" && mkdir -p "$dir"
-  openssl req -x509 -newkey rsa:2048 -nodes -keyout "$dir/ca.key" -out "$dir/ca.pem" -days 2 \
+  openssl req -x509 -newkey rsa:2048 -nodes -keyout "$dir/ca.key" -out "$dir/ca.pem" -days 30 \
     -subj "/CN=ZVSetup throw-away test CA" -addext "basicConstraints=critical,CA:true" \
     -addext "keyUsage=critical,keyCertSign,cRLSign" 2>/dev/null
   openssl req -newkey rsa:2048 -nodes -keyout "$dir/signer.key" -out "$dir/signer.csr" \
@@ -73,7 +75,7 @@ make_signing_certificate() {
   printf 'basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=codeSigning\n' \
     >"$dir/signer.ext"
   openssl x509 -req -in "$dir/signer.csr" -CA "$dir/ca.pem" -CAkey "$dir/ca.key" \
-    -CAcreateserial -days 2 -extfile "$dir/signer.ext" -out "$dir/signer.pem" 2>/dev/null
+    -CAcreateserial -days 30 -extfile "$dir/signer.ext" -out "$dir/signer.pem" 2>/dev/null
 }
 
 # The manifest, version and icon of a built program, read from its resources.
