@@ -552,8 +552,8 @@ purge_removes_everything() {
 }
 
 step_installer() {
-  if [ "$smoke_passed" -eq 0 ]; then
-    echo "installer 0 passed, 1 failed (no servers: the smoke did not start)"
+  if [ -z "$nginx_pid" ]; then
+    echo "installer 0 passed, 1 failed (no servers: the smoke could not set them up)"
     return 1
   fi
   row installer "/S /TASK installs the programs, the Start menu entry and the task" installs_with_task
