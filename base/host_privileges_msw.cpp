@@ -68,7 +68,7 @@ bool IsPrivateDescriptor(PSID owner, PACL dacl) {
     const auto trusted = [&](PSID sid) {
         return IsSystemAccount(sid) || (self && EqualSid(sid, self));
     };
-    // The owner may always rewrite the access list.
+    // The owner may always rewrite the access list: it must be one of those accounts itself.
     if (!owner || !trusted(owner) || !dacl) return false;
     const DWORD writes = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_DELETE_CHILD | DELETE |
                          WRITE_DAC | WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL;
@@ -81,7 +81,7 @@ bool IsPrivateDescriptor(PSID owner, PACL dacl) {
         const PSID sid = const_cast<DWORD*>(&allowed->SidStart);
         // CREATOR OWNER stands for the owner of what is made inside.
         if ((allowed->Mask & writes) != 0 && !trusted(sid) &&
-            !IsWellKnownSid(sid, WinCreatorOwnerSid) && !EqualSid(sid, owner)) {
+            !IsWellKnownSid(sid, WinCreatorOwnerSid)) {
             return false;
         }
     }
