@@ -499,6 +499,8 @@ task_names_install_folder() {
   [ -f "$(task_file)" ] && tr -d '\0' <"$(task_file)" | grep -qF "configured in $instdir_w."
 }
 
+# The programs as the installer's build staged them: the zip's copies carry signatures of another
+# time.
 installs_with_task() {
   run32 "$installer" /S /TASK >"$run/install.txt" 2>&1 || { cat "$run/install.txt"; return 1; }
   local files
@@ -506,8 +508,8 @@ installs_with_task() {
   echo "  installed: $files"
   [ "$files" = "licences/gcc-runtime.txt licences/libsodium.txt licences/mingw-w64-runtime.txt \
 licences/wxWidgets.txt licences/zlib.txt uninstall.exe zvsetup-console.exe zvsetup-task.xml zvsetup.exe " ] &&
-    cmp -s "$(instdir)/zvsetup.exe" "$run/zip/zvsetup.exe" &&
-    cmp -s "$(instdir)/zvsetup-console.exe" "$run/zip/zvsetup-console.exe" &&
+    cmp -s "$(instdir)/zvsetup.exe" "$build32/packaging/windows/stage/zvsetup.exe" &&
+    cmp -s "$(instdir)/zvsetup-console.exe" "$build32/packaging/windows/stage/zvsetup-console.exe" &&
     [ -f "$(start_menu_entry)" ] && task_names_install_folder &&
     check_signatures "$(instdir)/uninstall.exe"
 }
