@@ -60,6 +60,11 @@ public:
     bool CopyPermissions(const wxString& like, int fileDescriptor) const;
     // Moves from over to in one step, both inside this directory, and makes the move durable.
     bool MoveOver(const wxString& from, const wxString& to) const;
+    // The same move without making it durable: a writer that moves several files into the
+    // directory makes them durable together with one Sync.
+    bool MoveOverUnsynced(const wxString& from, const wxString& to) const;
+    // Puts the moves made inside the directory on disk.
+    void Sync() const;
 
 private:
     std::intptr_t m_handle = -1;  // a descriptor off Windows, a HANDLE on Windows

@@ -180,3 +180,10 @@ bool ZVDirectoryHandle::MoveOver(const wxString& from, const wxString& to) const
     return MoveFileExW(PathOf(from).wc_str(), PathOf(to).wc_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
+
+// Each move is written through on its own: a directory handle has nothing more to flush.
+bool ZVDirectoryHandle::MoveOverUnsynced(const wxString& from, const wxString& to) const {
+    return MoveOver(from, to);
+}
+
+void ZVDirectoryHandle::Sync() const {}

@@ -143,9 +143,15 @@ bool ZVDirectoryHandle::CopyPermissions(const wxString& like, int fileDescriptor
 }
 
 bool ZVDirectoryHandle::MoveOver(const wxString& from, const wxString& to) const {
-    const int dir = static_cast<int>(m_handle);
-    if (renameat(dir, from.fn_str(), dir, to.fn_str()) != 0) return false;
-    // The rename lives in the directory: it reaches the disk with the directory's own sync.
-    fsync(dir);
+    if (!MoveOverUnsynced(from, to)) return false;
+    Sync();
     return true;
 }
+
+bool ZVDirectoryHandle::MoveOverUnsynced(const wxString& from, const wxString& to) const {
+    const int dir = static_cast<int>(m_handle);
+    return renameat(dir, from.fn_str(), dir, to.fn_str()) == 0;
+}
+
+// A rename lives in the directory: it reaches the disk with the directory's own sync.
+void ZVDirectoryHandle::Sync() const { fsync(static_cast<int>(m_handle)); }

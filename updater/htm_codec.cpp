@@ -299,6 +299,11 @@ int DecodeBody(const wxString& source, wxFile& in, std::unique_ptr<unsigned char
 
 int ZVGameUpdater::ConvertHtm(const wxString& source, const wxString& destination,
                               wxString& error) {
+    return ZVHtmCodec::Convert(source, destination, ZVDurability::Durable, error);
+}
+
+int ZVHtmCodec::Convert(const wxString& source, const wxString& destination,
+                        ZVDurability durability, wxString& error) {
     wxFile in;
     std::unique_ptr<unsigned char[]> block;
     ssize_t got = 0;
@@ -308,7 +313,7 @@ int ZVGameUpdater::ConvertHtm(const wxString& source, const wxString& destinatio
 
     // The module goes to a temporary file beside the destination and replaces it only when
     // complete, so an older module is never lost to a half-written one.
-    ZVFileReplacement out(destination);
+    ZVFileReplacement out(destination, durability);
     if (!out.Open()) {
         error = CannotWriteText(destination);
         return ZV_CANNOT_WRITE;
