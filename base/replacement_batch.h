@@ -35,7 +35,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<ZVFileReplacement>> m_pending;
-    size_t m_next = 0;       // the first not yet moved
-    size_t m_flushed = 0;    // the first whose data is not yet on disk
+    size_t m_next = 0;     // the first not yet moved
+    size_t m_flushed = 0;  // the first whose data is not yet on disk
     std::vector<const ZVDirectoryHandle*> m_touched;
 };

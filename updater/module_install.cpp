@@ -9,10 +9,10 @@
 
 #include "base/directory_handle.h"
 #include "base/file_replacement.h"
-#include "base/replacement_batch.h"
 #include "base/host_platform.h"
 #include "base/host_privileges.h"
 #include "base/md5.h"
+#include "base/replacement_batch.h"
 #include "gamedata/global_config.h"
 #include "gamedata/module_files.h"
 #include "updater/game_updater.h"
@@ -201,8 +201,8 @@ int CopyToWorkFile(const ZVDirectoryHandle& folder, const wxString& name, const 
 class GameWrites {
 public:
     // Copies the work file into a new file beside name inside folder, to be moved with the rest.
-    bool Stage(const char* work, const ZVDirectoryHandle& folder, const wxString& name,
-               int failure, const wxString& failureText) {
+    bool Stage(const char* work, const ZVDirectoryHandle& folder, const wxString& name, int failure,
+               const wxString& failureText) {
         auto out = std::make_unique<ZVFileReplacement>(folder, name);
         if (!ZVWriteCopy(work, *out) || !m_batch.Add(std::move(out))) return false;
         m_failures.emplace_back(failure, failureText);
@@ -238,8 +238,7 @@ private:
 // name itself, and a link or a directory there was put by someone else (142 under the strict
 // rule, the step's own failure otherwise).
 int InstallWorkFile(const char* work, const ZVDirectoryHandle& folder, const wxString& name,
-                    int failure, const wxString& failureText, GameWrites& writes,
-                    wxString& error) {
+                    int failure, const wxString& failureText, GameWrites& writes, wxString& error) {
     const ZVEntry there = folder.Inspect(name);
     if (there == ZVEntry::NotPlain && folder.IsStrict()) {
         error = ZVInstallText::NotPlainFile(folder.PathOf(name));

@@ -84,8 +84,8 @@ int ZVGameUpdater::DownloadSignedFile(const wxString& path, const wxString& dest
         return ZV_CANNOT_WRITE;
     }
     // The signature stays with the file, so that a kept copy can be checked again later.
-    const auto move = durability == ZVDurability::Durable ? &ZVDurable::MoveOver
-                                                          : &ZVDurable::MoveOverUnflushed;
+    const auto move =
+        durability == ZVDurability::Durable ? &ZVDurable::MoveOver : &ZVDurable::MoveOverUnflushed;
     if (!move(unverified, destination) || !move(signatureFile, destination + wxT(".sig"))) {
         ZVRemoveFileIfPresent(unverified);
         ZVRemoveFileIfPresent(signatureFile);
