@@ -1,8 +1,12 @@
 // Start-up time of ZVSetup with 50 configured games (each with its five modules installed)
 // against a wxWidgets program that only shows an empty frame: from process start until the main
-// window is shown and idle. Both run alternately in the same prepared working directory.
+// window is shown and idle. Both run alternately in the same prepared working directory, as the
+// account nobody when the benchmark runs as root: users start the program unprivileged, and an
+// elevated one never loads a module to ask its version, which would leave the first start
+// unmeasured.
 //   startup_time <baseline program> <zvsetup probe program> <demo module dir> [runs]
-#include <spawn.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +20,9 @@
 #include <vector>
 
 extern char** environ;
+
+// The account both programs run as; null: this process's own.
+const struct passwd* g_runAs = nullptr;
 
 namespace fs = std::filesystem;
 
@@ -60,17 +67,20 @@ void PrepareWorkDir(const fs::path& dir, const fs::path& modules) {
 double TimeOnce(const std::string& program) {
     int out[2];
     if (pipe(out) != 0) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
     char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    pid_t pid = 0;
     const long long start = Now();
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        if (g_runAs && (setgroups(0, nullptr) != 0 || setgid(g_runAs->pw_gid) != 0 ||
+                        setuid(g_runAs->pw_uid) != 0))
+            _exit(127);
+        execve(program.c_str(), argv, environ);
+        _exit(127);
+    }
     close(out[1]);
-    if (spawned != 0) {
+    if (pid < 0) {
         close(out[0]);
         return -1;
     }
@@ -106,6 +116,17 @@ int main(int argc, char** argv) {
     if (!mkdtemp(pattern)) return 1;
     const fs::path dir = pattern;
     PrepareWorkDir(dir, modules);
+    if (geteuid() == 0) {
+        g_runAs = getpwnam("nobody");
+        if (!g_runAs) {
+            std::fprintf(stderr, "no account nobody to run the programs as\n");
+            return 1;
+        }
+        // nobody writes its lock, list and cache there and reads the games.
+        for (const auto& entry : fs::recursive_directory_iterator(dir))
+            if (chown(entry.path().c_str(), g_runAs->pw_uid, g_runAs->pw_gid) != 0) return 1;
+        if (chown(dir.c_str(), g_runAs->pw_uid, g_runAs->pw_gid) != 0) return 1;
+    }
     fs::current_path(dir);
 
     TimeOnce(baseline);  // warms the page cache for both
