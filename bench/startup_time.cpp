@@ -7,6 +7,7 @@
 //   startup_time <baseline program> <zvsetup probe program> <demo module dir> [runs]
 #include <grp.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,10 +64,17 @@ void PrepareWorkDir(const fs::path& dir, const fs::path& modules) {
     }
 }
 
-// Milliseconds from spawning the program to its report; -1 when it failed.
-double TimeOnce(const std::string& program) {
+// Milliseconds from spawning the program to its report, and the processor time it took (user and
+// system, to its end right after the report): the second barely moves with what else the machine
+// runs. Both -1 when it failed.
+struct Sample {
+    double wall = -1;
+    double processor = -1;
+};
+
+Sample TimeOnce(const std::string& program) {
     int out[2];
-    if (pipe(out) != 0) return -1;
+    if (pipe(out) != 0) return {};
     char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
     const long long start = Now();
     const pid_t pid = fork();
@@ -82,7 +90,7 @@ double TimeOnce(const std::string& program) {
     close(out[1]);
     if (pid < 0) {
         close(out[0]);
-        return -1;
+        return {};
     }
     std::string text;
     char buffer[64];
@@ -90,9 +98,11 @@ double TimeOnce(const std::string& program) {
     while ((got = read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, got);
     close(out[0]);
     int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.empty()) return -1;
-    return (std::atoll(text.c_str()) - start) / 1e6;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.empty()) return {};
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return {(std::atoll(text.c_str()) - start) / 1e6, ms(usage.ru_utime) + ms(usage.ru_stime)};
 }
 
 double Median(std::vector<double> values) {
@@ -132,7 +142,7 @@ int main(int argc, char** argv) {
     TimeOnce(baseline);  // warms the page cache for both
     TimeOnce(zvsetup);
     // Later starts find the version cache the start before wrote; a first start has none.
-    std::vector<double> base, setup, first;
+    std::vector<Sample> base, setup, first;
     for (int i = 0; i < runs; ++i) {
         base.push_back(TimeOnce(baseline));
         setup.push_back(TimeOnce(zvsetup));
@@ -141,18 +151,33 @@ int main(int argc, char** argv) {
     }
     fs::current_path("/");
     fs::remove_all(dir);
-    const auto failed = [](const std::vector<double>& times) {
-        return std::count(times.begin(), times.end(), -1.0) > 0;
+    const auto failed = [](const std::vector<Sample>& samples) {
+        return std::any_of(samples.begin(), samples.end(),
+                           [](const Sample& sample) { return sample.wall < 0; });
     };
     if (failed(base) || failed(setup) || failed(first)) {
         std::fprintf(stderr, "a program did not report\n");
         return 1;
     }
-    const double b = Median(base), s = Median(setup), f = Median(first);
-    std::printf("runs: %d each, median from process start to main window shown\n", runs);
-    std::printf("empty wxWidgets frame:              %.1f ms\n", b);
-    std::printf("zvsetup, %d games, later starts:    %.1f ms   ratio %.2f (goal <= 1.3)\n",
-                kGameCount, s, s / b);
-    std::printf("zvsetup, %d games, first start:     %.1f ms   ratio %.2f\n", kGameCount, f, f / b);
+    const auto median = [](const std::vector<Sample>& samples, double Sample::*field) {
+        std::vector<double> values;
+        for (const Sample& sample : samples) values.push_back(sample.*field);
+        return Median(values);
+    };
+    const double b = median(base, &Sample::wall), s = median(setup, &Sample::wall),
+                 f = median(first, &Sample::wall);
+    const double bp = median(base, &Sample::processor), sp = median(setup, &Sample::processor),
+                 fp = median(first, &Sample::processor);
+    std::printf("runs: %d each, median from process start to main window shown (processor time)\n",
+                runs);
+    std::printf("empty wxWidgets frame:              %.1f ms (%.1f ms)\n", b, bp);
+    std::printf(
+        "zvsetup, %d games, later starts:    %.1f ms   ratio %.2f (goal <= 1.3)   "
+        "processor %.1f ms, ratio %.2f\n",
+        kGameCount, s, s / b, sp, sp / bp);
+    std::printf(
+        "zvsetup, %d games, first start:     %.1f ms   ratio %.2f   "
+        "processor %.1f ms, ratio %.2f\n",
+        kGameCount, f, f / b, fp, fp / bp);
     return 0;
 }
