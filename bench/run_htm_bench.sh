@@ -1,6 +1,7 @@
 #!/bin/sh
-# ConvertHtm of a 32 MiB module against `xxd -r -p | pigz -dz` and against a plain zlib inflate
-# of the same compressed bytes; peak memory at 4 MiB and 32 MiB.
+# ConvertHtm of a 32 MiB module against `xxd -r -p | pigz -dz` and against a zlib inflate of the
+# same compressed bytes that writes its output as durably (beside, flushed, moved, directory
+# flushed); peak memory at 4 MiB and 32 MiB.
 #   bench/run_htm_bench.sh [build-dir]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -17,7 +18,7 @@ find /usr/lib /usr/bin -type f -size +100k 2>/dev/null | sort | xargs cat 2>/dev
 head -c 4M "$work/32m.bin" >"$work/4m.bin"
 
 "$tool" "$work/4m.bin" "$work" 1 >"$work/4m.txt"
-"$tool" "$work/32m.bin" "$work" 3 >"$work/32m.txt"
+"$tool" "$work/32m.bin" "$work" 5 >"$work/32m.txt"
 sed 's/^/32 MiB: /' "$work/32m.txt" | grep -v peak_rss
 small=$(awk '/peak_rss_kib/ {print $2}' "$work/4m.txt")
 large=$(awk '/peak_rss_kib/ {print $2}' "$work/32m.txt")
