@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <wx/file.h>
 #include <wx/init.h>
@@ -102,6 +104,22 @@ bool DurableInflate(const std::string& zFile, const std::string& outFile) {
     return ok;
 }
 
+// This process's processor time (user and system), in seconds: the work itself, without the
+// waits on a disk that other users of the machine keep busy.
+double ProcessorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Best wall time and best processor time of one run of work, folded into the bests so far.
+void TimeOnce(const std::function<void()>& work, double& wall, double& processor) {
+    const double start = ProcessorSeconds();
+    wall = std::min(wall, ZVBench::BestSeconds(1, work));
+    processor = std::min(processor, ProcessorSeconds() - start);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,12 +154,12 @@ int main(int argc, char** argv) {
     const auto reference = [&] {
         inflated = DurableInflate(z, work + "out-inflate.bin") && inflated;
     };
-    double ours = 1e30, plain = 1e30;
+    double ours = 1e30, plain = 1e30, oursWork = 1e30, plainWork = 1e30;
     for (int run = 0; run < runs; ++run) {
         sync();
-        ours = std::min(ours, ZVBench::BestSeconds(1, convert));
+        TimeOnce(convert, ours, oursWork);
         sync();
-        plain = std::min(plain, ZVBench::BestSeconds(1, reference));
+        TimeOnce(reference, plain, plainWork);
     }
     const long peak = ZVBench::PeakRssKiB();
 
@@ -161,6 +179,8 @@ int main(int argc, char** argv) {
                 plain);
     std::printf("ratio vs pipeline %.3f   ratio vs durable inflate %.3f\n", ours / pipeline,
                 ours / plain);
+    std::printf("processor time: ConvertHtm %.3f s   durable inflate %.3f s   ratio %.3f\n",
+                oursWork, plainWork, oursWork / plainWork);
     std::printf("peak_rss_kib %ld\n", peak);
     return 0;
 }
