@@ -1,8 +1,9 @@
 // DownloadFile against curl fetching the same file from a real nginx on loopback.
 //   download_vs_curl <MiB> [runs] [paced-KiB]
 // With the engine's block pauses at zero this measures the transfer itself (best wall time of
-// `runs`, ratio ours / curl, peak memory, which must not grow with the file); then, with the real
-// pauses, the rate of a paced download of paced-KiB (the pauses bound it to about 40 KB/s).
+// `runs`, ratio ours / curl and ours / curl whose file is made as durable as ours, processor time,
+// peak memory, which must not grow with the file); then, with the real pauses, the rate of a
+// paced download of paced-KiB (the pauses bound it to about 40 KB/s).
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/socket.h>
@@ -62,12 +63,18 @@ int main(int argc, char** argv) {
         result |= updater.DownloadFile(&candidates, wxT("ours.bin"), nullptr, 10, error);
     };
     const std::string curl = "curl -sf -o curl.bin '" + url + "'";
+    // The same written as DownloadFile writes it: beside, flushed, moved over, directory flushed.
+    const std::string durableCurl = "curl -sf -o curl.new '" + url +
+                                    "' && sync curl.new && mv -f curl.new durable.bin && sync .";
     bool curlFailed = false;
     const auto fetch = [&] { curlFailed = std::system(curl.c_str()) != 0 || curlFailed; };
+    const auto fetchDurably = [&] {
+        curlFailed = std::system(durableCurl.c_str()) != 0 || curlFailed;
+    };
     // Taking turns, each after a sync, so that neither pays for the other's data still on its way
     // to the disk; processor time beside wall time, since other users of the machine blur the
     // latter (curl's is its child process's, start included).
-    double ours = 1e30, theirs = 1e30, oursWork = 1e30, theirsWork = 1e30;
+    double ours = 1e30, theirs = 1e30, durable = 1e30, oursWork = 1e30, theirsWork = 1e30;
     for (int run = 0; run < runs; ++run) {
         sync();
         double start = ProcessorSeconds(RUSAGE_SELF);
@@ -77,14 +84,19 @@ int main(int argc, char** argv) {
         start = ProcessorSeconds(RUSAGE_CHILDREN);
         theirs = std::min(theirs, ZVBench::BestSeconds(1, fetch));
         theirsWork = std::min(theirsWork, ProcessorSeconds(RUSAGE_CHILDREN) - start);
+        sync();
+        durable = std::min(durable, ZVBench::BestSeconds(1, fetchDurably));
     }
     const long peak = ZVBench::PeakRssKiB();
-    if (result != 0 || curlFailed || work.Read("ours.bin") != work.Read("curl.bin")) {
+    if (result != 0 || curlFailed || work.Read("ours.bin") != work.Read("curl.bin") ||
+        work.Read("durable.bin") != work.Read("curl.bin")) {
         std::fprintf(stderr, "download failed: %d %s\n", result, error.utf8_str().data());
         return 1;
     }
     std::printf("file %ld MiB\n", mib);
     std::printf("DownloadFile %.3f s   curl %.3f s   ratio %.2f\n", ours, theirs, ours / theirs);
+    std::printf("DownloadFile %.3f s   curl written durably %.3f s   ratio %.2f\n", ours, durable,
+                ours / durable);
     std::printf("processor time: DownloadFile %.3f s   curl %.3f s   ratio %.2f\n", oursWork,
                 theirsWork, oursWork / theirsWork);
     std::printf("peak_rss_kib %ld\n", peak);

@@ -1,7 +1,8 @@
 #!/bin/sh
 # DownloadFile against curl on 4 MiB and 64 MiB files from nginx on loopback (pauses at zero), in
-# wall time and in processor time, peak memory at both sizes, and the rate of a 256 KiB download
-# with the real block pauses.
+# wall time (against curl as it is and against curl whose file is flushed and moved into place as
+# DownloadFile does) and in processor time, peak memory at both sizes, and the rate of a 256 KiB
+# download with the real block pauses.
 #   bench/run_download_bench.sh [build-dir]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
