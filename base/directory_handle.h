@@ -10,6 +10,15 @@
 
 #include <cstdint>
 
+// Which file an open file is and which state it is in: any write to it, a rename over its name or
+// a change of its times changes the key (the change time, which nobody can set, moves with
+// each). A file whose change time is close to the moment its key was taken can still change
+// within the file system's time step without a new key: such a key proves nothing.
+struct ZVFileIdentity {
+    wxString key;           // device or volume, file number, size, modification and change time
+    long long changedAt{};  // the change time, in seconds since 1970
+};
+
 // What stands at a name inside a directory.
 enum class ZVEntry {
     Missing,   // nothing
@@ -47,6 +56,8 @@ public:
     ZVEntry OpenForReading(const wxString& name, wxFile& file) const;
     // Whether name still names the very file open in file (not one moved there since).
     bool StillNames(const wxString& name, const wxFile& file) const;
+    // The open file's identity; an empty key when it cannot be told.
+    static ZVFileIdentity IdentityOf(const wxFile& file);
     // Removes the file name (a link itself, never what it points to). True when it is gone.
     bool Remove(const wxString& name) const;
     // The names of the plain files inside whose names start with prefix.
@@ -60,6 +71,11 @@ public:
     bool CopyPermissions(const wxString& like, int fileDescriptor) const;
     // Moves from over to in one step, both inside this directory, and makes the move durable.
     bool MoveOver(const wxString& from, const wxString& to) const;
+    // The same move without making it durable: a writer that moves several files into the
+    // directory makes them durable together with one Sync.
+    bool MoveOverUnsynced(const wxString& from, const wxString& to) const;
+    // Puts the moves made inside the directory on disk.
+    void Sync() const;
 
 private:
     std::intptr_t m_handle = -1;  // a descriptor off Windows, a HANDLE on Windows

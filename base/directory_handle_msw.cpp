@@ -142,6 +142,23 @@ bool ZVDirectoryHandle::StillNames(const wxString& name, const wxFile& file) con
     return same;
 }
 
+ZVFileIdentity ZVDirectoryHandle::IdentityOf(const wxFile& file) {
+    if (!file.IsOpened()) return {};
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.fd()));
+    BY_HANDLE_FILE_INFORMATION info;
+    FILE_BASIC_INFO times;
+    if (!GetFileInformationByHandle(handle, &info) ||
+        !GetFileInformationByHandleEx(handle, FileBasicInfo, &times, sizeof times))
+        return {};
+    // 100-nanosecond steps since 1601.
+    const long long kStepsTo1970 = 116444736000000000LL;
+    return {wxString::Format(wxT("%lu:%lu.%lu:%lu.%lu:%lld:%lld"), info.dwVolumeSerialNumber,
+                             info.nFileIndexHigh, info.nFileIndexLow, info.nFileSizeHigh,
+                             info.nFileSizeLow, times.LastWriteTime.QuadPart,
+                             times.ChangeTime.QuadPart),
+            (times.ChangeTime.QuadPart - kStepsTo1970) / 10000000LL};
+}
+
 bool ZVDirectoryHandle::Remove(const wxString& name) const {
     // DeleteFileW removes a symbolic link itself, never its target.
     return DeleteFileW(PathOf(name).wc_str()) || EntryOfError() == ZVEntry::Missing;
@@ -180,3 +197,10 @@ bool ZVDirectoryHandle::MoveOver(const wxString& from, const wxString& to) const
     return MoveFileExW(PathOf(from).wc_str(), PathOf(to).wc_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
+
+// Each move is written through on its own: a directory handle has nothing more to flush.
+bool ZVDirectoryHandle::MoveOverUnsynced(const wxString& from, const wxString& to) const {
+    return MoveOver(from, to);
+}
+
+void ZVDirectoryHandle::Sync() const {}

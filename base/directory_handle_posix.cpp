@@ -103,6 +103,18 @@ bool ZVDirectoryHandle::StillNames(const wxString& name, const wxFile& file) con
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
+ZVFileIdentity ZVDirectoryHandle::IdentityOf(const wxFile& file) {
+    struct stat info;
+    if (!file.IsOpened() || fstat(file.fd(), &info) != 0) return {};
+    return {wxString::Format(wxT("%llu:%llu:%lld:%lld.%09ld:%lld.%09ld"),
+                             static_cast<unsigned long long>(info.st_dev),
+                             static_cast<unsigned long long>(info.st_ino),
+                             static_cast<long long>(info.st_size),
+                             static_cast<long long>(info.st_mtim.tv_sec), info.st_mtim.tv_nsec,
+                             static_cast<long long>(info.st_ctim.tv_sec), info.st_ctim.tv_nsec),
+            static_cast<long long>(info.st_ctim.tv_sec)};
+}
+
 bool ZVDirectoryHandle::Remove(const wxString& name) const {
     return unlinkat(static_cast<int>(m_handle), name.fn_str(), 0) == 0 || errno == ENOENT;
 }
@@ -143,9 +155,15 @@ bool ZVDirectoryHandle::CopyPermissions(const wxString& like, int fileDescriptor
 }
 
 bool ZVDirectoryHandle::MoveOver(const wxString& from, const wxString& to) const {
-    const int dir = static_cast<int>(m_handle);
-    if (renameat(dir, from.fn_str(), dir, to.fn_str()) != 0) return false;
-    // The rename lives in the directory: it reaches the disk with the directory's own sync.
-    fsync(dir);
+    if (!MoveOverUnsynced(from, to)) return false;
+    Sync();
     return true;
 }
+
+bool ZVDirectoryHandle::MoveOverUnsynced(const wxString& from, const wxString& to) const {
+    const int dir = static_cast<int>(m_handle);
+    return renameat(dir, from.fn_str(), dir, to.fn_str()) == 0;
+}
+
+// A rename lives in the directory: it reaches the disk with the directory's own sync.
+void ZVDirectoryHandle::Sync() const { fsync(static_cast<int>(m_handle)); }

@@ -9,6 +9,11 @@ namespace ZVDurable {
 
 // Pushes the open file's data to the disk.
 bool FlushToDisk(int fileDescriptor);
+// Starts writing the open file's data out without waiting for it. A writer of several files
+// starts each before it waits for the first: the file system then puts them on disk together,
+// where one flush after another would each wait on the disk. False only on a failure the write
+// itself reports; hosts without such a call do nothing.
+bool StartFlush(int fileDescriptor);
 
 // Gives the permission bits of the existing file `like` to the open file, never its set-user-ID,
 // set-group-ID or sticky bits; true when `like` is absent or the host keeps no such bits.
@@ -17,5 +22,7 @@ bool CopyPermissions(const wxString& like, int fileDescriptor);
 // Moves from over to, replacing it in one step, and makes the move itself durable. False when
 // to is held open in a way that forbids it, or any other failure; to is then as it was.
 bool MoveOver(const wxString& from, const wxString& to);
+// The same move, left for the system to flush: for files a crash may lose (a run's own scratch).
+bool MoveOverUnflushed(const wxString& from, const wxString& to);
 
 }  // namespace ZVDurable

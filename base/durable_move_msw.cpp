@@ -10,6 +10,9 @@ bool FlushToDisk(int fileDescriptor) {
     return handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle) != 0;
 }
 
+// The flush is one call that waits: there is nothing to start ahead of it.
+bool StartFlush(int) { return true; }
+
 // Windows files carry no permission bits to copy; the new file gets the directory's inherited
 // security, as the target once did.
 bool CopyPermissions(const wxString&, int) { return true; }
@@ -19,6 +22,10 @@ bool MoveOver(const wxString& from, const wxString& to) {
     // sharing delete (a game with the module loaded).
     return MoveFileExW(from.wc_str(), to.wc_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool MoveOverUnflushed(const wxString& from, const wxString& to) {
+    return MoveFileExW(from.wc_str(), to.wc_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
 }  // namespace ZVDurable

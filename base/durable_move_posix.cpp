@@ -26,6 +26,17 @@ namespace ZVDurable {
 
 bool FlushToDisk(int fileDescriptor) { return fsync(fileDescriptor) == 0; }
 
+bool StartFlush(int fileDescriptor) {
+#if defined(__linux__)
+    return sync_file_range(fileDescriptor, 0, 0,
+                           SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                               SYNC_FILE_RANGE_WAIT_AFTER) == 0;
+#else
+    (void)fileDescriptor;
+    return true;
+#endif
+}
+
 bool CopyPermissions(const wxString& like, int fileDescriptor) {
     struct stat info;
     if (stat(like.fn_str(), &info) != 0) return true;
@@ -35,9 +46,13 @@ bool CopyPermissions(const wxString& like, int fileDescriptor) {
 }
 
 bool MoveOver(const wxString& from, const wxString& to) {
-    if (std::rename(from.fn_str(), to.fn_str()) != 0) return false;
+    if (!MoveOverUnflushed(from, to)) return false;
     SyncDirectoryOf(to);
     return true;
+}
+
+bool MoveOverUnflushed(const wxString& from, const wxString& to) {
+    return std::rename(from.fn_str(), to.fn_str()) == 0;
 }
 
 }  // namespace ZVDurable

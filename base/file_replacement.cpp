@@ -73,7 +73,8 @@ void RemoveTemporaries(const wxString& directory, const wxString& stem) {
 
 void ZVSetCommitHook(ZVCommitHook hook) { g_commitHook = hook; }
 
-ZVFileReplacement::ZVFileReplacement(const wxString& target) : m_target(target) {}
+ZVFileReplacement::ZVFileReplacement(const wxString& target, ZVDurability durability)
+    : m_target(target), m_durability(durability) {}
 
 ZVFileReplacement::ZVFileReplacement(const ZVDirectoryHandle& directory, const wxString& name)
     : m_target(directory.PathOf(name)), m_directory(&directory), m_name(name) {}
@@ -121,9 +122,14 @@ bool ZVFileReplacement::CreateTemporary() {
     return false;
 }
 
-bool ZVFileReplacement::MoveIntoPlace() {
-    if (!m_directory) return ZVDurable::MoveOver(m_temporary, m_target);
-    return m_directory->MoveOver(wxFileName(m_temporary).GetFullName(), m_name);
+bool ZVFileReplacement::MoveIntoPlace(bool flushed) {
+    if (!m_directory) {
+        return flushed ? ZVDurable::MoveOver(m_temporary, m_target)
+                       : ZVDurable::MoveOverUnflushed(m_temporary, m_target);
+    }
+    const wxString temporary = wxFileName(m_temporary).GetFullName();
+    return flushed ? m_directory->MoveOver(temporary, m_name)
+                   : m_directory->MoveOverUnsynced(temporary, m_name);
 }
 
 void ZVFileReplacement::RemoveTemporary() {
@@ -180,19 +186,58 @@ wxFileOffset ZVFileReplacement::Tell() const { return m_position; }
 
 bool ZVFileReplacement::Commit() {
     if (m_temporary.empty()) return false;
-    const bool durable = FlushBuffer() && ZVDurable::FlushToDisk(m_file.fd()) && m_file.Close();
+    const bool durable = m_durability == ZVDurability::Durable;
+    const bool written =
+        FlushBuffer() && (!durable || ZVDurable::FlushToDisk(m_file.fd())) && m_file.Close();
     if (g_commitHook) g_commitHook();
-    if (!durable || !MoveIntoPlace()) {
+    if (!written || !MoveIntoPlace(durable)) {
         Discard();
         return false;
     }
+    Moved();
+    return true;
+}
+
+bool ZVFileReplacement::Seal() {
+    if (m_temporary.empty() || !FlushBuffer() || !ZVDurable::StartFlush(m_file.fd())) {
+        Discard();
+        return false;
+    }
+    // A batch holds many sealed files at once: their buffers would only add up.
+    m_buffer.shrink_to_fit();
+    return true;
+}
+
+bool ZVFileReplacement::FlushData() {
+    if (m_temporary.empty() || !FlushBuffer() || !ZVDurable::FlushToDisk(m_file.fd()) ||
+        !m_file.Close()) {
+        Discard();
+        return false;
+    }
+    return true;
+}
+
+bool ZVFileReplacement::MoveUnsynced() {
+    if (m_temporary.empty() || m_file.IsOpened()) {
+        Discard();
+        return false;
+    }
+    if (g_commitHook) g_commitHook();
+    if (!MoveIntoPlace(false)) {
+        Discard();
+        return false;
+    }
+    Moved();
+    return true;
+}
+
+void ZVFileReplacement::Moved() {
     LiveTemporaries().erase(AbsolutePath(m_temporary));
     m_temporary.clear();
     m_buffer.clear();
     m_buffer.shrink_to_fit();
     // The target is whole now; what killed runs left beside it is of no use to anyone.
     RemoveLeftovers();
-    return true;
 }
 
 void ZVFileReplacement::Discard() {
@@ -210,35 +255,27 @@ bool ZVReplaceFileWith(const wxString& target, const void* data, size_t size) {
     return out.Open() && out.Write(data, size) && out.Commit();
 }
 
-namespace {
-
-bool CopyInto(wxFile& in, ZVFileReplacement& out) {
-    if (!in.IsOpened() || !out.Open()) return false;
+bool ZVWriteCopy(const wxString& source, ZVFileReplacement& out) {
+    wxFile in;
+    if (!wxFileExists(source) || !in.Open(source, wxFile::read) || !out.Open()) return false;
     std::vector<char> buffer(kBufferSize);
     for (;;) {
         const ssize_t got = in.Read(buffer.data(), buffer.size());
         if (got == wxInvalidOffset) return false;
-        if (got > 0 && !out.Write(buffer.data(), static_cast<size_t>(got))) return false;
-        if (got == 0) break;
+        if (got == 0) return true;
+        if (!out.Write(buffer.data(), static_cast<size_t>(got))) return false;
     }
-    return out.Commit();
 }
 
-}  // namespace
-
 bool ZVReplaceFileWithCopy(const wxString& source, const wxString& target) {
-    wxFile in;
-    if (!wxFileExists(source) || !in.Open(source, wxFile::read)) return false;
     ZVFileReplacement out(target);
-    return CopyInto(in, out);
+    return ZVWriteCopy(source, out) && out.Commit();
 }
 
 bool ZVReplaceFileWithCopy(const wxString& source, const ZVDirectoryHandle& directory,
                            const wxString& name) {
-    wxFile in;
-    if (!wxFileExists(source) || !in.Open(source, wxFile::read)) return false;
     ZVFileReplacement out(directory, name);
-    return CopyInto(in, out);
+    return ZVWriteCopy(source, out) && out.Commit();
 }
 
 void ZVRemoveLeftoverTemporaries(const wxString& directory) {

@@ -13,9 +13,15 @@
 
 class ZVDirectoryHandle;
 
+// Durable: the content is on disk before it takes the target's name, and the move is flushed too.
+// Scratch: a run's own work file, which a crash may lose: still whole or absent under its name,
+// but never waited for on the disk.
+enum class ZVDurability { Durable, Scratch };
+
 class ZVFileReplacement {
 public:
-    explicit ZVFileReplacement(const wxString& target);
+    explicit ZVFileReplacement(const wxString& target,
+                               ZVDurability durability = ZVDurability::Durable);
     // The target name inside a directory held open: the temporary file is made there and moved
     // over the target there, and nothing on the way is a link followed.
     ZVFileReplacement(const ZVDirectoryHandle& directory, const wxString& name);
@@ -36,6 +42,15 @@ public:
     // Drops what was written; the target stays as it was.
     void Discard();
 
+    // Commit in the three steps a writer of several files takes one file at a time
+    // (ZVReplacementBatch): the content handed to the system and its write-back started, then the
+    // data on disk, then the move, whose directory the writer flushes once for all its files.
+    bool Seal();
+    bool FlushData();
+    bool MoveUnsynced();
+    // The directory held open it moves into; null for a replacement by path.
+    const ZVDirectoryHandle* Directory() const { return m_directory; }
+
     const wxString& Target() const { return m_target; }
     // The bytes written so far.
     wxFileOffset Size() const { return m_size; }
@@ -44,7 +59,8 @@ private:
     bool FlushBuffer();
 
     bool CreateTemporary();
-    bool MoveIntoPlace();
+    bool MoveIntoPlace(bool flushed);
+    void Moved();
     void RemoveTemporary();
     void RemoveLeftovers();
 
@@ -57,10 +73,14 @@ private:
     wxFileOffset m_position = 0;
     wxFileOffset m_size = 0;
     bool m_failed = false;
+    ZVDurability m_durability = ZVDurability::Durable;
 };
 
 // Writes the bytes as the whole new content of target.
 bool ZVReplaceFileWith(const wxString& target, const void* data, size_t size);
+// Opens out and writes source's content into it, without committing; false when source cannot
+// be read or out cannot be written.
+bool ZVWriteCopy(const wxString& source, ZVFileReplacement& out);
 // Copies source's content over target whole; false (target untouched) when source cannot be read.
 bool ZVReplaceFileWithCopy(const wxString& source, const wxString& target);
 // The same into a directory held open.

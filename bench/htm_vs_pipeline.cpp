@@ -1,14 +1,21 @@
 // ConvertHtm against `xxd -r -p | pigz -dz` on the same body (no tags), and against a plain zlib
-// inflate of the same compressed bytes, side by side.
+// inflate of the same compressed bytes whose output is written as durably as ConvertHtm's,
+// side by side.
 //   htm_vs_pipeline <module> <work-dir> [runs]
 // Encodes the module as the publishing tool does, then times the three ways back to the module
 // and prints the ratios and this process's peak memory, which must not grow with the module.
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <wx/file.h>
 #include <wx/init.h>
 #include <zlib.h>
@@ -42,16 +49,33 @@ bool SplitBody(const std::string& encoded, const std::string& hexFile, const std
     return hex.good() && z.good();
 }
 
-// The baseline: stream the compressed bytes through zlib into a file.
-bool PlainInflate(const std::string& zFile, const std::string& outFile) {
-    wxFile in(zFile), out(outFile, wxFile::write);
+// Writes all of the bytes; false on any failure.
+bool WriteAll(int fd, const unsigned char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t put = write(fd, data, size);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        data += put;
+        size -= static_cast<size_t>(put);
+    }
+    return true;
+}
+
+// The reference: the compressed bytes through zlib into a new file beside outFile, its data
+// flushed to disk, moved over outFile, and the directory flushed so that the move survives too,
+// the durability ConvertHtm gives its output. Plain system calls, not the program's own
+// replacement class, so that the figure stays independent of the code under test.
+bool DurableInflate(const std::string& zFile, const std::string& outFile) {
+    const std::string temporary = outFile + ".reference-new";
+    const int in = open(zFile.c_str(), O_RDONLY | O_CLOEXEC);
+    const int out = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     z_stream stream{};
-    if (!in.IsOpened() || !out.IsOpened() || inflateInit(&stream) != Z_OK) return false;
+    bool ok = in >= 0 && out >= 0 && inflateInit(&stream) == Z_OK;
     std::unique_ptr<unsigned char[]> input(new unsigned char[kBlock]);
     std::unique_ptr<unsigned char[]> output(new unsigned char[kBlock]);
     int status = Z_OK;
-    while (status != Z_STREAM_END) {
-        const ssize_t got = in.Read(input.get(), kBlock);
+    while (ok && status != Z_STREAM_END) {
+        const ssize_t got = read(in, input.get(), kBlock);
         if (got <= 0) break;
         stream.next_in = input.get();
         stream.avail_in = static_cast<uInt>(got);
@@ -59,12 +83,41 @@ bool PlainInflate(const std::string& zFile, const std::string& outFile) {
             stream.next_out = output.get();
             stream.avail_out = kBlock;
             status = inflate(&stream, Z_NO_FLUSH);
-            out.Write(output.get(), kBlock - stream.avail_out);
-        } while (status == Z_OK && stream.avail_out == 0);
-        if (status != Z_OK && status != Z_STREAM_END) break;
+            ok = WriteAll(out, output.get(), kBlock - stream.avail_out);
+        } while (ok && status == Z_OK && stream.avail_out == 0);
+        if (status != Z_OK && status != Z_STREAM_END) ok = false;
     }
     inflateEnd(&stream);
-    return status == Z_STREAM_END;
+    ok = ok && status == Z_STREAM_END && fsync(out) == 0;
+    if (in >= 0) close(in);
+    if (out >= 0 && close(out) != 0) ok = false;
+    ok = ok && rename(temporary.c_str(), outFile.c_str()) == 0;
+    if (!ok) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    const size_t slash = outFile.rfind('/');
+    const std::string directory = slash == std::string::npos ? "." : outFile.substr(0, slash + 1);
+    const int dir = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ok = dir >= 0 && fsync(dir) == 0;
+    if (dir >= 0) close(dir);
+    return ok;
+}
+
+// This process's processor time (user and system), in seconds: the work itself, without the
+// waits on a disk that other users of the machine keep busy.
+double ProcessorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Best wall time and best processor time of one run of work, folded into the bests so far.
+void TimeOnce(const std::function<void()>& work, double& wall, double& processor) {
+    const double start = ProcessorSeconds();
+    wall = std::min(wall, ZVBench::BestSeconds(1, work));
+    processor = std::min(processor, ProcessorSeconds() - start);
 }
 
 }  // namespace
@@ -89,15 +142,25 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    int result = -1;
-    const double ours = ZVBench::BestSeconds(runs, [&] {
-        result = ZVGameUpdater().ConvertHtm(encoded, work + "out-convert.bin", error);
-    });
     const double pipeline = ZVBench::BestShellSeconds(
         runs, "xxd -r -p '" + hex + "' | pigz -dz > '" + work + "out-pipeline.bin'");
-    bool inflated = false;
-    const double plain =
-        ZVBench::BestSeconds(runs, [&] { inflated = PlainInflate(z, work + "out-inflate.bin"); });
+    // The two durable writers take turns, each after a sync, so that neither pays for the
+    // other's (or the pipeline's) data still on its way to the disk.
+    int result = -1;
+    bool inflated = true;
+    const auto convert = [&] {
+        result = ZVGameUpdater().ConvertHtm(encoded, work + "out-convert.bin", error);
+    };
+    const auto reference = [&] {
+        inflated = DurableInflate(z, work + "out-inflate.bin") && inflated;
+    };
+    double ours = 1e30, plain = 1e30, oursWork = 1e30, plainWork = 1e30;
+    for (int run = 0; run < runs; ++run) {
+        sync();
+        TimeOnce(convert, ours, oursWork);
+        sync();
+        TimeOnce(reference, plain, plainWork);
+    }
     const long peak = ZVBench::PeakRssKiB();
 
     ZVMd5 md5;
@@ -112,10 +175,12 @@ int main(int argc, char** argv) {
     std::printf("module %s  encoded %lld bytes  compressed %lld bytes\n", module.c_str(),
                 static_cast<long long>(wxFile(encoded).Length()),
                 static_cast<long long>(wxFile(z).Length()));
-    std::printf("ConvertHtm %.3f s   xxd|pigz %.3f s   plain inflate %.3f s\n", ours, pipeline,
+    std::printf("ConvertHtm %.3f s   xxd|pigz %.3f s   durable inflate %.3f s\n", ours, pipeline,
                 plain);
-    std::printf("ratio vs pipeline %.3f   ratio vs plain inflate %.3f\n", ours / pipeline,
+    std::printf("ratio vs pipeline %.3f   ratio vs durable inflate %.3f\n", ours / pipeline,
                 ours / plain);
+    std::printf("processor time: ConvertHtm %.3f s   durable inflate %.3f s   ratio %.3f\n",
+                oursWork, plainWork, oursWork / plainWork);
     std::printf("peak_rss_kib %ld\n", peak);
     return 0;
 }

@@ -1,6 +1,8 @@
 #!/bin/sh
-# DownloadFile against curl on 4 MiB and 64 MiB files from nginx on loopback (pauses at zero),
-# peak memory at both sizes, and the rate of a 256 KiB download with the real block pauses.
+# DownloadFile against curl on 4 MiB and 64 MiB files from nginx on loopback (pauses at zero), in
+# wall time (against curl as it is and against curl whose file is flushed and moved into place as
+# DownloadFile does) and in processor time, peak memory at both sizes, and the rate of a 256 KiB
+# download with the real block pauses.
 #   bench/run_download_bench.sh [build-dir]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -11,8 +13,8 @@ tool=$build/bench/download_vs_curl
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-"$tool" 4 3 256 >"$out/small.txt"
-"$tool" 64 3 >"$out/large.txt"
+"$tool" 4 5 256 >"$out/small.txt"
+"$tool" 64 5 >"$out/large.txt"
 grep -E 'ratio' "$out/small.txt" | sed 's/^/4 MiB: /'
 grep -E 'ratio' "$out/large.txt" | sed 's/^/64 MiB: /'
 small=$(awk '/peak_rss_kib/ {print $2}' "$out/small.txt")

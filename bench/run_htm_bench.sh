@@ -1,6 +1,8 @@
 #!/bin/sh
-# ConvertHtm of a 32 MiB module against `xxd -r -p | pigz -dz` and against a plain zlib inflate
-# of the same compressed bytes; peak memory at 4 MiB and 32 MiB.
+# ConvertHtm of a 32 MiB module against `xxd -r -p | pigz -dz` and against a zlib inflate of the
+# same compressed bytes that writes its output as durably (beside, flushed, moved, directory
+# flushed), in wall time and in processor time (which the waits on a shared disk do not blur);
+# peak memory at 4 MiB and 32 MiB, each after the same number of runs.
 #   bench/run_htm_bench.sh [build-dir]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -16,8 +18,8 @@ find /usr/lib /usr/bin -type f -size +100k 2>/dev/null | sort | xargs cat 2>/dev
     | head -c 32M >"$work/32m.bin"
 head -c 4M "$work/32m.bin" >"$work/4m.bin"
 
-"$tool" "$work/4m.bin" "$work" 1 >"$work/4m.txt"
-"$tool" "$work/32m.bin" "$work" 3 >"$work/32m.txt"
+"$tool" "$work/4m.bin" "$work" 9 >"$work/4m.txt"
+"$tool" "$work/32m.bin" "$work" 9 >"$work/32m.txt"
 sed 's/^/32 MiB: /' "$work/32m.txt" | grep -v peak_rss
 small=$(awk '/peak_rss_kib/ {print $2}' "$work/4m.txt")
 large=$(awk '/peak_rss_kib/ {print $2}' "$work/32m.txt")

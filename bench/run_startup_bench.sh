@@ -1,6 +1,6 @@
 #!/bin/sh
 # Start-up to the shown main window, ZVSetup with 50 games against an empty wxWidgets frame,
-# on a virtual display.
+# on a virtual display (as nobody when run as root).
 #   bench/run_startup_bench.sh [build-dir] [runs]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -8,5 +8,6 @@ build=${1:-$here/../build}
 runs=${2:-15}
 cmake -S "$here/.." -B "$build" >/dev/null
 cmake --build "$build" --target startup_time -j2 >/dev/null
-xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bench/startup_time" \
+# Open to every local client: the programs run as nobody when this runs as root.
+xvfb-run -a -s "-screen 0 1280x1024x24 -ac" "$build/bench/startup_time" \
   "$build/bench/startup_baseline" "$build/bench/startup_zvsetup" "$build/demo-modules" "$runs"

@@ -108,6 +108,12 @@ struct ZVInstalledModule {
     wxString digestFrom2;
 };
 
+// How a refresh learns each installed module's digests.
+enum class ZVModuleCheck {
+    Digest,            // every file read and digested
+    UnchangedIsKnown,  // a file the version cache knows in its present state is not read
+};
+
 // A game the user configured: where it is installed and what its installed modules are.
 class ZVConfiguredGame {
 public:
@@ -162,8 +168,10 @@ public:
     // Digests each module file and takes its version from the version cache when the digest is
     // the one recorded there; otherwise loads the module to ask it (and records the answer). With
     // elevated rights a module is loaded only when both its digests are those the security index
-    // names for its kind on this host; any other's version stays unknown (-1).
-    void RefreshInstalledVersions();
+    // names for its kind on this host; any other's version stays unknown (-1). A listing may let
+    // the cache vouch for a file it knows in the very state it recorded (UnchangedIsKnown): the
+    // file is then not read at all. What an update decides on is always digested.
+    void RefreshInstalledVersions(ZVModuleCheck check = ZVModuleCheck::Digest);
 
     wxString GetClientVersionText() const;
     wxString GetServerVersionText() const;

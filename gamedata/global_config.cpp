@@ -119,7 +119,7 @@ wxString ZVGlobalConfig::ListConfiguredGames() const {
     for (const auto& game : configuredGames) {
         ++position;
         if (!game) continue;
-        game->RefreshInstalledVersions();
+        game->RefreshInstalledVersions(ZVModuleCheck::UnchangedIsKnown);
         // Only the number goes through formatting: paths may hold '%'.
         text << wxString::Format(wxT("#%03d:  "), position) << game->abbreviation << wxT("\t\"")
              << game->path << wxT("\"\t") << game->GetClientVersionText() << wxT("  ")

@@ -77,15 +77,29 @@ const ZVIndexedModule* IndexEntryFor(const wxString& abbreviation, const ZVModul
 
 ZVModuleOpenHook g_moduleOpenHook = nullptr;
 
-// Digests the module through one open of it, so that what is digested is what was opened. A
-// file moved over it meanwhile is a different file: its version is not known.
-bool DigestModule(const ZVDirectoryHandle& zv, const wxString& name, ZVInstalledModule& installed) {
+// Reads the module's digests through one open of it, so that what is digested is what was opened.
+// A file moved over it meanwhile is a different file: its version is not known. With
+// trustUnchanged, a file the cache knows in this very state is not read: known is then its line.
+bool ReadModule(const ZVDirectoryHandle& zv, const wxString& name, const wxString& path,
+                const ZVVersionCache* cache, bool trustUnchanged, ZVInstalledModule& installed,
+                ZVFileIdentity& identity, const ZVVersionCache::Answer*& known) {
     installed.digest.clear();
     installed.digestFrom2.clear();
+    identity = {};
+    known = nullptr;
     wxFile file;
     if (!zv.IsOpen() || zv.OpenForReading(name, file) != ZVEntry::Plain) return false;
     if (g_moduleOpenHook) g_moduleOpenHook(zv.PathOf(name));
+    identity = ZVDirectoryHandle::IdentityOf(file);
+    if (trustUnchanged && cache) known = cache->FindUnchanged(path, identity);
+    if (known) {
+        installed.digest = known->digest;
+        installed.digestFrom2 = known->digestFrom2;
+        return true;
+    }
     ZVMd5().FileDigests(file, installed.digest, installed.digestFrom2);
+    // Written to while it was read: the digests may be of neither state.
+    if (ZVDirectoryHandle::IdentityOf(file).key != identity.key) identity = {};
     if (zv.StillNames(name, file)) return true;
     installed.digest.clear();
     installed.digestFrom2.clear();
@@ -98,7 +112,7 @@ unsigned long ZVModuleLoadsSoFar() { return g_moduleLoads; }
 
 void ZVSetModuleOpenHook(ZVModuleOpenHook hook) { g_moduleOpenHook = hook; }
 
-void ZVConfiguredGame::RefreshInstalledVersions() {
+void ZVConfiguredGame::RefreshInstalledVersions(ZVModuleCheck check) {
     ZVVersionCache* cache = g_config ? &g_config->GetVersionCache() : nullptr;
     const bool elevated = ZVPrivileges::IsElevated();
     // Elevated, nothing under the game folder is reached through a link.
@@ -108,33 +122,35 @@ void ZVConfiguredGame::RefreshInstalledVersions() {
         const ZVModuleFile& module = ZVModuleFiles()[index];
         ZVInstalledModule& installed = modules[index];
         const wxString file = ZVModuleFilePath(path, module);
-        const bool digested = DigestModule(zv, wxFileName(file).GetFullName(), installed);
+        ZVFileIdentity identity;
+        const ZVVersionCache::Answer* known = nullptr;
+        const bool digested =
+            ReadModule(zv, wxFileName(file).GetFullName(), file, cache,
+                       check == ZVModuleCheck::UnchangedIsKnown, installed, identity, known);
         installed.version = -1;
         if (!digested) continue;
+        ZVVersionCache::Answer answer;
         if (elevated) {
+            // Loading a library runs its code with this process's rights: an elevated one takes
+            // a version only from this run's index or from what its own cache recorded.
             if (const ZVIndexedModule* indexed = IndexEntryFor(abbreviation, module, installed)) {
-                installed.version = indexed->version;
-                // A later listing, before any index is fetched, shows what the index vouched for.
-                if (cache)
-                    cache->Remember(file, {installed.digest, wxString::FromAscii(module.entryPoint),
-                                           indexed->version});
-            } else if (const ZVVersionCache::Answer* known =
-                           cache ? cache->Find(file, installed.digest) : nullptr) {
-                installed.version = known->version;
+                answer.entryPoint = wxString::FromAscii(module.entryPoint);
+                answer.version = indexed->version;
+            } else if (!known && cache) {
+                known = cache->Find(file, installed.digest);
             }
-            continue;
+        } else if (!known && cache) {
+            // Only a file that could be digested and answered before is taken on trust.
+            known = cache->Find(file, installed.digest);
         }
-        // Only a file that could be digested and answered before is taken on trust.
-        if (const ZVVersionCache::Answer* known =
-                cache ? cache->Find(file, installed.digest) : nullptr) {
-            installed.version = known->version;
-            continue;
-        }
-        ZVVersionCache::Answer answer = AskVersion(file, module);
+        if (answer.entryPoint.empty() && known) answer = *known;
+        if (answer.entryPoint.empty() && !elevated) answer = AskVersion(file, module);
         installed.version = answer.version;
-        if (cache && !answer.entryPoint.empty()) {
-            answer.digest = installed.digest;
-            cache->Remember(file, answer);
-        }
+        if (!cache || answer.entryPoint.empty()) continue;
+        // A later listing, before any index is fetched, shows what was learnt.
+        answer.digest = installed.digest;
+        answer.digestFrom2 = installed.digestFrom2;
+        answer.identity = identity;
+        cache->Remember(file, answer);
     }
 }

@@ -10,7 +10,10 @@
 
 namespace {
 
-const char* const kHeader = "zvversions 1";
+const char* const kHeader = "zvversions 2";
+// Seconds between a file's change and the cache's writing that make the file's key a proof:
+// more than any file system's time step.
+const long long kSettledSeconds = 2;
 
 bool IsDigest(const wxString& text) {
     if (text.length() != 32) return false;
@@ -20,20 +23,39 @@ bool IsDigest(const wxString& text) {
     return true;
 }
 
-// One line "<digest>\t<entry point>\t<version>\t<path>"; false for anything else.
-bool ParseLine(const wxString& line, wxString& path, ZVVersionCache::Answer& answer) {
-    const wxString digest = line.BeforeFirst('\t');
-    wxString rest = line.AfterFirst('\t');
-    const wxString entryPoint = rest.BeforeFirst('\t');
-    rest = rest.AfterFirst('\t');
-    const wxString version = rest.BeforeFirst('\t');
-    path = rest.AfterFirst('\t');
-    long number = 0;
-    if (!IsDigest(digest) || entryPoint.empty() || path.empty() || !version.ToLong(&number) ||
-        version != wxString::Format(wxT("%ld"), number) || number < INT_MIN || number > INT_MAX)
+// The next field of a line, which is cut after it; false when there is none.
+bool NextField(wxString& rest, wxString& field) {
+    const size_t tab = rest.find('\t');
+    if (tab == wxString::npos) return false;
+    field = rest.substr(0, tab);
+    rest = rest.substr(tab + 1);
+    return true;
+}
+
+bool ParseNumber(const wxString& text, long long low, long long high, long long& number) {
+    long long value = 0;
+    if (!text.ToLongLong(&value) || text != wxString::Format(wxT("%lld"), value) || value < low ||
+        value > high)
         return false;
-    answer.digest = digest;
-    answer.entryPoint = entryPoint;
+    number = value;
+    return true;
+}
+
+// One line as the header describes it; false for anything else.
+bool ParseLine(const wxString& line, wxString& path, ZVVersionCache::Answer& answer) {
+    wxString rest = line, identity, changedAt, version;
+    long long changed = 0, number = 0;
+    if (!NextField(rest, answer.digest) || !NextField(rest, answer.digestFrom2) ||
+        !NextField(rest, identity) || !NextField(rest, changedAt) ||
+        !NextField(rest, answer.entryPoint) || !NextField(rest, version))
+        return false;
+    path = rest;
+    if (!IsDigest(answer.digest) || !IsDigest(answer.digestFrom2) || identity.empty() ||
+        answer.entryPoint.empty() || path.empty() ||
+        !ParseNumber(changedAt, LLONG_MIN, LLONG_MAX, changed) ||
+        !ParseNumber(version, INT_MIN, INT_MAX, number))
+        return false;
+    answer.identity = {identity == wxT("-") ? wxString() : identity, changed};
     answer.version = static_cast<int>(number);
     return true;
 }
@@ -60,6 +82,7 @@ void ZVVersionCache::Load(const wxString& file) {
         return;
     }
     if (!in.ReadAll(&text, wxConvUTF8)) return;
+    m_writtenAt = wxFileModificationTime(file);
     // Every line, the last included, ends with "\n": a file cut short is not trusted at all.
     if (!text.EndsWith(wxT("\n"))) return;
     std::map<wxString, Answer> answers;
@@ -91,11 +114,30 @@ const ZVVersionCache::Answer* ZVVersionCache::Find(const wxString& path,
     return &found->second;
 }
 
+const ZVVersionCache::Answer* ZVVersionCache::FindUnchanged(const wxString& path,
+                                                            const ZVFileIdentity& identity) const {
+    const auto found = m_answers.find(path);
+    if (found == m_answers.end() || identity.key.empty() ||
+        found->second.identity.key != identity.key ||
+        identity.changedAt + kSettledSeconds > static_cast<long long>(m_writtenAt))
+        return nullptr;
+    return &found->second;
+}
+
 void ZVVersionCache::Remember(const wxString& path, const Answer& answer) {
     const auto found = m_answers.find(path);
     if (found != m_answers.end() && found->second.digest == answer.digest &&
-        found->second.entryPoint == answer.entryPoint && found->second.version == answer.version)
+        found->second.digestFrom2 == answer.digestFrom2 &&
+        found->second.identity.key == answer.identity.key &&
+        found->second.entryPoint == answer.entryPoint && found->second.version == answer.version) {
+        // A line written too soon after its file changed proves nothing by its identity; written
+        // again once the change has settled, it does.
+        const long long settled = answer.identity.changedAt + kSettledSeconds;
+        if (!answer.identity.key.empty() && settled > static_cast<long long>(m_writtenAt) &&
+            settled <= static_cast<long long>(std::time(nullptr)))
+            m_changed = true;
         return;
+    }
     m_answers[path] = answer;
     m_changed = true;
 }
@@ -113,8 +155,11 @@ bool ZVVersionCache::Save() {
     if (!m_changed) return true;
     wxString text = wxString(kHeader) + wxT("\n");
     for (const auto& [path, answer] : m_answers) {
-        text << answer.digest << wxT('\t') << answer.entryPoint << wxT('\t') << answer.version
-             << wxT('\t') << path << wxT('\n');
+        const wxString& identity = answer.identity.key;
+        text << answer.digest << wxT('\t') << answer.digestFrom2 << wxT('\t')
+             << (identity.empty() ? wxString(wxT("-")) : identity) << wxT('\t')
+             << answer.identity.changedAt << wxT('\t') << answer.entryPoint << wxT('\t')
+             << answer.version << wxT('\t') << path << wxT('\n');
     }
     const wxScopedCharBuffer bytes = text.utf8_str();
     if (m_replaceForeign) {

@@ -41,7 +41,13 @@ void ZVSetupFrame::OnSize(wxSizeEvent&) {
 }
 
 void ZVSetupFrame::AddGameRow(ZVConfiguredGame* game) {
-    if (!game || !g_config) return;
+    if (!InsertGameRow(game)) return;
+    wxSizeEvent event;
+    OnSize(event);
+}
+
+bool ZVSetupFrame::InsertGameRow(ZVConfiguredGame* game) {
+    if (!game || !g_config) return false;
     wxString name = g_config->GetSupportedGameName(game->abbreviation);
     if (name.empty()) name = ZVGuiText::kNoGameName;
 
@@ -51,9 +57,7 @@ void ZVSetupFrame::AddGameRow(ZVConfiguredGame* game) {
     m_listCtrl->SetItem(row, 2, game->GetClientVersionText());
     m_listCtrl->SetItem(row, 3, game->GetServerVersionText());
     m_listCtrl->SetItemData(row, game->GetId());
-
-    wxSizeEvent event;
-    OnSize(event);
+    return true;
 }
 
 void ZVSetupFrame::FillGameList() {
@@ -61,16 +65,19 @@ void ZVSetupFrame::FillGameList() {
     if (!g_config) return;
     // Every module is asked for its version before any row is drawn.
     for (const auto& game : g_config->configuredGames) {
-        if (game) game->RefreshInstalledVersions();
+        if (game) game->RefreshInstalledVersions(ZVModuleCheck::UnchangedIsKnown);
     }
     g_config->SaveVersionCache();
     for (const auto& game : g_config->configuredGames) {
         if (!game) continue;
         const ZVSupportedGame* supported = g_config->FindSupportedGame(game->abbreviation);
         if (supported && supported->SupportsPlatform(g_config->GetPlatformLetter())) {
-            AddGameRow(game.get());
+            InsertGameRow(game.get());
         }
     }
+    // The columns fit every row: fitted once, not once per row.
+    wxSizeEvent event;
+    OnSize(event);
 }
 
 int ZVSetupFrame::RemoveSelectedRow() {

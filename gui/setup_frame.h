@@ -33,6 +33,8 @@ public:
     void CreateGUIControls();
     void FillGameList();
     void AddGameRow(ZVConfiguredGame* game);
+    // The row alone, the columns not fitted; false when there is nothing to show.
+    bool InsertGameRow(ZVConfiguredGame* game);
     // The configured game's id of the first selected row, which leaves the list; -1 (an id no
     // game has) when no row is selected.
     int RemoveSelectedRow();

@@ -72,11 +72,12 @@ private:
 // zipped, into a temporary archive that is unpacked into the destination afterwards.
 class ZVBodySink {
 public:
-    ZVBodySink(const wxString& destination, bool zipped, long long maxBytes)
+    ZVBodySink(const wxString& destination, bool zipped, const ZVDownloadRules& rules)
         : m_destination(destination),
           m_zipped(zipped),
-          m_maxBytes(maxBytes),
-          m_replacement(destination) {}
+          m_maxBytes(rules.maxBytes),
+          m_durability(rules.durability),
+          m_replacement(destination, rules.durability) {}
 
     bool Open() { return m_zipped ? m_archive.Create() : m_replacement.Open(); }
     bool Write(const char* data, size_t size) {
@@ -86,13 +87,14 @@ public:
     int Finish() {
         if (!m_zipped) return m_replacement.Commit() ? ZV_OK : ZV_CANNOT_WRITE;
         if (!m_archive.Finish()) return ZV_CANNOT_WRITE;
-        return ZVDownloadStore::Unzip(m_archive.Path(), m_destination, m_maxBytes);
+        return ZVDownloadStore::Unzip(m_archive.Path(), m_destination, m_maxBytes, m_durability);
     }
 
 private:
     wxString m_destination;
     bool m_zipped;
     long long m_maxBytes;
+    ZVDurability m_durability;
     ZVFileReplacement m_replacement;
     ZVTemporaryDownload m_archive;
 };
@@ -190,9 +192,10 @@ int CopyBlocks(ZVGameUpdater& updater, wxInputStream& body, ZVBodySink& sink, fl
 
 // The body into the destination, which is replaced only once the whole file is in.
 int StoreBody(ZVGameUpdater& updater, wxInputStream& body, float step, const wxString& url,
-              const wxString& destination, long long maxBytes, ProgressCallback callback,
+              const wxString& destination, const ZVDownloadRules& rules, ProgressCallback callback,
               wxString& error) {
-    ZVBodySink sink(destination, IsZipped(url), maxBytes);
+    const long long maxBytes = rules.maxBytes;
+    ZVBodySink sink(destination, IsZipped(url), rules);
     if (!sink.Open()) {
         error = ZVTransferText::CannotWrite(destination);
         return ZV_CANNOT_WRITE;
@@ -226,7 +229,7 @@ int TakeBody(ZVGameUpdater& updater, ZVHttpClient& client, const wxString& url,
                  ZVTransferText::Downloading(FileNameOf(url)));
     }
     const int stored = StoreBody(updater, *body, BlockStep(client.GetLength(), share), url,
-                                 destination, rules.maxBytes, callback, error);
+                                 destination, rules, callback, error);
     if (stored != ZV_OK || !rules.accept) return stored;
     return rules.accept(url, error);
 }

@@ -11,7 +11,8 @@
 
 namespace ZVDownloadStore {
 
-int Unzip(const wxString& archive, const wxString& destination, long long maxBytes) {
+int Unzip(const wxString& archive, const wxString& destination, long long maxBytes,
+          ZVDurability durability) {
     wxFFileInputStream file(archive);
     if (!file.IsOk()) return ZV_ARCHIVE_UNREADABLE;
     wxZipInputStream zip(file);
@@ -21,7 +22,7 @@ int Unzip(const wxString& archive, const wxString& destination, long long maxByt
     // The announced size is checked first; the count below holds when the header lies.
     if (entry->GetSize() > maxBytes) return ZV_TOO_LARGE;
 
-    ZVFileReplacement out(destination);
+    ZVFileReplacement out(destination, durability);
     if (!out.Open()) return ZV_CANNOT_WRITE;
     std::vector<char> buffer(64 * 1024);
     for (;;) {

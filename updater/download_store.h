@@ -5,11 +5,14 @@
 
 #include <wx/string.h>
 
+#include "base/file_replacement.h"
+
 namespace ZVDownloadStore {
 
 // Returns ZV_OK; ZV_ARCHIVE_UNREADABLE when the archive is no readable zip, has no entry, its
 // first entry has no name or does not read whole; ZV_TOO_LARGE when the entry holds more than
 // maxBytes; ZV_CANNOT_WRITE when the destination cannot be written.
-int Unzip(const wxString& archive, const wxString& destination, long long maxBytes);
+int Unzip(const wxString& archive, const wxString& destination, long long maxBytes,
+          ZVDurability durability = ZVDurability::Durable);
 
 }  // namespace ZVDownloadStore

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "base/file_replacement.h"
 #include "updater/build_settings.h"
 #include "updater/result_codes.h"
 
@@ -48,6 +49,8 @@ struct ZVDownloadRules {
     // For a download without progress of its own (a signature fetched inside another download):
     // asked, like a progress callback, only whether the run goes on.
     ProgressCallback cancelCheck = nullptr;
+    // Scratch for a file only this run reads and then removes: not waited for on the disk.
+    ZVDurability durability = ZVDurability::Durable;
 };
 
 class ZVGameUpdater {
@@ -90,7 +93,8 @@ public:
     // one fails nothing of the download is kept and the result is ZV_NOT_SIGNED,
     // ZV_SIGNATURE_EXPIRED or ZV_RELEASE_OLDER. Without keys, DownloadFile with the size limit.
     int DownloadSignedFile(const wxString& path, const wxString& destination,
-                           ProgressCallback callback, int share, wxString& error);
+                           ProgressCallback callback, int share, wxString& error,
+                           ZVDurability durability = ZVDurability::Durable);
 
     // In a build with publisher keys: a kept catalogue whose kept signature no longer holds for
     // it (an expired one still does) is deleted with that signature, so that it is fetched again

@@ -8,6 +8,11 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__) && defined(__GNUC__)
+#include <emmintrin.h>
+#define ZV_HEX_VECTORS 1
+#endif
+
 #include "base/file_replacement.h"
 #include "base/md5.h"
 #include "updater/game_updater.h"
@@ -32,7 +37,7 @@ wxString CannotWriteText(const wxString& path) { return "ERROR:  Cannot write \"
 const char* const kHeaderExpression = "(<html><body><p>[^<]+<p>)";
 const char* const kFieldsExpression = "<html><body><p>S([^ ]+) ([^ ]+) ([^ ]+) ([^ ]+) ([^<]+)<p>";
 
-const size_t kReadBlock = 64 * 1024;
+const size_t kReadBlock = 256 * 1024;
 const size_t kInflateBlock = 256 * 1024;
 
 // Value of an upper-case hexadecimal digit, or 0xFF for any other character.
@@ -118,6 +123,8 @@ public:
         m_stream.avail_in = 0;
         // 15 + 32: the full window, with zlib or gzip framing detected from the first bytes.
         m_active = inflateInit2(&m_stream, 15 + 32) == Z_OK;
+        m_stream.next_out = m_buffer.get();
+        m_stream.avail_out = static_cast<uInt>(kInflateBlock);
     }
     ~BodyInflater() { inflateEnd(&m_stream); }
     BodyInflater(const BodyInflater&) = delete;
@@ -137,29 +144,9 @@ public:
         }
         return kWritten;
     }
-    // Writes what the stream still holds (its output window can be full when input runs out).
-    Outcome Finish() { return Drain(); }
-    // Whether decoding can stop: the stream ended or broke, so later body bytes change nothing.
-    bool Done() const { return !m_active; }
-
-private:
-    // One inflate call into the buffer; what it produced is written at once.
-    Outcome InflateOnce(int& status, size_t& produced) {
-        m_stream.next_out = m_buffer.get();
-        m_stream.avail_out = static_cast<uInt>(kInflateBlock);
-        status = inflate(&m_stream, Z_NO_FLUSH);
-        produced = kInflateBlock - m_stream.avail_out;
-        return Put(produced);
-    }
-
-    Outcome Put(size_t produced) {
-        if (produced == 0) return kWritten;
-        if (m_out.Size() + produced > static_cast<unsigned long long>(kMaxServerFileBytes))
-            return kTooLarge;
-        return m_out.Write(m_buffer.get(), produced) ? kWritten : kCannotWrite;
-    }
-
-    Outcome Drain() {
+    // Writes what the stream still holds (its output window can be full when input runs out)
+    // and what waits in the buffer.
+    Outcome Finish() {
         while (m_active) {
             int status = Z_OK;
             size_t produced = 0;
@@ -167,7 +154,31 @@ private:
             if (put != kWritten) return put;
             if (produced == 0 || status != Z_OK) break;
         }
-        return kWritten;
+        return WriteBuffer();
+    }
+    // Whether decoding can stop: the stream ended or broke, so later body bytes change nothing.
+    bool Done() const { return !m_active; }
+
+private:
+    // One inflate call into the free part of the buffer. The buffer is written only once full
+    // (or at the end): the sink then takes whole buffers, which it writes without copying them.
+    Outcome InflateOnce(int& status, size_t& produced) {
+        const uInt room = m_stream.avail_out;
+        status = inflate(&m_stream, Z_NO_FLUSH);
+        produced = room - m_stream.avail_out;
+        if (m_out.Size() + Buffered() > static_cast<unsigned long long>(kMaxServerFileBytes))
+            return kTooLarge;
+        return m_stream.avail_out == 0 ? WriteBuffer() : kWritten;
+    }
+
+    size_t Buffered() const { return kInflateBlock - m_stream.avail_out; }
+
+    Outcome WriteBuffer() {
+        const size_t buffered = Buffered();
+        m_stream.next_out = m_buffer.get();
+        m_stream.avail_out = static_cast<uInt>(kInflateBlock);
+        if (buffered == 0) return kWritten;
+        return m_out.Write(m_buffer.get(), buffered) ? kWritten : kCannotWrite;
     }
 
     ModuleSink& m_out;
@@ -175,6 +186,92 @@ private:
     z_stream m_stream;
     bool m_active = false;
 };
+
+#if ZV_HEX_VECTORS
+// Sixteen characters as nibble values, with a bit mask of those that are hexadecimal digits
+// (the values of the others are of no use). Signed compares: bytes from 0x80 up count as
+// negative, below '0', so they are no digits either.
+inline __m128i Nibbles(__m128i text, unsigned& digits) {
+    const __m128i decimal = _mm_and_si128(_mm_cmpgt_epi8(text, _mm_set1_epi8('0' - 1)),
+                                          _mm_cmplt_epi8(text, _mm_set1_epi8('9' + 1)));
+    const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(text, _mm_set1_epi8('A' - 1)),
+                                         _mm_cmplt_epi8(text, _mm_set1_epi8('F' + 1)));
+    digits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(decimal, letter)));
+    // 'A' - '0' is 17 and stands for 10: letters take 7 more off.
+    return _mm_sub_epi8(_mm_sub_epi8(text, _mm_set1_epi8('0')),
+                        _mm_and_si128(letter, _mm_set1_epi8(7)));
+}
+
+// Each pair of nibbles (the first the high one) as one byte in a 16-bit lane.
+inline __m128i Pairs(__m128i nibbles) {
+    const __m128i high = _mm_slli_epi16(_mm_and_si128(nibbles, _mm_set1_epi16(0x00FF)), 4);
+    return _mm_or_si128(high, _mm_srli_epi16(nibbles, 8));
+}
+
+// Of 32 characters, the bits of those equal to c.
+inline unsigned Matches(__m128i front, __m128i back, char c) {
+    const __m128i wanted = _mm_set1_epi8(c);
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(front, wanted))) |
+           static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(back, wanted))) << 16;
+}
+
+// Where decoding between bytes goes on after a run of digit pairs that ends at bit `at` of the
+// 32 characters: past the ignored characters and the tags closed within them, to the next digit
+// (32 when there is none in them). A tag still open at their end is left to the state machine:
+// the return value is then its "<" with `open` set.
+inline unsigned SkipNoise(unsigned at, unsigned digits, unsigned opens, unsigned closes,
+                          bool& open) {
+    open = false;
+    while (at < 32) {
+        const unsigned ahead = ~0u << at;
+        const unsigned nextDigit = digits & ahead, nextOpen = opens & ahead;
+        if (nextOpen == 0 || (nextDigit != 0 && __builtin_ctz(nextDigit) < __builtin_ctz(nextOpen)))
+            return nextDigit == 0 ? 32 : static_cast<unsigned>(__builtin_ctz(nextDigit));
+        const unsigned tag = static_cast<unsigned>(__builtin_ctz(nextOpen));
+        const unsigned close = closes & (~0u << tag);
+        if (close == 0) {
+            open = true;
+            return tag;
+        }
+        at = static_cast<unsigned>(__builtin_ctz(close)) + 1;
+    }
+    return 32;
+}
+
+// Decodes digit pairs 32 characters at a time, with the line ends and tags between them, and
+// moves p and o past them. It stops at a digit left without its pair, at a tag that does not
+// close within its 32 characters, or with fewer than 32 left; the state machine takes it from
+// there, in the state between bytes. Each output byte has taken two characters, but a byte left
+// open by the previous call takes one, so o - out <= (p - text + 1) / 2: with 32 characters
+// left, the 16 bytes stored stay within the length / 2 + 1 the caller provides.
+inline void DecodeDigitRuns(const unsigned char*& p, const unsigned char* end, unsigned char*& o) {
+    while (end - p >= 32) {
+        const __m128i frontText = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i backText = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+        unsigned first = 0, second = 0;
+        const __m128i front = Nibbles(frontText, first);
+        const __m128i back = Nibbles(backText, second);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o),
+                         _mm_packus_epi16(Pairs(front), Pairs(back)));
+        const unsigned digits = first | second << 16;
+        if (digits == 0xFFFFFFFFu) {
+            p += 32;
+            o += 16;
+            continue;
+        }
+        const unsigned run = static_cast<unsigned>(__builtin_ctz(~digits));
+        o += run / 2;
+        if (run % 2 != 0) {
+            p += run - 1;
+            return;
+        }
+        bool open = false;
+        p += SkipNoise(run, digits, Matches(frontText, backText, '<'),
+                       Matches(frontText, backText, '>'), open);
+        if (open) return;
+    }
+}
+#endif
 
 }  // namespace
 
@@ -189,6 +286,9 @@ size_t HexTagDecoder::Decode(const unsigned char* text, size_t length, unsigned 
         switch (m_state) {
             case kBetweenBytes: {
                 // The common case, whole lines of digit pairs, without the state machine.
+#if ZV_HEX_VECTORS
+                DecodeDigitRuns(p, end, o);
+#endif
                 while (end - p >= 2) {
                     const unsigned high = digit[p[0]], low = digit[p[1]];
                     if ((high | low) > 0x0F) break;
@@ -299,6 +399,11 @@ int DecodeBody(const wxString& source, wxFile& in, std::unique_ptr<unsigned char
 
 int ZVGameUpdater::ConvertHtm(const wxString& source, const wxString& destination,
                               wxString& error) {
+    return ZVHtmCodec::Convert(source, destination, ZVDurability::Durable, error);
+}
+
+int ZVHtmCodec::Convert(const wxString& source, const wxString& destination,
+                        ZVDurability durability, wxString& error) {
     wxFile in;
     std::unique_ptr<unsigned char[]> block;
     ssize_t got = 0;
@@ -308,7 +413,7 @@ int ZVGameUpdater::ConvertHtm(const wxString& source, const wxString& destinatio
 
     // The module goes to a temporary file beside the destination and replaces it only when
     // complete, so an older module is never lost to a half-written one.
-    ZVFileReplacement out(destination);
+    ZVFileReplacement out(destination, durability);
     if (!out.Open()) {
         error = CannotWriteText(destination);
         return ZV_CANNOT_WRITE;

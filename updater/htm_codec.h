@@ -8,6 +8,8 @@
 
 #include <wx/string.h>
 
+#include "base/file_replacement.h"
+
 namespace ZVHtmCodec {
 
 // Anywhere in the first kHeaderWindow bytes, marks a module that is not published for a platform.
@@ -32,6 +34,11 @@ private:
     State m_state = kBetweenBytes;
     unsigned m_high = 0;
 };
+
+// ZVGameUpdater::ConvertHtm, with the module written as durability says: a module only checked
+// and copied on by this run is its scratch.
+int Convert(const wxString& source, const wxString& destination, ZVDurability durability,
+            wxString& error);
 
 // Decodes an encoded module file as ZVGameUpdater::ConvertHtm does, but keeps only the two
 // digests of the module (of all of it, and from its second byte): what checking a file that is

@@ -127,6 +127,10 @@ public:
     ZVSocketBody(wxSocketBase& socket, ZVHttpClient::Waits& waits)
         : wxSocketInputStream(socket), m_waits(waits) {}
     bool CanRead() const override { return m_i_socket->IsData(); }
+    // One read of what the socket has, as OnSysRead gives it, without the framework's Read,
+    // which clears the whole buffer first and then asks the socket once more whether it has
+    // data: two costs per piece that the body's reader would pay for nothing.
+    size_t ReadSome(void* buffer, size_t size) { return OnSysRead(buffer, size); }
 
 protected:
     size_t OnSysRead(void* buffer, size_t size) override {
@@ -148,8 +152,8 @@ private:
 // piece ran into is reported with the last byte read before it, as an unbuffered read would.
 class ZVCheckedBody : public wxFilterInputStream {
 public:
-    ZVCheckedBody(wxInputStream& raw, wxFileOffset length)
-        : wxFilterInputStream(raw), m_length(length), m_piece(kPieceBytes) {
+    ZVCheckedBody(ZVSocketBody& raw, wxFileOffset length)
+        : wxFilterInputStream(raw), m_raw(raw), m_length(length), m_piece(kPieceBytes) {
         if (m_length == 0) m_lasterror = wxSTREAM_EOF;
     }
 
@@ -177,7 +181,7 @@ protected:
     }
 
 private:
-    static constexpr size_t kPieceBytes = 64 * 1024;
+    static constexpr size_t kPieceBytes = 256 * 1024;
 
     // Refills the piece; m_ahead becomes the state the stream enters after its last byte.
     void ReadPiece() {
@@ -190,11 +194,10 @@ private:
             }
             size = static_cast<size_t>(std::min<wxFileOffset>(size, m_length - m_count));
         }
-        m_parent_i_stream->Read(m_piece.data(), size);
-        m_filled = m_parent_i_stream->LastRead();
+        m_filled = m_raw.ReadSome(m_piece.data(), size);
         m_count += static_cast<wxFileOffset>(m_filled);
 
-        wxStreamError state = m_parent_i_stream->GetLastError();
+        wxStreamError state = m_raw.GetLastError();
         if (m_length >= 0 && m_count >= m_length)
             state = wxSTREAM_EOF;  // whole: reported at once, so no empty read follows
         else if (m_length >= 0 && state == wxSTREAM_EOF)
@@ -204,6 +207,7 @@ private:
         m_ahead = state;
     }
 
+    ZVSocketBody& m_raw;
     wxFileOffset m_length;
     wxFileOffset m_count = 0;
     std::vector<char> m_piece;
@@ -379,11 +383,12 @@ int ZVHttpClient::Open(const wxString& url, const wxString& proxy, const wxStrin
         m_socket.reset();
         return status;
     }
-    m_raw.reset(new ZVSocketBody(*m_socket, m_waits));
+    ZVSocketBody* raw = new ZVSocketBody(*m_socket, m_waits);
+    m_raw.reset(raw);
     const wxFileOffset length = AnnouncedLength(HeaderValue(lines, "Content-Length"));
     if (length >= -1) {
         m_length = length;
-        m_body.reset(new ZVCheckedBody(*m_raw, length));
+        m_body.reset(new ZVCheckedBody(*raw, length));
     }
     return status;
 }

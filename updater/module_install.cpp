@@ -3,6 +3,8 @@
 // zv (fixed names) and zv/dll (versioned names). Or copy them from an up-to-date twin.
 #include <wx/filefn.h>
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "base/directory_handle.h"
@@ -10,6 +12,7 @@
 #include "base/host_platform.h"
 #include "base/host_privileges.h"
 #include "base/md5.h"
+#include "base/replacement_batch.h"
 #include "gamedata/global_config.h"
 #include "gamedata/module_files.h"
 #include "updater/game_updater.h"
@@ -191,18 +194,58 @@ int CopyToWorkFile(const ZVDirectoryHandle& folder, const wxString& name, const 
     return ZV_NOT_PLAIN_FILE;
 }
 
-// Puts the work file in the place of name inside folder. What stands there now must be a plain
-// file or nothing: the replacement moves over the name itself, and a link or a directory there
-// was put by someone else (142 under the strict rule, the step's own failure otherwise).
+// The files one game's step installs, put in place together: each written beside its target as
+// soon as it is ready, all flushed in one round, then moved in the order written (which keeps
+// every order the steps rely on), each directory flushed once. Each file carries the result and
+// text its failure gives; 0 for a file whose failure does not end the step.
+class GameWrites {
+public:
+    // Copies the work file into a new file beside name inside folder, to be moved with the rest.
+    bool Stage(const char* work, const ZVDirectoryHandle& folder, const wxString& name, int failure,
+               const wxString& failureText) {
+        auto out = std::make_unique<ZVFileReplacement>(folder, name);
+        if (!ZVWriteCopy(work, *out) || !m_batch.Add(std::move(out))) return false;
+        m_failures.emplace_back(failure, failureText);
+        return true;
+    }
+    // Moves every staged file. The first whose failure counts ends the step; the files after it
+    // are dropped, as a step that ends leaves later files unwritten.
+    int MoveAll(wxString& error) {
+        for (;;) {
+            const long failed = m_batch.MoveAll();
+            if (failed < 0) return ZV_OK;
+            const auto& [result, text] = m_failures[static_cast<size_t>(failed)];
+            if (result == ZV_OK) continue;
+            m_batch.Discard();
+            error = text;
+            return result;
+        }
+    }
+    // For a step that failed before its end: what it finished is kept, as each file would have
+    // been had it been put in place at once.
+    void KeepFinished() {
+        wxString ignored;
+        MoveAll(ignored);
+    }
+
+private:
+    ZVReplacementBatch m_batch;
+    std::vector<std::pair<int, wxString>> m_failures;
+};
+
+// Puts the work file in the place of name inside folder, with the other files of the game's
+// step. What stands there now must be a plain file or nothing: the replacement moves over the
+// name itself, and a link or a directory there was put by someone else (142 under the strict
+// rule, the step's own failure otherwise).
 int InstallWorkFile(const char* work, const ZVDirectoryHandle& folder, const wxString& name,
-                    int failure, const wxString& failureText, wxString& error) {
+                    int failure, const wxString& failureText, GameWrites& writes, wxString& error) {
     const ZVEntry there = folder.Inspect(name);
     if (there == ZVEntry::NotPlain && folder.IsStrict()) {
         error = ZVInstallText::NotPlainFile(folder.PathOf(name));
         return ZV_NOT_PLAIN_FILE;
     }
     if (there == ZVEntry::Failed || there == ZVEntry::NotPlain ||
-        !ZVReplaceFileWithCopy(work, folder, name)) {
+        !writes.Stage(work, folder, name, failure, failureText)) {
         error = failureText;
         return failure;
     }
@@ -253,6 +296,7 @@ struct KindJob {
     int Download(wxString& error) const {
         ZVDownloadRules rules;
         rules.accept = [this](const wxString&, wxString& e) { return Decode(e); };
+        rules.durability = ZVDurability::Scratch;
         return updater.DownloadFile(&candidates, ZVInstallText::kWorkHtm, callback, step, error,
                                     rules);
     }
@@ -265,7 +309,8 @@ struct KindJob {
             error = ZVInstallText::ConvertFailed(library, plan.hostOnly);
             return ZV_DIGEST_MISMATCH;
         }
-        if (updater.ConvertHtm(ZVInstallText::kWorkHtm, ZVInstallText::kWorkBin, error) != ZV_OK) {
+        if (ZVHtmCodec::Convert(ZVInstallText::kWorkHtm, ZVInstallText::kWorkBin,
+                                ZVDurability::Scratch, error) != ZV_OK) {
             error = ZVInstallText::ConvertFailed(library, plan.hostOnly);
             return plan.convertFailure;
         }
@@ -337,7 +382,7 @@ int ObtainModule(const KindJob& job, bool isHost, WorkFiles& work, bool& keptIsG
     return ZV_DIGEST_MISMATCH;
 }
 
-int InstallCopies(const KindJob& job, wxString& error) {
+int InstallCopies(const KindJob& job, GameWrites& writes, wxString& error) {
     // A run stopped between these copies is redone by the next one: the kept file its update
     // check also asks for is written last.
     for (int i = 0; i < job.plan.fixedCount; ++i) {
@@ -347,25 +392,25 @@ int InstallCopies(const KindJob& job, wxString& error) {
             ZVInstallText::kWorkBin, job.folders.zv, name, target.failure,
             ZVInstallText::CopyFailed(ZVInstallText::kWorkBin, job.folders.zv.PathOf(name),
                                       target.module == ZV_MODULE_CLIENT),
-            error);
+            writes, error);
         if (result != ZV_OK) return result;
     }
     const int result = InstallWorkFile(
         ZVInstallText::kWorkBin, job.folders.dll, job.libraryName, job.plan.libraryFailure,
-        ZVInstallText::CopyFailed(ZVInstallText::kWorkBin, job.library), error);
+        ZVInstallText::CopyFailed(ZVInstallText::kWorkBin, job.library), writes, error);
     if (result != ZV_OK) return result;
     ZVRemoveFileIfPresent(ZVInstallText::kWorkBin);
     return ZV_OK;
 }
 
-int KeepEncodedFile(const KindJob& job, wxString& error) {
+int KeepEncodedFile(const KindJob& job, GameWrites& writes, wxString& error) {
     if (wxFileExists(ZVInstallText::kWorkHtm)) {
         wxString keepError = error;
         const int kept = InstallWorkFile(
             ZVInstallText::kWorkHtm, job.folders.htm, job.keptName, job.plan.keepFailure,
             ZVInstallText::CopyFailed(ZVInstallText::kWorkHtm,
                                       job.folders.htm.PathOf(job.keptName)),
-            keepError);
+            writes, keepError);
         // The server's kept file is not checked: its failure alone does not end the step.
         if (kept == ZV_NOT_PLAIN_FILE || (kept != ZV_OK && job.plan.keepFailure)) {
             error = keepError;
@@ -377,11 +422,12 @@ int KeepEncodedFile(const KindJob& job, wxString& error) {
 }
 
 // Every platform's encoded file is checked and kept; only the host's modules are installed.
-int InstallKind(const KindJob& job, bool isHost, WorkFiles& work, wxString& error) {
+int InstallKind(const KindJob& job, bool isHost, WorkFiles& work, GameWrites& writes,
+                wxString& error) {
     bool keptIsGood = false;
     int result = ObtainModule(job, isHost, work, keptIsGood, error);
-    if (result == ZV_OK && isHost) result = InstallCopies(job, error);
-    if (result == ZV_OK && !keptIsGood) result = KeepEncodedFile(job, error);
+    if (result == ZV_OK && isHost) result = InstallCopies(job, writes, error);
+    if (result == ZV_OK && !keptIsGood) result = KeepEncodedFile(job, writes, error);
     return result;
 }
 
@@ -397,7 +443,8 @@ public:
         wxString ignored;
         if (CopyToWorkFile(m_from.htm, name, ZVInstallText::kWorkHtm, ignored) != ZV_OK) return;
         if (DecodesToIndexed(record, kind, ignored)) {
-            InstallWorkFile(ZVInstallText::kWorkHtm, m_to.htm, name, 0, wxString(), ignored);
+            InstallWorkFile(ZVInstallText::kWorkHtm, m_to.htm, name, 0, wxString(), m_writes,
+                            ignored);
         }
         m_work.Clear();
     }
@@ -409,15 +456,20 @@ public:
         if (CopyToWorkFile(m_from.zv, ModuleFileName(module), ZVInstallText::kWorkBin, ignored) ==
                 ZV_OK &&
             DigestsMatch(ZVInstallText::kWorkBin, record, module.kind)) {
-            InstallWorkFile(ZVInstallText::kWorkBin, folder, name, 0, wxString(), ignored);
+            InstallWorkFile(ZVInstallText::kWorkBin, folder, name, 0, wxString(), m_writes,
+                            ignored);
         }
         m_work.Clear();
     }
+
+    // Puts what was copied in place, in the order copied.
+    void Finish() { m_writes.KeepFinished(); }
 
 private:
     const GameFolders& m_from;
     const GameFolders& m_to;
     WorkFiles m_work;
+    GameWrites m_writes;
 };
 
 // Every platform's kept encoded files, and the host's versioned copies made from the source's
@@ -484,6 +536,7 @@ int ZVGameUpdater::InstallGameModules(ZVConfiguredGame* game, ProgressCallback c
     const float step = downloads ? static_cast<float>(share) / downloads : share;
 
     WorkFiles work;
+    GameWrites writes;
     for (const auto& entry : records) {
         const ZVPlatformVersions& record = *entry;
         const bool isHost = record.letter == host;
@@ -495,10 +548,15 @@ int ZVGameUpdater::InstallGameModules(ZVConfiguredGame* game, ProgressCallback c
             ZVPacing::Pause(1000);
             work.Clear();
 
-            const int result = InstallKind(job, isHost, work, error);
-            if (result != ZV_OK) return result;
+            const int result = InstallKind(job, isHost, work, writes, error);
+            if (result != ZV_OK) {
+                writes.KeepFinished();
+                return result;
+            }
         }
         // The next record's tests must see what this one installed.
+        const int moved = writes.MoveAll(error);
+        if (moved != ZV_OK) return moved;
         game->RefreshInstalledVersions();
     }
     return ZV_OK;
@@ -532,6 +590,7 @@ int ZVGameUpdater::CopyModulesFromTwin(ZVConfiguredGame* target, ZVConfiguredGam
         TwinCopy copy(from, to);
         CopyKeptAndVersionedFiles(copy, *supported, to);
         CopyFixedNameModules(copy, *host, to, client, agent, server);
+        copy.Finish();
     }
     // Files not copied are not reported: the target then still needs an update and is installed.
     target->RefreshInstalledVersions();

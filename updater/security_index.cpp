@@ -41,8 +41,9 @@ int ZVGameUpdater::FetchSecurityIndexes(ProgressCallback callback, wxString& err
     }
 
     for (const wxString& abbreviation : abbreviations) {
-        const int result = DownloadSignedFile(
-            wxT("downloads/") + abbreviation + wxT("/zvsecsv.htm"), kWorkFile, callback, 0, error);
+        const int result =
+            DownloadSignedFile(wxT("downloads/") + abbreviation + wxT("/zvsecsv.htm"), kWorkFile,
+                               callback, 0, error, ZVDurability::Scratch);
         if (result != ZV_OK) {
             // A work file from an earlier run must not be taken for this one's index.
             RemoveWorkFile();

@@ -24,10 +24,12 @@ wxString SignatureUrlOf(const wxString& candidate) {
 }  // namespace
 
 int ZVGameUpdater::DownloadSignedFile(const wxString& path, const wxString& destination,
-                                      ProgressCallback callback, int share, wxString& error) {
+                                      ProgressCallback callback, int share, wxString& error,
+                                      ZVDurability durability) {
     const wxArrayString candidates = FileServerUrls(path);
     ZVDownloadRules rules;
     rules.maxBytes = kMaxSignedFileBytes;
+    rules.durability = durability;
     const std::vector<ZVSignature::PublicKey>& keys = ZVSignature::PublisherKeys();
     if (keys.empty()) return DownloadFile(&candidates, destination, callback, share, error, rules);
 
@@ -48,6 +50,7 @@ int ZVGameUpdater::DownloadSignedFile(const wxString& path, const wxString& dest
         ZVDownloadRules signatureRules;
         signatureRules.maxBytes = kMaxSignatureFileBytes;
         signatureRules.cancelCheck = callback;
+        signatureRules.durability = durability;
         const wxString triedUrl = m_triedUrl;
         wxString ignored;
         std::string signatureText, bytes;
@@ -81,8 +84,9 @@ int ZVGameUpdater::DownloadSignedFile(const wxString& path, const wxString& dest
         return ZV_CANNOT_WRITE;
     }
     // The signature stays with the file, so that a kept copy can be checked again later.
-    if (!ZVDurable::MoveOver(unverified, destination) ||
-        !ZVDurable::MoveOver(signatureFile, destination + wxT(".sig"))) {
+    const auto move =
+        durability == ZVDurability::Durable ? &ZVDurable::MoveOver : &ZVDurable::MoveOverUnflushed;
+    if (!move(unverified, destination) || !move(signatureFile, destination + wxT(".sig"))) {
         ZVRemoveFileIfPresent(unverified);
         ZVRemoveFileIfPresent(signatureFile);
         error = ZVTransferText::CannotWrite(destination);

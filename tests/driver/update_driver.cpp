@@ -11,8 +11,8 @@
 // engine's pause or event hook (every download block passes both) or one file replacement about
 // to be committed; with a step to die at, the driver kills itself (SIGKILL) there, so a kill
 // point is the same on every machine. The number of steps a run took goes to standard error as
-// "steps <n>". With a publisher key (64 hex digits) the run checks signatures as a build with
-// that key does.
+// "steps <n>", and the steps that were a replacement's move as "moves <n> <n> ...". With a
+// publisher key (64 hex digits) the run checks signatures as a build with that key does.
 #if defined(_WIN32)
 // Before windows.h, which would otherwise bring the older socket header the framework's clashes
 // with.
@@ -63,6 +63,13 @@ void Step() {
     if (++g_steps == g_dieAt) DieNow();
 }
 
+std::vector<unsigned long> g_moveSteps;
+
+void MoveStep() {
+    g_moveSteps.push_back(g_steps + 1);
+    Step();
+}
+
 void ScaledPause(unsigned long milliseconds) {
     Step();
     if (g_scale) std::this_thread::sleep_for(std::chrono::microseconds(milliseconds * g_scale));
@@ -87,7 +94,7 @@ int main(int argc, char** argv) {
     if (argc > 5 && ZVSignature::ParseHex(argv[5], key.data(), key.size())) keys.push_back(key);
     ZVSignature::OverrideKeysForTesting(&keys);
     ZVPacing::SetHooks(ScaledPause, Step);
-    ZVSetCommitHook(Step);
+    ZVSetCommitHook(MoveStep);
     PointEngineAtSixServers(wxString::FromUTF8(argv[1]));
     PretendPrivilegesFromEnvironment();
 
@@ -103,7 +110,9 @@ int main(int argc, char** argv) {
     const int result = updater.RunUpdate(nullptr, error);
     std::printf("%d %s\n", result, static_cast<const char*>(error.utf8_str()));
     std::fflush(stdout);
-    std::fprintf(stderr, "steps %lu\n", g_steps);
+    std::fprintf(stderr, "steps %lu\nmoves", g_steps);
+    for (const unsigned long step : g_moveSteps) std::fprintf(stderr, " %lu", step);
+    std::fprintf(stderr, "\n");
     g_config = nullptr;
     return result;
 }

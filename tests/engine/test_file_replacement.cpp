@@ -24,9 +24,11 @@
 #include <unistd.h>
 #endif
 
+#include "base/directory_handle.h"
 #include "base/file_replacement.h"
 #include "base/folder_lock.h"
 #include "base/host_privileges.h"
+#include "base/replacement_batch.h"
 #include "support/folder_access.h"
 #include "support/host_names.h"
 #include "support/pretend_privileges.h"
@@ -136,6 +138,48 @@ TEST(FileReplacementTest, TheTargetIsReplacedWholeOrNotAtAll) {
                                                       : std::vector<std::string>{};
         EXPECT_EQ(Listing(dir / "d"), expected) << "nothing beside the target";
     }
+}
+
+// Files replaced together move in the order added; one that cannot move (its target a
+// directory with something in it) is dropped and reported, those before it stay moved, those
+// after it stay pending, and what is dropped or discarded leaves its target as it was and nothing
+// beside it.
+TEST(FileReplacementTest, ABatchMovesInOrderAndAFailureStopsItThere) {
+    TempDir dir;
+    dir.MakeDir("a");
+    dir.MakeDir("b/blocked");
+    dir.Write("b/blocked/inside", kOld);
+    dir.Write("a/first", kOld);
+    ZVDirectoryHandle a, b;
+    ASSERT_TRUE(a.OpenPath(wxString::FromUTF8(dir / "a/"), true));
+    ASSERT_TRUE(b.OpenPath(wxString::FromUTF8(dir / "b/"), true));
+    const auto written = [](const ZVDirectoryHandle& folder, const char* name) {
+        auto out = std::make_unique<ZVFileReplacement>(folder, wxString::FromUTF8(name));
+        EXPECT_TRUE(out->Open() && out->Write(kNew.data(), kNew.size()));
+        return out;
+    };
+
+    {
+        ZVReplacementBatch batch;
+        ASSERT_TRUE(batch.Add(written(a, "first")));
+        ASSERT_TRUE(batch.Add(written(b, "blocked")));
+        ASSERT_TRUE(batch.Add(written(b, "third")));
+        ASSERT_TRUE(batch.Add(written(a, "fourth")));
+        EXPECT_EQ(batch.MoveAll(), 1);
+        EXPECT_EQ(dir.Read("a/first"), kNew);
+        EXPECT_EQ(dir.Read("b/blocked/inside"), kOld);
+        EXPECT_EQ(batch.Pending(), 2u);
+        EXPECT_FALSE(fs::exists(dir / "b/third")) << "nothing after the failure moved";
+        EXPECT_EQ(batch.MoveAll(), -1);
+        EXPECT_EQ(dir.Read("b/third"), kNew);
+        EXPECT_EQ(dir.Read("a/fourth"), kNew);
+
+        ASSERT_TRUE(batch.Add(written(a, "first")));
+        batch.Discard();
+    }
+    EXPECT_EQ(dir.Read("a/first"), kNew);
+    EXPECT_EQ(Listing(dir / "a"), (std::vector<std::string>{"first", "fourth"}));
+    EXPECT_EQ(Listing(dir / "b"), (std::vector<std::string>{"blocked", "third"}));
 }
 
 TEST(FileReplacementTest, UncommittedContentNeverReachesTheTarget) {

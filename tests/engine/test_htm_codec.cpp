@@ -102,6 +102,47 @@ TEST(HtmCodec, CharacterRules) {
     }
 }
 
+// Long texts are read 32 characters at a time, short ones (and one character a call) by the rules
+// alone: both must read an interruption of a line of digits the same way, wherever it falls.
+TEST(HtmCodec, AnInterruptionAnywhereInALongLineReadsAsByTheRules) {
+    const std::string bytes = RandomBytes(48, 3);
+    const std::string digits = Hex(bytes);
+    enum Expect { kEveryByte, kBytesBeforeIt, kAsOneCharacterAtATime };
+    struct Row {
+        const char* name;
+        std::string interruption;
+        Expect atAnEvenPlace;
+    };
+    const Row rows[] = {
+        {"line end with a tag", "<br>\n", kEveryByte},
+        {"line end", "\r\n", kEveryByte},
+        {"bracket that closes no tag", ">", kEveryByte},
+        {"character before 0", "/", kEveryByte},
+        {"character after 9", ":", kEveryByte},
+        {"character before A", "@", kEveryByte},
+        {"letter after F", "G", kEveryByte},
+        {"lower-case letter", "f", kEveryByte},
+        {"byte 0x80", "\x80", kEveryByte},
+        {"byte 0xC6, 'F' with the high bit set", "\xC6", kEveryByte},
+        {"tags in a row", "<b><i class=\"A1\">\n", kEveryByte},
+        {"tag longer than 32 characters hiding digits", "<i " + digits.substr(0, 40) + ">",
+         kEveryByte},
+        {"tag that never closes", "<", kBytesBeforeIt},
+        {"lone digit", "A", kAsOneCharacterAtATime},
+        {"lone digit before a tag", "7<br>", kAsOneCharacterAtATime},
+    };
+    for (const Row& row : rows) {
+        for (size_t at = 0; at <= digits.size(); ++at) {
+            SCOPED_TRACE(std::string(row.name) + " at " + std::to_string(at));
+            const std::string text = digits.substr(0, at) + row.interruption + digits.substr(at);
+            const std::string decoded = Hex(Decode(text, false));
+            EXPECT_EQ(decoded, Hex(Decode(text, true)));
+            if (at % 2 != 0 || row.atAnEvenPlace == kAsOneCharacterAtATime) continue;
+            EXPECT_EQ(decoded, row.atAnEvenPlace == kEveryByte ? digits : digits.substr(0, at));
+        }
+    }
+}
+
 // A body written with every liberty the rules allow still converts to the exact module.
 TEST(HtmCodec, ConvertsBodiesWrittenWithEveryLiberty) {
     const std::string module = RandomBytes(20000, 7, 12);  // compressible, many small bytes

@@ -1,7 +1,8 @@
 // An update run killed (SIGKILL) at 48 points spread over its steps, from nothing installed and
-// from an older release, both signed: the user list stays as it was, no module file under its
-// final name ever differs from what an index names, the folder's release floor is never lowered
-// nor left unreadable, and the next run repairs everything and reports 0 or 2.
+// from an older release, both signed, and between every two moves of one game's files: the user
+// list stays as it was, no module file under its final name ever differs from what an index names,
+// the folder's release floor is never lowered nor left unreadable, and the next run repairs
+// everything and reports 0 or 2.
 #if !defined(_WIN32)
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/fault_release.h"
 #include "support/nginx_fixture.h"
@@ -23,6 +26,17 @@ namespace {
 void Reset(const std::string& work, const std::string& snapshot) {
     fs::remove_all(work);
     fs::copy(snapshot, work, fs::copy_options::recursive);
+}
+
+// The longest row of consecutive steps.
+std::vector<unsigned long> LongestRow(const std::vector<unsigned long>& steps) {
+    std::vector<unsigned long> longest, row;
+    for (const unsigned long step : steps) {
+        if (!row.empty() && step != row.back() + 1) row.clear();
+        row.push_back(step);
+        if (row.size() > longest.size()) longest = row;
+    }
+    return longest;
 }
 
 // The release floor of a working folder: 0 when there is none yet, -1 when it does not read as
@@ -74,11 +88,23 @@ TEST(KillPoints, AKilledRunLosesNothingAndTheNextRunRepairs) {
     ASSERT_GE(freshRun.steps, static_cast<unsigned long>(kPoints));
     ASSERT_GE(upgradeRun.steps, static_cast<unsigned long>(kPoints));
 
-    int leftovers = 0;
+    // The spread, and then every step of the longest row of moves one after another (the files
+    // of one game, flushed together and then moved) and the step right after it, from nothing:
+    // a kill between any two of a game's moves.
+    std::vector<std::pair<unsigned long, bool>> points;
     for (int point = 0; point < kPoints; ++point) {
         const bool fromOld = point % 2 == 1;
         const unsigned long steps = fromOld ? upgradeRun.steps : freshRun.steps;
-        const unsigned long step = 1 + (point / 2) * (steps - 1) / (kPoints / 2);
+        points.emplace_back(1 + (point / 2) * (steps - 1) / (kPoints / 2), fromOld);
+    }
+    const std::vector<unsigned long> row = LongestRow(freshRun.moveSteps);
+    ASSERT_GE(row.size(), 8u) << "no game's files were moved together";
+    for (const unsigned long step : row) points.emplace_back(step, false);
+    points.emplace_back(row.back() + 1, false);
+
+    int leftovers = 0;
+    for (const auto& [step, fromOld] : points) {
+        const unsigned long steps = fromOld ? upgradeRun.steps : freshRun.steps;
         SCOPED_TRACE("killed at step " + std::to_string(step) + " of " + std::to_string(steps) +
                      (fromOld ? " from the old release" : " from nothing"));
         Reset(work, fromOld ? upgraded : fresh);
@@ -102,8 +128,10 @@ TEST(KillPoints, AKilledRunLosesNothingAndTheNextRunRepairs) {
         EXPECT_EQ(2, RunUpdateChild(signedRun(work, server)).result);
         EXPECT_EQ(list, ReadFile(work + "zvuser.htm"));
     }
-    std::printf("kill points: %d, whole runs %lu / %lu steps, leftovers %d\n", kPoints,
-                freshRun.steps, upgradeRun.steps, leftovers);
+    std::printf(
+        "kill points: %zu (%zu between one game's moves), whole runs %lu / %lu steps, "
+        "leftovers %d\n",
+        points.size(), row.size() + 1, freshRun.steps, upgradeRun.steps, leftovers);
 }
 
 }  // namespace

@@ -56,7 +56,8 @@ struct PlantedModule {
     void Cache() const {
         const wxString path =
             ZVModuleFilePath(wxString::FromUTF8(game), ZVModuleFiles()[ZV_MODULE_CLIENT]);
-        work.Write("zvversions.cache", "zvversions 1\n" + digest.ToStdString() + "\tcb\t1234\t" +
+        work.Write("zvversions.cache", "zvversions 2\n" + digest.ToStdString() + "\t" +
+                                           digestFrom2.ToStdString() + "\t-\t0\tcb\t1234\t" +
                                            path.ToStdString() + "\n");
     }
     // The client's version as the configured game shows it after a refresh.
@@ -232,8 +233,12 @@ TEST(PrivilegedLoadingTest, AnElevatedProcessTrustsOnlyItsOwnPrivateCache) {
         EXPECT_EQ(planted.Loads(), 0);
 
         // A new answer saved: the elevated process's file is its own whatever was there.
-        planted.config->GetVersionCache().Remember(wxString::FromUTF8(planted.File()),
-                                                   {planted.digest, wxT("cb"), 4321});
+        ZVVersionCache::Answer answer;
+        answer.digest = planted.digest;
+        answer.digestFrom2 = planted.digestFrom2;
+        answer.entryPoint = wxT("cb");
+        answer.version = 4321;
+        planted.config->GetVersionCache().Remember(wxString::FromUTF8(planted.File()), answer);
         planted.config->SaveVersionCache();
         struct stat info;
         ASSERT_EQ(stat(cache.c_str(), &info), 0);

@@ -2,6 +2,7 @@
 // is, and no start ever shows another version than loading every module would.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -98,7 +99,7 @@ TEST(VersionCacheTest, OnlyModulesWhoseBytesChangedAreLoadedAgain) {
         {"another format version",
          [](const TempDir& work, const std::string&) {
              std::string text = work.Read("zvversions.cache");
-             text.replace(0, text.find('\n'), "zvversions 2");
+             text.replace(0, text.find('\n'), "zvversions 1");
              work.Write("zvversions.cache", text);
          },
          2,
@@ -122,6 +123,57 @@ TEST(VersionCacheTest, OnlyModulesWhoseBytesChangedAreLoadedAgain) {
     }
     // The deleted agent's line went with it.
     EXPECT_EQ(work.Read("zvversions.cache").find("zvag"), std::string::npos);
+}
+
+// A listing takes a module's digests and version from the cache, without reading the file, only
+// while the file's identity is the one recorded and its change had settled when the cache was
+// written; an update's refresh always reads it. The recorded digest is made false to tell which
+// one was read.
+TEST(VersionCacheTest, AListingTrustsOnlyAnUnchangedSettledFileAndAnUpdateReadsEveryFile) {
+    TempDir work(true);
+    const std::string game = work / "game/";
+    Install(game, "zvcl", "zvmod_cb");
+    ASSERT_EQ(StartWith(game).loads, 1u);
+    std::string text = work.Read("zvversions.cache");
+    const std::string real = text.substr(text.find('\n') + 1, 32);
+    const std::string planted(32, 'A');
+    text.replace(text.find(real), 32, planted);
+    work.Write("zvversions.cache", text);
+
+    enum class When { Settled, Racy };
+    struct Row {
+        const char* name;
+        bool rebuilt;  // the client rewritten, at its old size and time stamp
+        When written;  // the cache file's time against the client's change
+        ZVModuleCheck check;
+        const std::string& digest;
+    };
+    const Row rows[] = {
+        {"listing, unchanged and settled", false, When::Settled, ZVModuleCheck::UnchangedIsKnown,
+         planted},
+        {"update, unchanged and settled", false, When::Settled, ZVModuleCheck::Digest, real},
+        {"listing, cache written as the file changed", false, When::Racy,
+         ZVModuleCheck::UnchangedIsKnown, real},
+        {"listing, rewritten since", true, When::Settled, ZVModuleCheck::UnchangedIsKnown, real},
+    };
+    const std::string client = game + "zv/zvcl." ZV_LIB_EXT;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.rebuilt) {
+            const auto stamp = fs::last_write_time(client);
+            Install(game, "zvcl", "zvmod_cb");
+            fs::last_write_time(client, stamp);
+        }
+        const auto now = fs::file_time_type::clock::now();
+        fs::last_write_time(work / "zvversions.cache",
+                            row.written == When::Settled ? now + std::chrono::hours(1) : now);
+        ScopedConfig config;
+        config->AddConfiguredGame(new ZVConfiguredGame("bf2", wxString::FromUTF8(game)));
+        ZVConfiguredGame& configured = *config->configuredGames[0];
+        configured.RefreshInstalledVersions(row.check);
+        EXPECT_EQ(configured.clientDigest(), row.digest);
+        EXPECT_EQ(configured.clientVersion(), 1234);
+    }
 }
 
 // A cache brought from another folder names other files: none of them is trusted, even where

@@ -1,5 +1,21 @@
 #include "support/update_child.h"
 
+#include <sstream>
+
+namespace {
+
+// The driver's "steps <n>" and "moves <n> ..." lines on its standard error.
+void ReadStepsLine(const std::string& line, ChildOutcome& outcome) {
+    std::istringstream words(line);
+    std::string word;
+    words >> word;
+    if (word == "steps") words >> outcome.steps;
+    if (word != "moves") return;
+    for (unsigned long step; words >> step;) outcome.moveSteps.push_back(step);
+}
+
+}  // namespace
+
 // Only the engine tests, which build the driver, run it.
 #if defined(_WIN32) && defined(ZV_UPDATE_DRIVER)
 
@@ -23,7 +39,7 @@ ChildOutcome RunUpdateChild(const ChildRun& run) {
     for (const wxString& line : output)
         outcome.output += line.utf8_str().data() + std::string("\n");
     for (const wxString& line : errors) {
-        if (line.StartsWith(wxT("steps "))) outcome.steps = std::stoul(line.Mid(6).ToStdString());
+        ReadStepsLine(line.utf8_str().data(), outcome);
     }
     return outcome;
 }
@@ -97,7 +113,7 @@ ChildOutcome RunUpdateChild(const ChildRun& run) {
     std::remove(outputFile.c_str());
     std::ifstream errors(stepsFile);
     for (std::string line; std::getline(errors, line);) {
-        if (line.rfind("steps ", 0) == 0) outcome.steps = std::stoul(line.substr(6));
+        ReadStepsLine(line, outcome);
     }
     errors.close();
     std::remove(stepsFile.c_str());

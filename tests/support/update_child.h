@@ -3,12 +3,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct ChildOutcome {
-    bool killed = false;      // ended by the test's SIGKILL (not by finishing first)
-    int result = -1;          // the run's result code when it finished
-    std::string output;       // what it printed: "<result> <error text>"
-    unsigned long steps = 0;  // the steps a finished run took (see tests/driver)
+    bool killed = false;                   // ended by the test's SIGKILL (not by finishing first)
+    int result = -1;                       // the run's result code when it finished
+    std::string output;                    // what it printed: "<result> <error text>"
+    unsigned long steps = 0;               // the steps a finished run took (see tests/driver)
+    std::vector<unsigned long> moveSteps;  // those that were a file replacement's move
 };
 
 struct ChildRun {
