@@ -550,7 +550,14 @@ uninstall_keeps_user_files() {
 purge_removes_everything() {
   run32 "$installer" /S >"$run/install.txt" 2>&1 || { cat "$run/install.txt"; return 1; }
   [ -f "$(instdir)/zvuser.htm" ] && [ ! -e "$(task_file)" ] || { echo "  install without /TASK"; return 1; }
-  uninstall /PURGE && [ ! -e "$(instdir)" ] && [ ! -e "$(start_menu_entry)" ]
+  # A file of the user's own in the folder: /PURGE removes what the program made, not that.
+  echo "mine" >"$(instdir)/notes.txt"
+  uninstall /PURGE || return 1
+  local left
+  left=$(listing "$(instdir)")
+  echo "  left: $left"
+  [ "$left" = "notes.txt " ] && [ ! -e "$(start_menu_entry)" ] || return 1
+  rm "$(instdir)/notes.txt"
 }
 
 step_installer() {
@@ -562,7 +569,7 @@ step_installer() {
   row installer "the uninstall entry is in the registry's 32-bit view" uninstall_entry_there
   row installer "the installed console program updates from its folder" installed_console_updates
   row installer "/S uninstalls, keeping the game list and the kept files" uninstall_keeps_user_files
-  row installer "/S /PURGE uninstalls and removes the folder" purge_removes_everything
+  row installer "/S /PURGE removes every file the program made, and none of the user's" purge_removes_everything
   echo "installer $installer_passed passed, $installer_failed failed"
   [ "$installer_failed" -eq 0 ]
 }
