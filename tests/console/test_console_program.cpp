@@ -289,7 +289,7 @@ TEST(ConsoleProgram, AnElevatedRunRefusesAFolderOthersMayChange) {
         int code;
         std::string err;
     } rows[] = {
-        {"Users may write", ZVFolderAccess::LetUsersWrite, 73,
+        {"Everyone may write", ZVFolderAccess::LetEveryoneWrite, 73,
          Boxed(ZVCommandText::kLockRefusedCaption, ZVCommandText::kLockRefused)},
         {"Administrators and SYSTEM alone", ZVFolderAccess::LimitToAdministrators, 0, ""},
     };

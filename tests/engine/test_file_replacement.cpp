@@ -479,7 +479,7 @@ TEST(FolderLockTest, AnElevatedRunTrustsOnlyWhatNoOtherAccountCanChange) {
         void (*access)(const std::string&);
         bool trusted;
     } rows[] = {
-        {"Users may write", ZVFolderAccess::LetUsersWrite, false},
+        {"Everyone may write", ZVFolderAccess::LetEveryoneWrite, false},
         {"Administrators and SYSTEM alone", ZVFolderAccess::LimitToAdministrators, true},
     };
     for (const auto& row : rows) {

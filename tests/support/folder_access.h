@@ -6,9 +6,11 @@
 
 namespace ZVFolderAccess {
 
-// Every signed-in account may write: POSIX mode 0777 (0666 for a file); on Windows a write entry
-// for Users added to what the object has, as `icacls <path> /grant *S-1-5-32-545:(OI)(CI)M`.
-void LetUsersWrite(const std::string& path);
+// Every account may write: POSIX mode 0777 (0666 for a file); on Windows a write entry for
+// Everyone added to what the object has, as `icacls <path> /grant *S-1-1-0:(OI)(CI)M`. Everyone
+// rather than Users: Wine keeps no access list of its own but maps the entries to the Unix mode
+// and reads back only the owner, SYSTEM and Everyone, so an entry for Users would vanish there.
+void LetEveryoneWrite(const std::string& path);
 
 // Only the administrators' accounts: POSIX mode 0700 (0600); on Windows an access list of its own
 // with Administrators and SYSTEM alone, as `icacls <path> /inheritance:r /grant:r

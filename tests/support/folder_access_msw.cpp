@@ -60,8 +60,8 @@ void Apply(const std::string& path, const std::vector<Grant>& grants, bool own) 
 
 namespace ZVFolderAccess {
 
-void LetUsersWrite(const std::string& path) {
-    Apply(path, {{WinBuiltinUsersSid, FILE_GENERIC_READ | FILE_GENERIC_WRITE | DELETE}}, false);
+void LetEveryoneWrite(const std::string& path) {
+    Apply(path, {{WinWorldSid, FILE_GENERIC_READ | FILE_GENERIC_WRITE | DELETE}}, false);
 }
 
 void LimitToAdministrators(const std::string& path) {

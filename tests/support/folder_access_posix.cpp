@@ -18,7 +18,7 @@ void SetMode(const std::string& path, mode_t folder, mode_t file) {
 
 namespace ZVFolderAccess {
 
-void LetUsersWrite(const std::string& path) { SetMode(path, 0777, 0666); }
+void LetEveryoneWrite(const std::string& path) { SetMode(path, 0777, 0666); }
 
 void LimitToAdministrators(const std::string& path) { SetMode(path, 0700, 0600); }
 
