@@ -1,7 +1,4 @@
 #include <windows.h>
-// After windows.h, which it needs.
-#include <aclapi.h>
-#include <sddl.h>
 #include <wx/filename.h>
 
 #include "base/folder_lock.h"
@@ -20,54 +17,12 @@ bool IsPlainLockFile(HANDLE file) {
     return (info.dwFileAttributes & refused) == 0 && info.nNumberOfLinks == 1;
 }
 
-// Whether the entry's account is one an elevated run trusts with its working folder anyway.
-bool IsTrustedWriter(PSID sid, PSID owner) {
-    if (IsWellKnownSid(sid, WinBuiltinAdministratorsSid) ||
-        IsWellKnownSid(sid, WinLocalSystemSid) || IsWellKnownSid(sid, WinCreatorOwnerSid) ||
-        (owner && EqualSid(sid, owner))) {
-        return true;
-    }
-    // TrustedInstaller owns the system's own folders.
-    LPWSTR text = nullptr;
-    if (!ConvertSidToStringSidW(sid, &text)) return false;
-    const bool installer =
-        wcscmp(text, L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464") == 0;
-    LocalFree(text);
-    return installer;
-}
-
 // An elevated run works only in a folder no other account can change: one that could would let
-// that account plant the lock, the version cache or the release floor. Any entry that lets
-// another account write, add or remove files, or change the folder's access list, refuses it.
+// that account plant the lock, the version cache or the release floor.
 bool IsPrivateFolder(const wxString& lockFile) {
     wxString folder = wxFileName(lockFile).GetPath();
     if (folder.empty()) folder = wxT(".");
-    PSID owner = nullptr;
-    PACL dacl = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (GetNamedSecurityInfoW(folder.wc_str(), SE_FILE_OBJECT,
-                              OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
-                              nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS) {
-        return false;
-    }
-    const DWORD writes = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_DELETE_CHILD | DELETE |
-                         WRITE_DAC | WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL;
-    // No access list at all lets everyone do everything.
-    bool isPrivate = dacl != nullptr;
-    for (DWORD i = 0; isPrivate && dacl && i < dacl->AceCount; ++i) {
-        ACE_HEADER* header = nullptr;
-        if (!GetAce(dacl, i, reinterpret_cast<void**>(&header))) {
-            isPrivate = false;
-            break;
-        }
-        if (header->AceType != ACCESS_ALLOWED_ACE_TYPE || (header->AceFlags & INHERIT_ONLY_ACE))
-            continue;
-        const auto* allowed = reinterpret_cast<ACCESS_ALLOWED_ACE*>(header);
-        const PSID sid = const_cast<DWORD*>(&allowed->SidStart);
-        if ((allowed->Mask & writes) != 0 && !IsTrustedWriter(sid, owner)) isPrivate = false;
-    }
-    LocalFree(descriptor);
-    return isPrivate;
+    return ZVPrivileges::IsPrivateFolder(folder);
 }
 
 }  // namespace

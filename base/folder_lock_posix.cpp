@@ -23,10 +23,7 @@ bool IsPlainLockFile(const struct stat& info) {
 bool IsPrivateFolder(const wxString& lockFile) {
     wxString folder = wxFileName(lockFile).GetPath();
     if (folder.empty()) folder = wxT(".");
-    struct stat info;
-    if (stat(folder.fn_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
-    const bool owner = info.st_uid == geteuid() || info.st_uid == 0;
-    return owner && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    return ZVPrivileges::IsPrivateFolder(folder);
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) {

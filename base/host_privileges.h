@@ -3,15 +3,22 @@
 // that any account could have placed in a game folder.
 #pragma once
 
+#include <wx/string.h>
+
 namespace ZVPrivileges {
 
 // POSIX: the effective user is root. Windows: an elevated token, or the LocalSystem account.
 bool IsElevated();
 
-// POSIX: the open file is owned by this process's effective user and writable by no one else
-// (a file another account could have written vouches for nothing). Windows: always true; the
-// working folder's access rules decide there who may write it.
+// Whether no other account could have written the open file (a file another account could have
+// written vouches for nothing): it is owned by this process's user and writable by no one else.
+// Windows counts Administrators, SYSTEM and TrustedInstaller as no other account, as an owner and
+// in the access list alike: the access list, not only the owner, decides there who may write.
 bool IsPrivateFile(int fileDescriptor);
+
+// Whether no other account can change what the folder holds: the same rule for a folder (POSIX
+// also accepts root as its owner).
+bool IsPrivateFolder(const wxString& folder);
 
 // Tests pretend to be elevated or not; Pretend::Host restores the real answer.
 enum class Pretend { Host, Elevated, Unprivileged };

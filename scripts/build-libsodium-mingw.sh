@@ -18,7 +18,8 @@ configure_args=(--host=$host --prefix="$prefix" --disable-shared --enable-static
 compiler=$($host-gcc-posix --version | head -1)
 stamp_text="libsodium $version
 configure ${configure_args[*]}
-compiler $compiler"
+compiler $compiler
+licence share/doc/libsodium/copyright"
 if prefix_is_current "$prefix" "$stamp_text"; then
   echo "$prefix"
   exit 0
@@ -35,5 +36,7 @@ cd "$work/src"
 step configure.log env CC=$host-gcc-posix ./configure "${configure_args[@]}"
 step make.log make -j"$(nproc)"
 step install.log make install
+# The licence notice the Windows programs ship, as the source package states it.
+install -D -m 644 debian/copyright "$prefix/share/doc/libsodium/copyright"
 stamp_prefix "$prefix" "$stamp_text"
 echo "$prefix"

@@ -16,13 +16,23 @@ wx_version=$(apt-cache showsrc "$source_package" | sed -n 's/^Version: //p' | so
 upstream=${wx_version%%-*}; upstream=${upstream%%+*}; upstream=${upstream#*:}
 prefix=$zv_prefix_root/wxmsw-$upstream-$arch
 
+# Only the libraries the programs link: base, net and core (adv is an empty shell in 3.2), without
+# the image formats, web, help, printing and document frameworks that no source of ours uses
+# (`grep -rho '#include <wx/[^>]*>'` lists what we include). The framework compiles every source
+# of a library whatever is turned off (what is off compiles to nothing; single controls and
+# dialogs are not worth the risk: its own file dialog needs the radio button, for one), so most of
+# a build is reading its headers again for each source: the precompiled header reads them once
+# per library.
 configure_args=(
-  --host=$host --prefix="$prefix" --with-msw --disable-shared
+  --host=$host --prefix="$prefix" --with-msw --disable-shared --without-subdirs --enable-pch
   --with-zlib=sys --with-regex=builtin
   --without-libpng --without-libjpeg --without-libtiff --without-expat --without-liblzma
   --without-opengl --disable-svg --disable-webview --disable-mediactrl --disable-stc
   --disable-richtext --disable-xrc --disable-aui --disable-ribbon --disable-propgrid
-  --disable-html
+  --disable-html --disable-htmlhelp --disable-mshtmlhelp --disable-help
+  --disable-webrequest --disable-fswatcher --disable-secretstore --disable-debugreport
+  --disable-dialupman --disable-sound --disable-spellcheck
+  --disable-docview --disable-mdi --disable-mdidoc --disable-postscript --disable-printarch
 )
 # The 64-bit prefix only serves the test build that Wine runs: built without optimisation it takes
 # about half the time on a fresh machine, and nothing users run is made from it. The program's own
@@ -56,6 +66,8 @@ step configure.log env CC=$host-gcc-posix CXX=$host-g++-posix "${flags[@]}" \
   ../src/configure "${configure_args[@]}"
 step make.log make -j"$(nproc)"
 step install.log make install
+# The licence notice the Windows programs ship, as the source package states it.
+install -D -m 644 ../src/debian/copyright "$prefix/share/doc/wxWidgets/copyright"
 stamp_prefix "$prefix" "$stamp_text"
 echo "wxMSW built in $(( $(date +%s) - start )) s"
 echo "$prefix"

@@ -4,7 +4,8 @@
 # kernel cannot execute 32-bit code), the mingw zlib, Wine with both halves, and what builds the
 # framework's and libsodium's source packages (a static wxMSW and a static libsodium), and what the
 # 32-bit programs' smoke uses: qemu's user-mode emulator (the 32-bit Wine where the kernel runs no
-# 32-bit code), nginx for the update servers, xdotool to answer a window. Safe to run again:
+# 32-bit code), nginx for the update servers, xdotool to answer a window; and what makes and
+# checks the installer and the signatures. Safe to run again:
 # nothing is fetched that is already there.
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
@@ -38,6 +39,10 @@ packages=(
   wine wine32:i386 wine64
   xvfb xauth unzip
   qemu-user-static nginx xdotool
+  python3      # the program icon as a Windows icon file
+  nsis         # the installer (makensis)
+  osslsigncode openssl  # Authenticode signatures, and the leg's throw-away certificate
+  icoutils     # the leg reads the programs' resources (wrestool)
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -57,24 +57,8 @@ stop_servers() {
 }
 trap stop_servers EXIT
 if command -v nginx >/dev/null 2>&1; then
-  mkdir -p "$run/nginx"
-  {
-    echo "daemon off; master_process off; worker_processes 1;"
-    echo "pid $run/nginx/nginx.pid; error_log $run/nginx/error.log;"
-    echo "events { worker_connections 64; }"
-    echo "http {"
-    echo "  access_log off;"
-    echo "  client_body_temp_path $run/nginx/body; proxy_temp_path $run/nginx/proxy;"
-    echo "  fastcgi_temp_path $run/nginx/fastcgi; uwsgi_temp_path $run/nginx/uwsgi;"
-    echo "  scgi_temp_path $run/nginx/scgi;"
-    echo "  types { text/html htm; application/zip zip; }"
-    echo "  server {"
-    for port in "${ports[@]}"; do echo "    listen 127.0.0.1:$port;"; done
-    echo "    root $run/tree; autoindex off;"
-    echo "  }"
-    echo "}"
-  } >"$run/nginx/nginx.conf"
-  nginx -p "$run/nginx" -c "$run/nginx/nginx.conf" &
+  sh scripts/nginx-conf.sh "$run/nginx" "$run/tree" quiet "${ports[@]}"
+  nginx -p "$run/nginx" -c "$run/nginx/nginx.conf" -e "$run/nginx/error.log" &
   pids+=($!)
 else
   for port in "${ports[@]}"; do

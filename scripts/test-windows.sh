@@ -1,90 +1,29 @@
 #!/usr/bin/env bash
-# The Windows leg: installs the cross tools and Wine, builds (once per machine) static wxMSW and
-# GoogleTest prefixes, cross-builds the 32-bit program (zvsetup.exe) and the test modules, checks
-# the modules' exported entry points, and runs the engine, console and window test suites as
-# Windows executables under Wine: one virtual display for every Wine command, a fresh Wine prefix
-# per run, the registry values of the hint tests written with `"$wine" reg add`.
+# The Windows leg: cross-builds the 32-bit programs, their zip and their installer (signed with a
+# throw-away certificate), checks their resources and signatures, runs the engine, console and
+# window suites as Windows programs under Wine (one virtual display, a fresh Wine prefix per run),
+# then the shipped programs black-box against loopback servers (the smoke) and the installer as an
+# administrator runs it (the installer row).
 #
-# The suites run as the 32-bit build, next to the program, under the 32-bit Wine when the kernel
-# executes 32-bit code. Where it does not, the suites run as a 64-bit build of the same sources,
-# against a 64-bit wxMSW, under the 64-bit Wine, and only the smoke below runs 32-bit code, under
-# qemu's user-mode emulation: a suite's thousands of steps would take hours there. Last, the
-# shipped 32-bit programs run black-box against loopback servers (the smoke).
-#
-# The emulator is no place for the suites for a second reason: qemu's user-mode emulator (7.2, as
-# Debian 12 ships it) hands a program's SIGSEGV handler the trap number -1 for a page fault, where
-# the kernel hands it 14. A 32-bit program that reads address 0 and exits with the trap number
-# from its handler's context exits with 255 under qemu-i386-static; the same program built for
-# x86-64 prints 14 run directly and -1 under qemu-x86_64-static. The 32-bit Wine picks the
-# exception from that number: under the emulator a read of address 0 that a vectored handler would
-# catch ends as "Unhandled illegal instruction at address ...", and no page fault reaches Wine's own
-# handling (guard pages, write-watched memory, faults inside its system calls) as one. The 32-bit
-# window suite ended there in its second test with "qemu: uncaught target signal 11 (Segmentation
-# fault)". Run alone with WINEDEBUG=+seh it ends the same way, right after the progress dialog's
-# first progress value reaches the taskbar, and the trace shows no Windows exception dispatched
-# from the faulting thread: the fault never became one, so there is no fault of the program's own
-# code (which Wine would dispatch as an exception) to look up in its map. It is a host fault that
-# Wine's own handler resolves on a real kernel; the same test passes in the 64-bit window suite. A
-# smoke program that needed such a fault would fail its row under the emulator only, and the line
-# below says where it ran.
-# Arguments are passed to the test program (e.g. --gtest_filter=...).
+# The suites run as the 32-bit build under the 32-bit Wine where the kernel executes 32-bit code;
+# elsewhere as a 64-bit build under the 64-bit Wine, and only the smoke and the installer row run
+# 32-bit code, under qemu's user-mode emulator (why the suites never run there: the commit log of
+# this file, `git log -S'trap number' -- scripts/test-windows.sh`).
+#   test-windows.sh [arguments for the test programs, e.g. --gtest_filter=...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 build32=${ZV_WINDOWS_BUILD_DIR:-build-windows}
 build64=${build32}64
-
-leg_start=$(date +%s)
-./scripts/install-windows-deps.sh
-start=$(date +%s)
-wx32=$(./scripts/build-wxmsw.sh i686 | tail -1)
-echo "wxMSW ready in $(( $(date +%s) - start )) s"
-gtest32=$(./scripts/build-gtest-mingw.sh i686 | tail -1)
-sodium32=$(./scripts/build-libsodium-mingw.sh i686 | tail -1)
-
-# The program: 32-bit, static, with its resources.
-cmake -S . -B "$build32" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" \
-  -DZV_WXMSW_PREFIX="$wx32" -DZV_GTEST_PREFIX="$gtest32" -DZV_LIBSODIUM_PREFIX="$sodium32" \
-  -DZV_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build32" -j"$(nproc)" --target zvsetup zvsetup-console zvpublish zv_test_modules \
-  zv_task_xml
-i686-w64-mingw32-strip -o "$build32/zvsetup-stripped.exe" "$build32/app/zvsetup.exe"
-echo "zvsetup.exe stripped: $(stat -c %s "$build32/zvsetup-stripped.exe") bytes"
-i686-w64-mingw32-strip -o "$build32/zvsetup-console-stripped.exe" \
-  "$build32/console/zvsetup-console.exe"
-echo "zvsetup-console.exe stripped: $(stat -c %s "$build32/zvsetup-console-stripped.exe") bytes"
-# The zip users download: both programs, stripped, and the daily task at the top of the archive;
-# the task as schtasks exports it, UTF-16 with its byte-order mark.
-(cd "$build32" && cpack -G ZIP >/dev/null)
-# Absolute: the smoke unpacks it from a folder of its own.
-zip=$(realpath "$(ls "$build32"/zvsetup-*-windows.zip)")
-listed=$(unzip -Z1 "$zip" | LC_ALL=C sort | tr '\n' ' ')
-[ "$listed" = "zvsetup-console.exe zvsetup-task.xml zvsetup.exe " ] ||
-  { echo "$zip holds: $listed" >&2; exit 1; }
-[ "$(unzip -p "$zip" zvsetup-task.xml | od -An -tx1 -N2 | tr -d " \n")" = fffe ] ||
-  { echo "zvsetup-task.xml in $zip is not UTF-16LE with a byte-order mark" >&2; exit 1; }
-echo "$(basename "$zip"): $(stat -c %s "$zip") bytes, zvsetup.exe, zvsetup-console.exe, zvsetup-task.xml"
-
-# Each 32-bit test module exports exactly its one cdecl entry point, undecorated: "cb" and "_cb"
-# are two different names.
-exports() {
-  i686-w64-mingw32-objdump -p "$build32/test-modules/$1.dll" |
-    sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | awk 'NR > 1 && NF { print $NF }' | tr '\n' ' '
-}
-for pair in zvmod_cb:cb zvmod_alt_cb:_cb zvmod_a:a zvmod_alt_a:_a zvmod_sb:sb zvmod_alt_sb:_sb; do
-  module=${pair%%:*} entry=${pair#*:}
-  got=$(exports "$module")
-  [ "$got" = "$entry " ] || { echo "$module.dll exports '$got', expected '$entry'" >&2; exit 1; }
-done
-echo "32-bit test modules export cb, _cb, a, _a, sb, _sb"
+wine64=/usr/lib/wine/wine64 wine32=/usr/lib/wine/wine
+export WINESERVER=/usr/lib/wine/wineserver64
 
 # Everything of this run lives in one temporary directory: the Wine prefix, the display's socket
-# number, the logs, the probe below, the smoke's tree and working folder.
+# number, the logs, the probe below, the smoke's and the installer row's trees.
 run=$(mktemp -d /tmp/zv-wine-run.XXXXXX)
 xvfb_pid='' nginx_pid='' binfmt_entry='' binfmt_mount=''
 cleanup() {
-  if [ -n "${WINESERVER:-}" ]; then WINEPREFIX=$run/prefix "$WINESERVER" -k >/dev/null 2>&1 || true; fi
+  if [ -n "${WINEPREFIX:-}" ]; then "$WINESERVER" -k >/dev/null 2>&1 || true; fi
   for pid in $xvfb_pid $nginx_pid; do
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
@@ -100,10 +39,153 @@ trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# A 32-bit Linux program that only exits: if it runs, a 32-bit Wine can run too.
-printf '.globl _start\n_start:\n movl $1, %%eax\n xorl %%ebx, %%ebx\n int $0x80\n' >"$run/probe.s"
-as --32 "$run/probe.s" -o "$run/probe.o" && ld -m elf_i386 "$run/probe.o" -o "$run/probe"
-runs_32bit() { "$run/probe" 2>/dev/null; }
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+# A row of the smoke or of the installer: its group, its name, then a command that succeeds when
+# the row holds. Each group's counts are kept in <group>_passed and <group>_failed.
+smoke_passed=0 smoke_failed=0 installer_passed=0 installer_failed=0
+row() {
+  local group=$1 name=$2
+  shift 2
+  if "$@"; then
+    eval "${group}_passed=\$((${group}_passed + 1))"
+    echo "$group: $name: passed"
+  else
+    eval "${group}_failed=\$((${group}_failed + 1))"
+    echo "$group: $name: FAILED"
+  fi
+}
+
+# ---------------------------------------------------------------------------------------------
+# build: the 32-bit programs, signed with a throw-away certificate, their zip and installer; their
+# resources and signatures checked, and the test modules' exported names.
+
+# A throw-away certificate authority and a code-signing certificate it issued, in the build
+# directory (never in the tree): what the signing and verifying below use. Made again once the
+# certificate has less than a day left; the build then signs everything again.
+make_signing_certificate() {
+  local dir=$1
+  openssl x509 -checkend 86400 -noout -in "$dir/signer.pem" >/dev/null 2>&1 && return 0
+  rm -rf "$dir" && mkdir -p "$dir"
+  openssl req -x509 -newkey rsa:2048 -nodes -keyout "$dir/ca.key" -out "$dir/ca.pem" -days 30 \
+    -subj "/CN=ZVSetup throw-away test CA" -addext "basicConstraints=critical,CA:true" \
+    -addext "keyUsage=critical,keyCertSign,cRLSign" 2>/dev/null
+  openssl req -newkey rsa:2048 -nodes -keyout "$dir/signer.key" -out "$dir/signer.csr" \
+    -subj "/CN=ZVSetup throw-away signer/O=Ostrand" 2>/dev/null
+  printf 'basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=codeSigning\n' \
+    >"$dir/signer.ext"
+  openssl x509 -req -in "$dir/signer.csr" -CA "$dir/ca.pem" -CAkey "$dir/ca.key" \
+    -CAcreateserial -days 30 -extfile "$dir/signer.ext" -out "$dir/signer.pem" 2>/dev/null
+}
+
+# The manifest, version and icon of a built program, read from its resources.
+check_resources() {
+  local exe=$1 level=$2 dpi=$3 manifest version
+  manifest=$(wrestool -R -x -t 24 -n 1 "$exe" 2>/dev/null | tr -d '\r')
+  version=$(wrestool -R -x -t 16 "$exe" 2>/dev/null | strings -el -n 3)
+  local problems=()
+  grep -q "requestedExecutionLevel level=\"$level\"" <<<"$manifest" ||
+    problems+=("no execution level $level")
+  [ "$(grep -c '<supportedOS Id=' <<<"$manifest")" -eq 4 ] ||
+    problems+=("not Windows 7 to 11 in supportedOS")
+  if [ "$dpi" = yes ]; then
+    grep -q '<dpiAwareness[^>]*>PerMonitorV2, PerMonitor</dpiAwareness>' <<<"$manifest" ||
+      problems+=("no per-monitor DPI awareness")
+    grep -q 'Microsoft.Windows.Common-Controls' <<<"$manifest" || problems+=("no common controls 6")
+  fi
+  [ "$(grep -A1 -x 'ProductVersion' <<<"$version" | tail -1)" = "$zv_version" ] ||
+    problems+=("no ProductVersion $zv_version")
+  grep -qx 'Copyright 2026 Ostrand' <<<"$version" || problems+=("no copyright line")
+  [ "$(wrestool -l -t 14 "$exe" | head -1 | sed -n "s/.*--name='\([^']*\)'.*/\1/p")" = APP_ICON ] ||
+    problems+=("the program icon is not the first")
+  if [ ${#problems[@]} -gt 0 ]; then
+    printf '%s: %s\n' "$(basename "$exe")" "${problems[*]}" >&2
+    return 1
+  fi
+  echo "$(basename "$exe"): $level, Windows 7 to 11, version $zv_version, program icon first"
+}
+
+# Each file's Authenticode signature holds against the throw-away authority; a signed program with
+# one byte of its code changed does not.
+check_signatures() {
+  local file
+  for file in "$@"; do
+    osslsigncode verify -CAfile "$signing/ca.pem" -in "$file" >"$run/verify.txt" 2>&1 ||
+      { cat "$run/verify.txt" >&2; echo "$file: signature does not verify" >&2; return 1; }
+  done
+  cp "$1" "$run/tampered.exe"
+  printf '\x90' | dd of="$run/tampered.exe" bs=1 seek=4096 conv=notrunc status=none
+  if osslsigncode verify -CAfile "$signing/ca.pem" -in "$run/tampered.exe" >/dev/null 2>&1; then
+    echo "a tampered copy of $1 still verifies" >&2
+    return 1
+  fi
+  echo "signatures: $# files verify against the throw-away authority, a tampered copy does not"
+}
+
+# Each 32-bit test module exports exactly its one cdecl entry point, undecorated: "cb" and "_cb"
+# are two different names.
+check_exports() {
+  local pair module entry got
+  for pair in zvmod_cb:cb zvmod_alt_cb:_cb zvmod_a:a zvmod_alt_a:_a zvmod_sb:sb zvmod_alt_sb:_sb; do
+    module=${pair%%:*} entry=${pair#*:}
+    got=$(i686-w64-mingw32-objdump -p "$build32/test-modules/$module.dll" |
+      sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | awk 'NR > 1 && NF { print $NF }' |
+      tr '\n' ' ')
+    [ "$got" = "$entry " ] || { echo "$module.dll exports '$got', expected '$entry'" >&2; return 1; }
+  done
+  echo "32-bit test modules export cb, _cb, a, _a, sb, _sb"
+}
+
+step_build() {
+  ./scripts/install-windows-deps.sh
+  local start
+  start=$(date +%s)
+  wx32=$(./scripts/build-wxmsw.sh i686 | tail -1)
+  echo "wxMSW ready in $(($(date +%s) - start)) s"
+  gtest32=$(./scripts/build-gtest-mingw.sh i686 | tail -1)
+  sodium32=$(./scripts/build-libsodium-mingw.sh i686 | tail -1)
+  signing=$root/$build32/throw-away-signing
+  make_signing_certificate "$signing"
+
+  cmake -S . -B "$build32" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" \
+    -DZV_WXMSW_PREFIX="$wx32" -DZV_GTEST_PREFIX="$gtest32" -DZV_LIBSODIUM_PREFIX="$sodium32" \
+    -DZV_SIGN_CERT="$signing/signer.pem" -DZV_SIGN_KEY="$signing/signer.key" \
+    -DZV_BUILD_BENCH=OFF >/dev/null
+  cmake --build "$build32" -j"$(nproc)" --target zvsetup zvsetup-console zvpublish zv_test_modules \
+    zv_task_xml zv_installer
+  local exe
+  for exe in app/zvsetup console/zvsetup-console; do
+    i686-w64-mingw32-strip -o "$run/stripped.exe" "$build32/$exe.exe"
+    echo "$(basename "$exe").exe stripped: $(stat -c %s "$run/stripped.exe") bytes"
+  done
+  # The zip for portable use: both programs, stripped and signed, the daily task as schtasks
+  # exports it (UTF-16 with its byte-order mark) and the licences.
+  (cd "$build32" && cpack -G ZIP >/dev/null)
+  # Absolute: the smoke unpacks it from a folder of its own.
+  zip=$(realpath "$(ls "$build32"/zvsetup-*-windows.zip)")
+  zv_version=$(basename "$zip" | sed 's/^zvsetup-\(.*\)-windows\.zip$/\1/')
+  installer=$(realpath "$build32/zvsetup-$zv_version-setup.exe")
+  local listed
+  listed=$(unzip -Z1 "$zip" | grep -v '/$' | LC_ALL=C sort | tr '\n' ' ')
+  [ "$listed" = "licences/gcc-runtime.txt licences/libsodium.txt licences/mingw-w64-runtime.txt \
+licences/wxWidgets.txt licences/zlib.txt zvsetup-console.exe zvsetup-task.xml zvsetup.exe " ] ||
+    { echo "$zip holds: $listed" >&2; return 1; }
+  [ "$(unzip -p "$zip" zvsetup-task.xml | od -An -tx1 -N2 | tr -d " \n")" = fffe ] ||
+    { echo "zvsetup-task.xml in $zip is not UTF-16LE with a byte-order mark" >&2; return 1; }
+  echo "$(basename "$zip"): $(stat -c %s "$zip") bytes, both programs, the task, the licences"
+  echo "$(basename "$installer"): $(stat -c %s "$installer") bytes"
+
+  mkdir -p "$run/zip"
+  unzip -q "$zip" -d "$run/zip"
+  check_resources "$run/zip/zvsetup.exe" requireAdministrator yes
+  check_resources "$run/zip/zvsetup-console.exe" asInvoker no
+  check_signatures "$run/zip/zvsetup-console.exe" "$run/zip/zvsetup.exe" "$installer"
+  check_exports
+}
+
+# ---------------------------------------------------------------------------------------------
+# emulation: where the suites run (32-bit or 64-bit build), and how 32-bit programs start.
 
 # The binfmt_misc rule that hands 32-bit x86 programs to qemu's user-mode emulator (the magic and
 # mask of qemu's own i386 rule). F: the kernel opens the emulator once, at registration.
@@ -111,6 +193,8 @@ binfmt=/proc/sys/fs/binfmt_misc
 i386_magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
 i386_mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
 i386_rule=":zv-i386-$$:M::$i386_magic:$i386_mask:/usr/bin/qemu-i386-static:F"
+
+runs_32bit() { "$run/probe" 2>/dev/null; }
 # An enabled i386 rule someone else registered: it makes the probe run without the kernel's own
 # 32-bit support, and it is left as it is.
 i386_rule_registered() {
@@ -131,159 +215,169 @@ in_emulation_namespace() {
     sh "$run/binfmt" "$i386_rule" "$@"
 }
 
-# The engine's tests for Wine: the 32-bit build where the kernel runs 32-bit code, otherwise a
-# 64-bit build. Either way one 64-bit prefix (wineboot by the 64-bit Wine, the 64-bit wineserver)
-# with a 32-bit half, as on a 64-bit Windows: the 32-bit programs see the registry's 32-bit view
-# there, as the shipped program does on the machines of most users.
-wine64=/usr/lib/wine/wine64 wine32=/usr/lib/wine/wine
-export WINESERVER=/usr/lib/wine/wineserver64
-if [ -x "$wine32" ] && runs_32bit && ! i386_rule_registered; then
-  echo "the suites run as the 32-bit build under the 32-bit Wine"
-  tests=$build32 width=32 wine=$wine32 emulation=none
-  where32="32-bit programs under the 32-bit Wine"
-else
-  echo "this kernel runs no 32-bit programs: the suites run as a 64-bit build under the 64-bit Wine"
-  wx64=$(./scripts/build-wxmsw.sh x86_64 | tail -1)
-  gtest64=$(./scripts/build-gtest-mingw.sh x86_64 | tail -1)
-  sodium64=$(./scripts/build-libsodium-mingw.sh x86_64 | tail -1)
-  cmake -S . -B "$build64" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake" \
-    -DZV_WXMSW_PREFIX="$wx64" -DZV_GTEST_PREFIX="$gtest64" -DZV_LIBSODIUM_PREFIX="$sodium64" \
-    -DZV_BUILD_BENCH=OFF >/dev/null
-  tests=$build64 width=64 wine=$wine64
-  where32="32-bit programs under the 32-bit Wine (emulated)"
-  # The 32-bit programs of the smoke below run under qemu: through a rule already there, in a
-  # namespace of their own, or (kernels before 6.7) through a rule in the host's binfmt_misc that
-  # cleanup removes again, with binfmt_misc unmounted again when this run mounted it.
-  if runs_32bit; then
-    emulation=registered
-  elif in_emulation_namespace "$run/probe" 2>/dev/null; then
-    emulation=namespace
+step_emulation() {
+  # A 32-bit Linux program that only exits: if it runs, a 32-bit Wine can run too.
+  printf '.globl _start\n_start:\n movl $1, %%eax\n xorl %%ebx, %%ebx\n int $0x80\n' >"$run/probe.s"
+  as --32 "$run/probe.s" -o "$run/probe.o" && ld -m elf_i386 "$run/probe.o" -o "$run/probe"
+  # Either way one 64-bit prefix (wineboot by the 64-bit Wine, the 64-bit wineserver) with a
+  # 32-bit half, as on a 64-bit Windows: the 32-bit programs see the registry's 32-bit view there,
+  # as the shipped program does on the machines of most users.
+  if [ -x "$wine32" ] && runs_32bit && ! i386_rule_registered; then
+    echo "the suites run as the 32-bit build under the 32-bit Wine"
+    tests=$build32 width=32 wine=$wine32 emulation=none
+    where32="32-bit programs under the 32-bit Wine"
   else
-    if [ ! -e "$binfmt/register" ]; then
-      mount -t binfmt_misc binfmt_misc "$binfmt"
-      binfmt_mount=$binfmt
+    echo "this kernel runs no 32-bit programs: the suites run as a 64-bit build under the 64-bit Wine"
+    local wx64 gtest64 sodium64
+    wx64=$(./scripts/build-wxmsw.sh x86_64 | tail -1)
+    gtest64=$(./scripts/build-gtest-mingw.sh x86_64 | tail -1)
+    sodium64=$(./scripts/build-libsodium-mingw.sh x86_64 | tail -1)
+    cmake -S . -B "$build64" -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake" \
+      -DZV_WXMSW_PREFIX="$wx64" -DZV_GTEST_PREFIX="$gtest64" -DZV_LIBSODIUM_PREFIX="$sodium64" \
+      -DZV_BUILD_BENCH=OFF >/dev/null
+    tests=$build64 width=64 wine=$wine64
+    where32="32-bit programs under the 32-bit Wine (emulated)"
+    # The 32-bit programs run under qemu: through a rule already there, in a namespace of their
+    # own, or (kernels before 6.7) through a rule in the host's binfmt_misc that cleanup removes
+    # again, with binfmt_misc unmounted again when this run mounted it.
+    if runs_32bit; then
+      emulation=registered
+    elif in_emulation_namespace "$run/probe" 2>/dev/null; then
+      emulation=namespace
+    else
+      if [ ! -e "$binfmt/register" ]; then
+        mount -t binfmt_misc binfmt_misc "$binfmt"
+        binfmt_mount=$binfmt
+      fi
+      printf '%s' "$i386_rule" >"$binfmt/register"
+      binfmt_entry=$binfmt/zv-i386-$$
+      emulation=host
+      runs_32bit || { echo "qemu-i386-static runs no 32-bit program here" >&2; return 1; }
     fi
-    printf '%s' "$i386_rule" >"$binfmt/register"
-    binfmt_entry=$binfmt/zv-i386-$$
-    emulation=host
-    runs_32bit || { echo "qemu-i386-static runs no 32-bit program here" >&2; exit 1; }
+    echo "the 32-bit programs run under the 32-bit Wine through qemu ($emulation rule)"
   fi
-  echo "the 32-bit programs' smoke runs under the 32-bit Wine through qemu ($emulation rule)"
-fi
-export WINELOADER=$wine
-# What starts a program that starts 32-bit ones, where the kernel runs no 32-bit code and only a
-# namespace of its own hands them to qemu.
-emulated=()
-[ "$emulation" != namespace ] || emulated=(in_emulation_namespace)
-cmake --build "$tests" -j"$(nproc)" --target zvpublish zv_engine_tests zv_console_tests \
-  zv_gui_tests
+  export WINELOADER=$wine
+  # What starts a program that starts 32-bit ones, where the kernel runs no 32-bit code and only
+  # a namespace of its own hands them to qemu.
+  emulated=()
+  [ "$emulation" != namespace ] || emulated=(in_emulation_namespace)
+  cmake --build "$tests" -j"$(nproc)" --target zvpublish zv_engine_tests zv_console_tests \
+    zv_gui_tests
+}
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$run/display" 2>"$run/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$run/display" ] && break; sleep 0.1; done
-[ -s "$run/display" ] || { echo "Xvfb did not start" >&2; cat "$run/xvfb.log" >&2; exit 1; }
-export DISPLAY=:$(cat "$run/display")
-export WINEPREFIX=$run/prefix WINEDEBUG=-all
-# No Mono or Gecko installer prompts in a fresh prefix.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# A 32-bit program, bounded in time.
+run32() { "${emulated[@]}" env WINELOADER="$wine32" timeout 900 "$wine32" "$@"; }
 
-start=$(date +%s)
-# wineboot makes the prefix's 32-bit half with 32-bit programs: emulated where the kernel runs no
-# 32-bit code (without that half no 32-bit program loads, not even kernel32.dll).
-"${emulated[@]}" "$wine64" wineboot --init >"$run/wineboot.log" 2>&1 ||
-  { cat "$run/wineboot.log" >&2; exit 1; }
-"$WINESERVER" -w
-# No window manager runs on the display: Wine's windows are not to wait for one, which costs about
-# two seconds at every window that is hidden or closed.
-"$wine64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null
-# The hint values the registry tests read.
-hints='HKCU\Software\ZVTest\Game'
-"$wine64" reg add "$hints" /v Dir /t REG_SZ /d 'C:\ZV Test\Game' /f >/dev/null
-"$wine64" reg add "$hints" /v Expanded /t REG_EXPAND_SZ /d '%ZVTEST_ROOT%\Game' /f >/dev/null
-"$wine64" reg add "$hints" /v Number /t REG_DWORD /d 42 /f >/dev/null
-views='HKLM\Software\ZVTest\Views'
-"$wine64" reg add "$views" /v Only32 /t REG_SZ /d 'C:\ZV Test\32-bit' /reg:32 /f >/dev/null
-"$wine64" reg add "$views" /v Only64 /t REG_SZ /d 'C:\ZV Test\64-bit' /reg:64 /f >/dev/null
-# The zip's task imported as the README tells an administrator to. Wine's schtasks reads the file
-# (a malformed one it never finishes, hence the limit) but keeps no triggers or actions of it.
-unzip -q "$zip" zvsetup-task.xml -d "$run"
-timeout 300 "$wine64" schtasks /Create /TN "ZVSetup update" /XML "Z:${run//\//\\}\\zvsetup-task.xml" ||
-  { echo "schtasks /Create /XML refused zvsetup-task.xml" >&2; exit 1; }
-[ -f "$WINEPREFIX/drive_c/windows/system32/tasks/ZVSetup update" ] ||
-  { echo "schtasks registered no task from zvsetup-task.xml" >&2; exit 1; }
-echo "zvsetup-task.xml: imported by schtasks /Create /XML"
+# ---------------------------------------------------------------------------------------------
+# prefix: the display, a fresh Wine prefix with the registry values of the hint tests, and the
+# task definition imported as it ships and as it stands in the tree.
 
-# Each suite in turn; the counts of every suite go on the last line.
-status=0
-summary=
+step_prefix() {
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$run/display" 2>"$run/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$run/display" ] && break; sleep 0.1; done
+  [ -s "$run/display" ] || { echo "Xvfb did not start" >&2; cat "$run/xvfb.log" >&2; return 1; }
+  export DISPLAY=:$(cat "$run/display")
+  export WINEPREFIX=$run/prefix WINEDEBUG=-all
+  # No Mono or Gecko installer prompts in a fresh prefix.
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+
+  # wineboot makes the prefix's 32-bit half with 32-bit programs: emulated where the kernel runs
+  # no 32-bit code (without that half no 32-bit program loads, not even kernel32.dll).
+  "${emulated[@]}" "$wine64" wineboot --init >"$run/wineboot.log" 2>&1 ||
+    { cat "$run/wineboot.log" >&2; return 1; }
+  "$WINESERVER" -w
+  # No window manager runs on the display: Wine's windows are not to wait for one, which costs
+  # about two seconds at every window that is hidden or closed.
+  "$wine64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null
+  # The hint values the registry tests read.
+  local hints='HKCU\Software\ZVTest\Game' views='HKLM\Software\ZVTest\Views'
+  "$wine64" reg add "$hints" /v Dir /t REG_SZ /d 'C:\ZV Test\Game' /f >/dev/null
+  "$wine64" reg add "$hints" /v Expanded /t REG_EXPAND_SZ /d '%ZVTEST_ROOT%\Game' /f >/dev/null
+  "$wine64" reg add "$hints" /v Number /t REG_DWORD /d 42 /f >/dev/null
+  "$wine64" reg add "$views" /v Only32 /t REG_SZ /d 'C:\ZV Test\32-bit' /reg:32 /f >/dev/null
+  "$wine64" reg add "$views" /v Only64 /t REG_SZ /d 'C:\ZV Test\64-bit' /reg:64 /f >/dev/null
+  # The task as the zip ships it and as the tree holds it, imported as the README tells an
+  # administrator to. Wine's schtasks reads the file (a malformed one it never finishes, hence
+  # the limit) but keeps no triggers or actions of it.
+  local task
+  for task in "$run/zip/zvsetup-task.xml" "$root/packaging/zvsetup-task.xml"; do
+    timeout 300 "$wine64" schtasks /Create /F /TN "ZVSetup update" /XML "$(winpath "$task")" ||
+      { echo "schtasks /Create /XML refused $task" >&2; return 1; }
+    [ -f "$WINEPREFIX/drive_c/windows/system32/tasks/ZVSetup update" ] ||
+      { echo "schtasks registered no task from $task" >&2; return 1; }
+    "$wine64" schtasks /Delete /F /TN "ZVSetup update" >/dev/null
+  done
+  echo "zvsetup-task.xml: imported by schtasks /Create /XML as shipped and as in the tree"
+}
+
+# ---------------------------------------------------------------------------------------------
+# suites: the engine's, the console program's and the windows' tests; each one's counts go on the
+# last line.
+
+status=0 summary=
 run_suite() {
-  local name=$1 program=$2
+  local name=$1 program=$2 code passed failed skipped
   shift 2
   set +e
   "$wine" "$program" --gtest_color=no "$@" 2>&1 | tee "$run/$name.log"
-  local code=${PIPESTATUS[0]}
+  code=${PIPESTATUS[0]}
   set -e
   [ "$code" -eq 0 ] || status=$code
-  local passed failed skipped
   passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$run/$name.log" | tail -1)
   failed=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\?, listed below.*/\1/p' "$run/$name.log" | tail -1)
   skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\?, listed below.*/\1/p' "$run/$name.log" | tail -1)
   summary="$summary$name suite ${passed:-0} passed, ${failed:-0} failed, ${skipped:-0} skipped; "
 }
-run_suite engine "$tests/tests/zv_engine_tests.exe" "$@"
-run_suite console "$tests/tests/zv_console_tests.exe" "$@"
-run_suite window "$tests/tests/gui/zv_gui_tests.exe" "$@"
-echo "Wine test run: $(( $(date +%s) - start )) s (prefix set-up included)"
 
-# The shipped 32-bit programs, black-box, as users run them: the zip unpacked into a working
+step_suites() {
+  local start
+  start=$(date +%s)
+  run_suite engine "$tests/tests/zv_engine_tests.exe" "$@"
+  run_suite console "$tests/tests/zv_console_tests.exe" "$@"
+  run_suite window "$tests/tests/gui/zv_gui_tests.exe" "$@"
+  echo "Wine test run: $(($(date +%s) - start)) s (prefix set-up included)"
+}
+
+# ---------------------------------------------------------------------------------------------
+# smoke: the shipped 32-bit programs, black-box, as users run them: the zip unpacked into a working
 # folder, the update servers one nginx on the six loopback ports the program is built for, a tree
 # that zvpublish made from the 32-bit test modules, and a game whose install path the registry's
 # 32-bit view holds (the 64-bit view names another folder), its zv/ holding older modules. Few
 # process starts: under emulation each costs a minute or more.
+
 smoke=$run/smoke
-smoke_passed=0 smoke_failed=0
-winpath() { printf 'Z:%s' "${1//\//\\}"; }
-# A smoke row: its name, then a command that succeeds when the row holds.
-smoke_row() {
-  local name=$1
-  shift
-  if "$@"; then
-    smoke_passed=$((smoke_passed + 1))
-    echo "smoke: $name: passed"
-  else
-    smoke_failed=$((smoke_failed + 1))
-    echo "smoke: $name: FAILED"
-  fi
-}
-# A 32-bit program, bounded in time.
-run32() { "${emulated[@]}" env WINELOADER="$wine32" timeout 900 "$wine32" "$@"; }
-# zvsetup-console.exe in the working folder; its output in $smoke/<log>.txt, shown, its exit status
-# returned.
+lantern_w=
+
+# zvsetup-console.exe in a working folder (the smoke's by default); its output in $smoke/<log>.txt,
+# shown, its exit status returned.
 console32() {
   local log=$1 code=0
   shift
-  (cd "$smoke/work" && run32 zvsetup-console.exe --i-accept-the-zv-eula "$@") \
+  (cd "${work:-$smoke/work}" && run32 zvsetup-console.exe --i-accept-the-zv-eula "$@") \
     >"$smoke/$log.txt" 2>&1 || code=$?
   sed 's/^/  /' "$smoke/$log.txt"
   return "$code"
 }
 has() { grep -qF -- "$2" "$smoke/$1.txt"; }
 same() { cmp -s "$smoke/games/lantern/zv/$1.dll" "$build32/test-modules/$2.dll"; }
-lantern_w=$(winpath "$smoke/games/lantern")
+# The older modules in the game, answering through the undecorated names; the new ones answer
+# through cb, _a and _sb.
+older_modules() {
+  cp "$build32/test-modules/zvmod_cb.dll" "$smoke/games/lantern/zv/zvcl.dll"
+  cp "$build32/test-modules/zvmod_a.dll" "$smoke/games/lantern/zv/zvag.dll"
+  cp "$build32/test-modules/zvmod_sb.dll" "$smoke/games/lantern/zv/zvsv.dll"
+}
 
 smoke_setup() {
-  mkdir -p "$smoke/stage" "$smoke/work" "$smoke/games/lantern/zv" "$smoke/games/other-view" \
-    "$smoke/nginx"
+  mkdir -p "$smoke/stage" "$smoke/work" "$smoke/games/lantern/zv" "$smoke/games/other-view"
+  lantern_w=$(winpath "$smoke/games/lantern")
   (cd "$smoke/work" && unzip -q "$zip") || return 1
   for module in zvmod_cb_rebuilt zvmod_alt_a zvmod_alt_sb; do
     cp "$build32/test-modules/$module.dll" "$smoke/stage/"
   done
-  # Older modules, answering through the undecorated names; the new ones answer through cb, _a
-  # and _sb.
-  cp "$build32/test-modules/zvmod_cb.dll" "$smoke/games/lantern/zv/zvcl.dll"
-  cp "$build32/test-modules/zvmod_a.dll" "$smoke/games/lantern/zv/zvag.dll"
-  cp "$build32/test-modules/zvmod_sb.dll" "$smoke/games/lantern/zv/zvsv.dll"
+  older_modules
   cat >"$smoke/stage/release.txt" <<'RELEASE'
 game lr "Lantern Reach"
 game_os lr W
@@ -307,20 +401,7 @@ RELEASE
       return 1
     fi
   done
-  {
-    echo "daemon off; master_process off; pid $smoke/nginx/nginx.pid;"
-    echo "error_log $smoke/nginx/error.log; events { worker_connections 64; }"
-    echo "http {"
-    echo "  access_log off; types { text/html htm; application/zip zip; }"
-    for dir in client_body proxy fastcgi uwsgi scgi; do
-      echo "  ${dir}_temp_path $smoke/nginx/$dir;"
-    done
-    echo "  server {"
-    for port in "${ports[@]}"; do echo "    listen 127.0.0.1:$port;"; done
-    echo "    root $smoke/tree;"
-    echo "  }"
-    echo "}"
-  } >"$smoke/nginx/nginx.conf"
+  sh scripts/nginx-conf.sh "$smoke/nginx" "$smoke/tree" quiet "${ports[@]}"
   nginx -p "$smoke/nginx" -c "$smoke/nginx/nginx.conf" -e "$smoke/nginx/error.log" &
   nginx_pid=$!
   for _ in $(seq 100); do
@@ -369,25 +450,146 @@ smoke32() {
     echo "smoke 0 passed, 1 failed"
     return 1
   fi
-  # One server of the prefix for the whole smoke, instead of one started at every program start
-  # (once the suites' server has ended).
+  # One server of the prefix for the rest of the run, instead of one started at every program
+  # start (once the suites' server has ended).
   "$WINESERVER" -w
   "$WINESERVER" -p
-  smoke_row "-ag takes the install path from the registry's 32-bit view" add_from_registry
-  smoke_row "-u loads the older modules for their versions and replaces them" update_replaces
+  row smoke "-ag takes the install path from the registry's 32-bit view" add_from_registry
+  row smoke "-u loads the older modules for their versions and replaces them" update_replaces
   # The update saved the versions it verified in the cache, which the listing takes (also an
   # elevated one, which loads nothing the cache does not vouch for).
-  smoke_row "-l reads the new versions back" list_reads_back
-  smoke_row "a second -u finds nothing new" update_finds_nothing
-  smoke_row "zvsetup.exe shows its --help box and ends when it is answered" window32
+  row smoke "-l reads the new versions back" list_reads_back
+  row smoke "a second -u finds nothing new" update_finds_nothing
+  row smoke "zvsetup.exe shows its --help box and ends when it is answered" window32
   echo "smoke $smoke_passed passed, $smoke_failed failed"
   [ "$smoke_failed" -eq 0 ]
 }
 
-start=$(date +%s)
-# In this shell, not a pipeline's, so that cleanup stops the nginx it starts.
-smoke32 > >(tee "$run/smoke.log") 2>&1 || status=1
-wait $!
-echo "32-bit smoke: $(($(date +%s) - start)) s; the whole Windows leg: $(($(date +%s) - leg_start)) s"
-echo "windows, $width-bit build under the $width-bit Wine: ${summary}$where32: $(tail -1 "$run/smoke.log")"
-exit "$status"
+# ---------------------------------------------------------------------------------------------
+# installer: zvsetup-<version>-setup.exe as an administrator runs it, silent: installed with the
+# nightly task, the programs, the uninstall entry, the Start menu entry and the task there; the
+# installed console program updating the smoke's game from its install folder (as the task runs
+# it); uninstalled, leaving the game list and the files the program keeps; installed again and
+# uninstalled with /PURGE, leaving nothing.
+
+instdir_w='C:\Program Files (x86)\ZVSetup'
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\ZVSetup'
+kept_files="zvgame.htm zvgame.htm.sig zvrelease.txt zvuser.htm zvversions.cache"
+
+instdir() { printf '%s' "$WINEPREFIX/drive_c/Program Files (x86)/ZVSetup"; }
+start_menu_entry() { printf '%s' "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/ZVSetup.lnk"; }
+task_file() { printf '%s' "$WINEPREFIX/drive_c/windows/system32/tasks/ZVSetup update"; }
+listing() { (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' '); }
+
+# The uninstaller copies itself into a folder of its own under the temporary folder
+# (~nsu<n>.tmp\Un.exe), starts that copy and ends at once; the copy is done once no process of it
+# is left.
+uninstall() {
+  run32 "$(instdir)/uninstall.exe" /S "$@" || return 1
+  local waited=0
+  while pgrep -f '~nsu[^ ]*\.tmp' >/dev/null; do
+    [ "$waited" -lt 900 ] || { echo "  the uninstaller has not ended in 900 s"; return 1; }
+    sleep 1
+    waited=$((waited + 1))
+  done
+}
+
+# Wine keeps the task's description but not its action: the description names the folder too.
+task_names_install_folder() {
+  [ -f "$(task_file)" ] && tr -d '\0' <"$(task_file)" | grep -qF "configured in $instdir_w."
+}
+
+# The programs as the installer's build staged them: the zip's copies carry signatures of another
+# time.
+installs_with_task() {
+  run32 "$installer" /S /TASK >"$run/install.txt" 2>&1 || { cat "$run/install.txt"; return 1; }
+  local files
+  files=$(listing "$(instdir)")
+  echo "  installed: $files"
+  [ "$files" = "licences/gcc-runtime.txt licences/libsodium.txt licences/mingw-w64-runtime.txt \
+licences/wxWidgets.txt licences/zlib.txt uninstall.exe zvsetup-console.exe zvsetup-task.xml zvsetup.exe " ] &&
+    cmp -s "$(instdir)/zvsetup.exe" "$build32/packaging/windows/stage/zvsetup.exe" &&
+    cmp -s "$(instdir)/zvsetup-console.exe" "$build32/packaging/windows/stage/zvsetup-console.exe" &&
+    [ -f "$(start_menu_entry)" ] && task_names_install_folder &&
+    check_signatures "$(instdir)/uninstall.exe"
+}
+
+# reg query's lines, "    <name>    <type>    <value>", as "<name>|<type>|<value>".
+uninstall_entry_there() {
+  "$wine64" reg query "$uninstall_key" /reg:32 >"$run/entry.txt" 2>&1 || { cat "$run/entry.txt"; return 1; }
+  tr -d '\r' <"$run/entry.txt" | sed -E 's/^ +//; s/ {4}/|/g' >"$run/values.txt"
+  sed 's/^/  /' "$run/values.txt"
+  local value
+  for value in "DisplayName|REG_SZ|ZVSetup" "DisplayVersion|REG_SZ|$zv_version" \
+    "Publisher|REG_SZ|Ostrand" "UninstallString|REG_SZ|\"$instdir_w\\uninstall.exe\"" \
+    "InstallLocation|REG_SZ|$instdir_w"; do
+    grep -qxF -- "$value" "$run/values.txt" || { echo "  no $value"; return 1; }
+  done
+  grep -qE '^EstimatedSize\|REG_DWORD\|0x0*[1-9a-f]' "$run/values.txt" || { echo "  no size"; return 1; }
+}
+
+installed_console_updates() {
+  older_modules
+  work=$(instdir) console32 installed-add -ag lr && has installed-add "\"$lantern_w\\\"" &&
+    work=$(instdir) console32 installed-update -u && has installed-update "[Finished With Update]" &&
+    same zvcl zvmod_cb_rebuilt && same zvag zvmod_alt_a && same zvsv zvmod_alt_sb
+}
+
+uninstall_keeps_user_files() {
+  uninstall || return 1
+  local left file
+  left=$(listing "$(instdir)")
+  echo "  left: $left"
+  for file in $left; do
+    [[ " $kept_files " == *" $file "* ]] || { echo "  $file is left"; return 1; }
+  done
+  [ -f "$(instdir)/zvuser.htm" ] && [ ! -e "$(start_menu_entry)" ] && [ ! -e "$(task_file)" ] &&
+    ! "$wine64" reg query "$uninstall_key" /reg:32 >/dev/null 2>&1
+}
+
+purge_removes_everything() {
+  run32 "$installer" /S >"$run/install.txt" 2>&1 || { cat "$run/install.txt"; return 1; }
+  [ -f "$(instdir)/zvuser.htm" ] && [ ! -e "$(task_file)" ] || { echo "  install without /TASK"; return 1; }
+  # A file of the user's own in the folder: /PURGE removes what the program made, not that.
+  echo "mine" >"$(instdir)/notes.txt"
+  uninstall /PURGE || return 1
+  local left
+  left=$(listing "$(instdir)")
+  echo "  left: $left"
+  [ "$left" = "notes.txt " ] && [ ! -e "$(start_menu_entry)" ] || return 1
+  rm "$(instdir)/notes.txt"
+}
+
+step_installer() {
+  if [ -z "$nginx_pid" ]; then
+    echo "installer 0 passed, 1 failed (no servers: the smoke could not set them up)"
+    return 1
+  fi
+  row installer "/S /TASK installs the programs, the Start menu entry and the task" installs_with_task
+  row installer "the uninstall entry is in the registry's 32-bit view" uninstall_entry_there
+  row installer "the installed console program updates from its folder" installed_console_updates
+  row installer "/S uninstalls, keeping the game list and the kept files" uninstall_keeps_user_files
+  row installer "/S /PURGE removes every file the program made, and none of the user's" purge_removes_everything
+  echo "installer $installer_passed passed, $installer_failed failed"
+  [ "$installer_failed" -eq 0 ]
+}
+
+main() {
+  local leg_start start
+  leg_start=$(date +%s)
+  step_build
+  step_emulation
+  step_prefix
+  step_suites "$@"
+  start=$(date +%s)
+  # In this shell, not a pipeline's, so that cleanup stops the nginx it starts.
+  smoke32 > >(tee "$run/smoke.log") 2>&1 || status=1
+  wait $!
+  step_installer > >(tee "$run/installer.log") 2>&1 || status=1
+  wait $!
+  echo "32-bit smoke and installer: $(($(date +%s) - start)) s; the whole Windows leg: $(($(date +%s) - leg_start)) s"
+  echo "windows, $width-bit build under the $width-bit Wine: ${summary}$where32: $(tail -1 "$run/smoke.log"); $(tail -1 "$run/installer.log")"
+  exit "$status"
+}
+
+main "$@"

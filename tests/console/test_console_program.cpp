@@ -19,6 +19,7 @@
 #include "console_world.h"
 #include "gamedata/global_config.h"
 #include "support/fault_release.h"
+#include "support/folder_access.h"
 #include "support/host_names.h"
 #include "support/http_test_server.h"
 #include "support/install_support.h"
@@ -277,6 +278,29 @@ TEST(ConsoleProgram, OnlyTheLockHolderSweepsTheFolder) {
         EXPECT_EQ(world.Run({kAccept, "-l"}).code, row.code);
         EXPECT_EQ(fs::exists(world.work + "zvuser.htm.zvnew0"), row.leftoversStay);
         EXPECT_EQ(fs::exists(world.work + "zvversions.cache.zvnew12"), row.leftoversStay);
+    }
+}
+
+// An elevated run works only in a folder no other account can change, and says why it will not.
+TEST(ConsoleProgram, AnElevatedRunRefusesAFolderOthersMayChange) {
+    const struct {
+        const char* name;
+        void (*access)(const std::string&);
+        int code;
+        std::string err;
+    } rows[] = {
+        {"Everyone may write", ZVFolderAccess::LetEveryoneWrite, 73,
+         Boxed(ZVCommandText::kLockRefusedCaption, ZVCommandText::kLockRefused)},
+        {"Administrators and SYSTEM alone", ZVFolderAccess::LimitToAdministrators, 0, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ConsoleWorld world;
+        row.access(fs::path(world.work).parent_path().string());
+        const ConsoleOutcome run =
+            world.Run({kAccept, "-q", "-u"}, {std::string(kElevatedVariable) + "=1"});
+        EXPECT_EQ(run.code, row.code);
+        EXPECT_EQ(run.err, world.Fill(row.err));
     }
 }
 

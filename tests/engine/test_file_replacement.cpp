@@ -12,11 +12,9 @@
 #include <string>
 #include <vector>
 
-#if defined(_WIN32)
-#include <windows.h>
-// After windows.h, which it needs.
-#include <aclapi.h>
-#else
+#include <wx/file.h>
+
+#if !defined(_WIN32)
 #include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
@@ -29,7 +27,9 @@
 #include "base/directory_handle.h"
 #include "base/file_replacement.h"
 #include "base/folder_lock.h"
+#include "base/host_privileges.h"
 #include "base/replacement_batch.h"
+#include "support/folder_access.h"
 #include "support/host_names.h"
 #include "support/pretend_privileges.h"
 #include "support/temp_dir.h"
@@ -470,47 +470,34 @@ TEST(FolderLockTest, AnElevatedRunKeepsTheLockToItself) {
 
 #endif
 
-#if defined(_WIN32)
-// An elevated run refuses a working folder whose access list lets another account write: that
-// account could plant the lock, the version cache or the release floor. (An entry for everyone:
-// Wine keeps that one where the file system keeps no access lists.)
-TEST(FolderLockTest, AnElevatedRunRefusesAFolderOthersMayWrite) {
-    TempDir open;
-    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
-    PSID everyone = nullptr;
-    ASSERT_TRUE(
-        AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone));
-    EXPLICIT_ACCESSW entry = {};
-    entry.grfAccessPermissions = FILE_GENERIC_READ | FILE_GENERIC_WRITE;
-    entry.grfAccessMode = GRANT_ACCESS;
-    entry.grfInheritance = SUB_CONTAINERS_AND_OBJECTS_INHERIT;
-    entry.Trustee.TrusteeForm = TRUSTEE_IS_SID;
-    entry.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
-    entry.Trustee.ptstrName = static_cast<LPWSTR>(everyone);
-    std::wstring folder = wxString::FromUTF8(open.path()).ToStdWstring();
-    PACL old = nullptr, widened = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    ASSERT_EQ(GetNamedSecurityInfoW(folder.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
-                                    nullptr, nullptr, &old, nullptr, &descriptor),
-              ERROR_SUCCESS);
-    ASSERT_EQ(SetEntriesInAclW(1, &entry, old, &widened), ERROR_SUCCESS);
-    ASSERT_EQ(SetNamedSecurityInfoW(&folder[0], SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
-                                    nullptr, widened, nullptr),
-              ERROR_SUCCESS);
-    LocalFree(widened);
-    LocalFree(descriptor);
-    FreeSid(everyone);
-
-    TempDir closed;
-    const ScopedPrivileges rights(ZVPrivileges::Pretend::Elevated);
-    ZVFolderLock lock;
-    EXPECT_EQ(lock.Acquire(wxString::FromUTF8(open / "zvsetup.lock")),
-              ZVFolderLock::Outcome::Failed);
-    EXPECT_FALSE(open.Exists("zvsetup.lock"));
-    EXPECT_EQ(lock.Acquire(wxString::FromUTF8(closed / "zvsetup.lock")),
-              ZVFolderLock::Outcome::Acquired);
+// An elevated run trusts only what no other account can change: a working folder others may
+// write could hold a planted lock, version cache or release floor, and a file others may write
+// vouches for nothing.
+TEST(FolderLockTest, AnElevatedRunTrustsOnlyWhatNoOtherAccountCanChange) {
+    const struct {
+        const char* name;
+        void (*access)(const std::string&);
+        bool trusted;
+    } rows[] = {
+        {"Everyone may write", ZVFolderAccess::LetEveryoneWrite, false},
+        {"Administrators and SYSTEM alone", ZVFolderAccess::LimitToAdministrators, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        dir.Write("zvversions.cache", "");
+        row.access(dir / "zvversions.cache");
+        row.access(dir.path());
+        const ScopedPrivileges rights(ZVPrivileges::Pretend::Elevated);
+        ZVFolderLock lock;
+        EXPECT_EQ(lock.Acquire(wxString::FromUTF8(dir / "zvsetup.lock")),
+                  row.trusted ? ZVFolderLock::Outcome::Acquired : ZVFolderLock::Outcome::Failed);
+        EXPECT_EQ(dir.Exists("zvsetup.lock"), row.trusted) << "nothing made in a folder refused";
+        wxFile cache(wxString::FromUTF8(dir / "zvversions.cache"));
+        ASSERT_TRUE(cache.IsOpened());
+        EXPECT_EQ(ZVPrivileges::IsPrivateFile(cache.fd()), row.trusted);
+    }
 }
-#endif
 
 #if !defined(_WIN32)
 // A killed holder leaves the file behind but never the lock.

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -44,30 +45,13 @@ void RoundTrip(int port) {
     ZVLoopback::Close(socket);
 }
 
-std::string Configuration(const std::string& dir, int port) {
-    std::ostringstream conf;
-    // One foreground process without workers: it stays our child, so it is stopped by its id
-    // and reaped, and it never changes user (the tree lives in a private temporary directory).
-    conf << "daemon off;\nmaster_process off;\n"
-         << "pid " << dir << "nginx.pid;\n"
-         << "error_log " << dir << "error.log notice;\n"
-         << "events { worker_connections 64; }\n"
-         << "http {\n"
-         << "  log_format zv '$request_uri $status';\n"
-         << "  access_log " << dir << "access.log zv;\n"
-         << "  client_body_temp_path " << dir << "temp/body;\n"
-         << "  proxy_temp_path " << dir << "temp/proxy;\n"
-         << "  fastcgi_temp_path " << dir << "temp/fastcgi;\n"
-         << "  uwsgi_temp_path " << dir << "temp/uwsgi;\n"
-         << "  scgi_temp_path " << dir << "temp/scgi;\n"
-         << "  default_type application/octet-stream;\n"
-         << "  types { text/html htm; application/zip zip; }\n"
-         << "  server {\n"
-         << "    listen 127.0.0.1:" << port << ";\n"
-         << "    root " << dir << "www;\n"
-         << "  }\n"
-         << "}\n";
-    return conf.str();
+// The configuration the demo and the Windows leg's smoke run nginx with too, for one port, its
+// requests logged as "<path> <status>" lines.
+void WriteConfiguration(const std::string& dir, int port) {
+    const std::string command = "sh '" ZV_SOURCE_DIR "/scripts/nginx-conf.sh' '" + dir + "' '" +
+                                dir + "www' access " + std::to_string(port);
+    if (std::system(command.c_str()) != 0)
+        throw std::runtime_error("scripts/nginx-conf.sh failed: " + command);
 }
 
 std::string ReadAll(const std::string& file) {
@@ -82,7 +66,6 @@ std::string ReadAll(const std::string& file) {
 NginxServer::NginxServer(const std::string& tree) {
     const std::string nginx = FindNginx();
     const std::string& dir = m_dir.path();
-    m_dir.MakeDir("temp");
     m_dir.MakeDir("www");
     for (const char* prefix : kPrefixes)
         fs::create_directory_symlink(tree, m_dir / ("www/" + std::string(prefix)));
@@ -91,7 +74,7 @@ NginxServer::NginxServer(const std::string& tree) {
     // and the next port is tried.
     for (int attempt = 0; attempt < 5 && m_pid < 0; ++attempt) {
         m_port = ZVChildServer::FreeLoopbackPort();
-        m_dir.Write("nginx.conf", Configuration(dir, m_port));
+        WriteConfiguration(dir, m_port);
         // nginx writes its pid file only after it has bound and is listening; a port taken
         // meanwhile by someone else shows as an exited child instead.
         const std::string pidFile = m_dir / "nginx.pid";
