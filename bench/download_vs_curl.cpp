@@ -22,7 +22,7 @@
 #include "support/nginx_fixture.h"
 #include "support/temp_dir.h"
 #include "updater/game_updater.h"
-#include "updater/pacing.h"
+#include "updater/transport/pacing.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include "support/publish_tool.h"
 #include "support/temp_dir.h"
 #include "updater/game_updater.h"
-#include "updater/pacing.h"
-#include "updater/publisher_signature.h"
-#include "updater/signed_file_check.h"
+#include "updater/transport/pacing.h"
+#include "updater/trust/publisher_signature.h"
+#include "updater/trust/signed_file_check.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "support/publish_tool.h"
 #include "support/temp_dir.h"
 #include "updater/game_updater.h"
-#include "updater/pacing.h"
+#include "updater/transport/pacing.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "gamedata/global_config.h"
 #include "gamedata/setup_version.h"
 #include "updater/build_settings.h"
-#include "updater/publisher_signature.h"
+#include "updater/trust/publisher_signature.h"
 
 namespace {
 

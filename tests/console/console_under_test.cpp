@@ -26,8 +26,8 @@
 #include "support/pretend_privileges.h"
 #include "support/six_servers.h"
 #include "updater/build_settings.h"
-#include "updater/pacing.h"
-#include "updater/publisher_signature.h"
+#include "updater/transport/pacing.h"
+#include "updater/trust/publisher_signature.h"
 
 namespace {
 

@@ -41,8 +41,8 @@
 #include "support/pretend_privileges.h"
 #include "support/six_servers.h"
 #include "updater/game_updater.h"
-#include "updater/pacing.h"
-#include "updater/publisher_signature.h"
+#include "updater/transport/pacing.h"
+#include "updater/trust/publisher_signature.h"
 
 namespace {
 

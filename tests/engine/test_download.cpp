@@ -29,7 +29,7 @@
 #include "support/scoped_config.h"
 #include "support/temp_dir.h"
 #include "updater/game_updater.h"
-#include "updater/pacing.h"
+#include "updater/transport/pacing.h"
 
 namespace fs = std::filesystem;
 

@@ -16,9 +16,9 @@
 
 #include "support/host_names.h"
 #include "support/temp_dir.h"
-#include "updater/pacing.h"
-#include "updater/process_control.h"
-#include "updater/program_swap.h"
+#include "updater/self_update/process_control.h"
+#include "updater/self_update/program_swap.h"
+#include "updater/transport/pacing.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "support/scoped_config.h"
 #include "support/temp_dir.h"
 #include "updater/game_updater.h"
-#include "updater/publisher_signature.h"
+#include "updater/trust/publisher_signature.h"
 
 namespace fs = std::filesystem;
 

@@ -20,9 +20,9 @@
 #include "support/publish_tool.h"
 #include "support/temp_dir.h"
 #include "support/update_child.h"
-#include "updater/install_texts.h"
+#include "updater/install/install_texts.h"
 #include "updater/result_codes.h"
-#include "updater/transfer_texts.h"
+#include "updater/transport/transfer_texts.h"
 
 namespace fs = std::filesystem;
 

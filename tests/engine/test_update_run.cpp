@@ -30,8 +30,8 @@
 #include "support/temp_dir.h"
 #include "updater/build_settings.h"
 #include "updater/game_updater.h"
-#include "updater/process_control.h"
-#include "updater/publisher_signature.h"
+#include "updater/self_update/process_control.h"
+#include "updater/trust/publisher_signature.h"
 
 namespace fs = std::filesystem;
 

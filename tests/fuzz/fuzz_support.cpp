@@ -10,7 +10,7 @@
 #include <wx/log.h>
 #include <wx/socket.h>
 
-#include "updater/pacing.h"
+#include "updater/transport/pacing.h"
 
 namespace {
 

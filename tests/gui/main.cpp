@@ -14,7 +14,7 @@
 
 #include "app/setup_app.h"
 #include "support/pretend_privileges.h"
-#include "updater/pacing.h"
+#include "updater/transport/pacing.h"
 #include "virtual_display.h"
 
 wxIMPLEMENT_APP_NO_MAIN(ZVSetupApp);

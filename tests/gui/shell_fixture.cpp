@@ -4,8 +4,8 @@
 #include <wx/button.h>
 
 #include "app/setup_app.h"
-#include "updater/pacing.h"
-#include "updater/process_control.h"
+#include "updater/self_update/process_control.h"
+#include "updater/transport/pacing.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "support/install_support.h"
 #include "support/publish_tool.h"
 #include "updater/build_settings.h"
-#include "updater/pacing.h"
+#include "updater/transport/pacing.h"
 #include "window_fixture.h"
 
 namespace fs = std::filesystem;

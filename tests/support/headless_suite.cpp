@@ -6,7 +6,7 @@
 #include <wx/socket.h>
 
 #include "support/pretend_privileges.h"
-#include "updater/pacing.h"
+#include "updater/transport/pacing.h"
 
 int RunHeadlessSuite(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);

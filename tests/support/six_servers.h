@@ -6,7 +6,7 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
-#include "updater/server_urls.h"
+#include "updater/transport/server_urls.h"
 
 inline wxArrayString SixServersOfKind(const wxString& base, const wxString& kind) {
     wxArrayString servers;

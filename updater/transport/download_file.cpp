@@ -1,0 +1,330 @@
+// Fetching one file: the candidate URLs are tried in their order, one attempt each, until one
+// answers 200 and its body passes; the body is read in blocks, with progress, a cancel check and
+// a pause after each block, into a new file beside the destination that replaces it once whole
+// (or, when it came zipped, into a temporary archive whose first entry then replaces the
+// destination). A body that grows past its limit, trickles, breaks off or fails the caller's
+// check sends the download on to the next candidate.
+#include <wx/file.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/stream.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "base/file_replacement.h"
+#include "gamedata/global_config.h"
+#include "updater/game_updater.h"
+#include "updater/transport/download_store.h"
+#include "updater/transport/http_client.h"
+#include "updater/transport/pacing.h"
+#include "updater/transport/transfer_texts.h"
+
+namespace {
+
+const size_t kBlockSize = 4096;
+// A body that brings less than this in any such window is given up like a silent server: a
+// server that sends a byte now and then would otherwise hold a run (and the folder's lock) for
+// days.
+const long long kSlowWindowMilliseconds = 30 * 1000;
+const long long kSlowWindowMinimumBytes = 1024;
+// And a body of known length must be in within this, plus a second per KiB: one that keeps just
+// above the window's rate would otherwise take months over a large file.
+const long long kBodyBaseMilliseconds = 60 * 1000;
+// Bounds a download to about 40 KB per second, so an update never saturates the user's line.
+const unsigned long kBlockPauseMilliseconds = 100;
+// The length that stands for one the server did not announce: the steps then stay tiny.
+const float kUnknownLength = 4294967295.0f;
+
+// The text after the last "/" of the URL (the whole URL when it has none).
+wxString FileNameOf(const wxString& url) {
+    const int slash = url.Find(wxT('/'), true);
+    return slash == wxNOT_FOUND ? url : url.Mid(slash + 1);
+}
+
+// Zipped candidates are known by their URL alone; the content is not inspected.
+bool IsZipped(const wxString& url) { return url.Right(4).Upper() == wxT(".ZIP"); }
+
+// A zipped download's archive in the system's temporary directory, gone with the object
+// whatever the outcome. A plain download needs none: it is written beside its destination.
+class ZVTemporaryDownload {
+public:
+    ~ZVTemporaryDownload() {
+        if (m_path.empty()) return;
+        if (m_file.IsOpened()) m_file.Close();
+        wxRemoveFile(m_path);
+    }
+    bool Create() {
+        m_path = wxFileName::CreateTempFileName(wxT("zvs"), &m_file);
+        return !m_path.empty() && m_file.IsOpened();
+    }
+    bool Write(const char* data, size_t size) { return m_file.Write(data, size) == size; }
+    bool Finish() { return m_file.Close(); }
+    const wxString& Path() const { return m_path; }
+
+private:
+    wxString m_path;
+    wxFile m_file;
+};
+
+// Where the body goes: straight into the replacement of the destination, or, when it came
+// zipped, into a temporary archive that is unpacked into the destination afterwards.
+class ZVBodySink {
+public:
+    ZVBodySink(const wxString& destination, bool zipped, const ZVDownloadRules& rules)
+        : m_destination(destination),
+          m_zipped(zipped),
+          m_maxBytes(rules.maxBytes),
+          m_durability(rules.durability),
+          m_replacement(destination, rules.durability) {}
+
+    bool Open() { return m_zipped ? m_archive.Create() : m_replacement.Open(); }
+    bool Write(const char* data, size_t size) {
+        return m_zipped ? m_archive.Write(data, size) : m_replacement.Write(data, size);
+    }
+    // ZV_OK, or the result of the failed step.
+    int Finish() {
+        if (!m_zipped) return m_replacement.Commit() ? ZV_OK : ZV_CANNOT_WRITE;
+        if (!m_archive.Finish()) return ZV_CANNOT_WRITE;
+        return ZVDownloadStore::Unzip(m_archive.Path(), m_destination, m_maxBytes, m_durability);
+    }
+
+private:
+    wxString m_destination;
+    bool m_zipped;
+    long long m_maxBytes;
+    ZVDurability m_durability;
+    ZVFileReplacement m_replacement;
+    ZVTemporaryDownload m_archive;
+};
+
+// The outcome when no candidate answered 200: only the last attempt's status counts.
+int NoFileResult(int lastStatus, const wxString& lastUrl, bool anyAnswered, wxString& error) {
+    // Not one server answered (every connection refused, broken or silent): the servers are out
+    // of reach, whatever the last URL was.
+    if (!anyAnswered) lastStatus = -1;
+    switch (lastStatus) {
+        case 0:
+        case 302:
+        case 404:
+            error = ZVTransferText::FileMissing(lastUrl);
+            return ZV_FILE_MISSING;
+        case 505:
+            error = ZVTransferText::kTooManyUpdates;
+            return ZV_TOO_MANY_UPDATES;
+        default:
+            error = ZVTransferText::kCannotConnect;
+            return ZV_CANNOT_CONNECT;
+    }
+}
+
+// The progress one block adds. The share is spread over the blocks, a partial last block counted
+// whole, so that the file adds exactly its share: a catalogue smaller than one block must not eat
+// the run's whole budget. An empty body has no blocks (and no division by zero).
+float BlockStep(wxFileOffset announcedLength, int share) {
+    const float length = announcedLength < 0 ? kUnknownLength : static_cast<float>(announcedLength);
+    const float blocks = std::ceil(length / kBlockSize);
+    return blocks > 0 ? static_cast<float>(share) / blocks : 0.0f;
+}
+
+// Whether a body still brings enough: less than kSlowWindowMinimumBytes in a window of
+// kSlowWindowMilliseconds, or a known length not in by its deadline, gives the candidate up.
+class TrickleGuard {
+public:
+    explicit TrickleGuard(wxFileOffset length)
+        : m_windowStart(ZVPacing::NowMilliseconds()),
+          m_deadline(length < 0 ? -1
+                                : m_windowStart + kBodyBaseMilliseconds +
+                                      static_cast<long long>(length) * 1000 / 1024) {}
+    bool Received(size_t bytes) {
+        m_windowBytes += static_cast<long long>(bytes);
+        const long long now = ZVPacing::NowMilliseconds();
+        if (m_deadline >= 0 && now > m_deadline) return false;
+        if (now - m_windowStart < kSlowWindowMilliseconds) return true;
+        const bool enough = m_windowBytes >= kSlowWindowMinimumBytes;
+        m_windowStart = now;
+        m_windowBytes = 0;
+        return enough;
+    }
+
+private:
+    long long m_windowStart;
+    long long m_deadline;
+    long long m_windowBytes = 0;
+};
+
+// Reads the body block by block into the sink, with progress, a cancel check and a pause after
+// each block.
+int CopyBlocks(ZVGameUpdater& updater, wxInputStream& body, ZVBodySink& sink, float step,
+               const wxString& url, const wxString& destination, long long maxBytes,
+               ProgressCallback callback, wxString& error) {
+    std::vector<char> block(kBlockSize);
+    wxFileOffset received = 0;
+    TrickleGuard trickle(body.GetLength());
+    while (!body.Eof()) {
+        if (callback && !callback(updater.AddProgress(step), wxString())) {
+            error = ZVTransferText::kCanceled;
+            return ZV_CANCELLED;
+        }
+        body.Read(block.data(), block.size());
+        const size_t got = body.LastRead();
+        received += static_cast<wxFileOffset>(got);
+        if (received > maxBytes) {
+            error = ZVTransferText::TooLarge(url, maxBytes);
+            return ZV_TOO_LARGE;
+        }
+        if (got > 0 && !sink.Write(block.data(), got)) {
+            error = ZVTransferText::CannotWrite(destination);
+            return ZV_CANNOT_WRITE;
+        }
+        // A broken, stalled or trickling connection must not pass for the end of the file.
+        if ((!body.IsOk() && !body.Eof()) || !trickle.Received(got)) {
+            error = ZVTransferText::kCannotConnect;
+            return ZV_CANNOT_CONNECT;
+        }
+        ZVPacing::PumpEvents();
+        ZVPacing::Pause(kBlockPauseMilliseconds);
+        ZVPacing::PumpEvents();
+    }
+    return ZV_OK;
+}
+
+// The body into the destination, which is replaced only once the whole file is in.
+int StoreBody(ZVGameUpdater& updater, wxInputStream& body, float step, const wxString& url,
+              const wxString& destination, const ZVDownloadRules& rules, ProgressCallback callback,
+              wxString& error) {
+    const long long maxBytes = rules.maxBytes;
+    ZVBodySink sink(destination, IsZipped(url), rules);
+    if (!sink.Open()) {
+        error = ZVTransferText::CannotWrite(destination);
+        return ZV_CANNOT_WRITE;
+    }
+    const int copied =
+        CopyBlocks(updater, body, sink, step, url, destination, maxBytes, callback, error);
+    if (copied != ZV_OK) return copied;
+    const int stored = sink.Finish();
+    if (stored == ZV_CANNOT_WRITE) error = ZVTransferText::CannotWrite(destination);
+    if (stored == ZV_ARCHIVE_UNREADABLE) error = ZVTransferText::ArchiveUnreadable(url);
+    if (stored == ZV_TOO_LARGE) error = ZVTransferText::TooLarge(url, maxBytes);
+    return stored;
+}
+
+// A candidate that answered 200: its body into the destination, then the caller's check.
+int TakeBody(ZVGameUpdater& updater, ZVHttpClient& client, const wxString& url,
+             const wxString& destination, ProgressCallback callback, int share,
+             const ZVDownloadRules& rules, wxString& error) {
+    wxInputStream* body = client.GetBody();
+    if (!body || (!body->IsOk() && !body->Eof())) {
+        error = ZVTransferText::kCannotConnect;
+        return ZV_CANNOT_CONNECT;
+    }
+    // Refused before its first byte when the server announces more than may be kept.
+    if (client.GetLength() > rules.maxBytes) {
+        error = ZVTransferText::TooLarge(url, rules.maxBytes);
+        return ZV_TOO_LARGE;
+    }
+    if (callback) {
+        callback(static_cast<int>(updater.GetProgress()),
+                 ZVTransferText::Downloading(FileNameOf(url)));
+    }
+    const int stored = StoreBody(updater, *body, BlockStep(client.GetLength(), share), url,
+                                 destination, rules, callback, error);
+    if (stored != ZV_OK || !rules.accept) return stored;
+    return rules.accept(url, error);
+}
+
+// A signal (the console's interrupt) that breaks a long wait makes the candidate look like a
+// server that went away: after such a wait the run is asked once more before the next candidate.
+bool StoppedAfterWaiting(const ZVHttpClient& client, const ZVKeepGoing& keepGoing) {
+    return keepGoing && client.KeptWaiting() && !keepGoing();
+}
+
+// Failures that are no server's doing: trying another one would not help.
+bool EndsTheDownload(int result) { return result == ZV_CANCELLED || result == ZV_CANNOT_WRITE; }
+
+}  // namespace
+
+int ZVGameUpdater::DownloadFile(const wxArrayString* candidates, const wxString& destination,
+                                ProgressCallback callback, int share, wxString& error) {
+    return DownloadFile(candidates, destination, callback, share, error, ZVDownloadRules());
+}
+
+int ZVGameUpdater::DownloadFile(const wxArrayString* candidates, const wxString& destination,
+                                ProgressCallback callback, int share, wxString& error,
+                                const ZVDownloadRules& rules) {
+    m_triedUrl.clear();
+    const int result = FetchFirstAcceptable(candidates, destination, callback, share, rules, error);
+    if (m_observer) m_observer->OnDownloadEnd(result == ZV_OK ? m_lastUrl : m_triedUrl, result);
+    return result;
+}
+
+int ZVGameUpdater::FetchFirstAcceptable(const wxArrayString* candidates,
+                                        const wxString& destination, ProgressCallback callback,
+                                        int share, const ZVDownloadRules& rules, wxString& error) {
+    if (!candidates) {
+        error = ZVTransferText::kBadUrl;
+        return ZV_NO_SERVER_LIST;
+    }
+    const wxString userAgent =
+        g_config ? g_config->GetUserAgent() : ZVGlobalConfig().GetUserAgent();
+    int lastStatus = 0;
+    bool anyAnswered = false;
+    // The last candidate that answered 200 but did not pass, and why.
+    int refused = ZV_OK;
+    wxString refusedError;
+    // A proxy that did not answer, named in the error so that the operator looks there.
+    wxString silentProxy;
+    // Waits on a server ask whether the run goes on, so that a cancel ends it while connecting or
+    // waiting for a head as well, not only between blocks.
+    const ProgressCallback asked = callback ? callback : rules.cancelCheck;
+    ZVKeepGoing keepGoing;
+    if (asked) {
+        keepGoing = [this, asked] { return asked(static_cast<int>(GetProgress()), wxString()); };
+    }
+    for (const wxString& candidate : *candidates) {
+        ZVHttpClient client;
+        const wxString proxy = g_config ? g_config->GetProxyFor(candidate) : wxString();
+        if (m_observer) m_observer->OnConnecting(candidate, proxy);
+        lastStatus =
+            client.Open(candidate, proxy, userAgent, ZVPacing::ServerTimeoutSeconds(), keepGoing);
+        anyAnswered = anyAnswered || client.Answered();
+        if (!client.Answered() && !proxy.empty()) silentProxy = proxy;
+        m_triedUrl = candidate;
+        if (client.Cancelled() || (lastStatus != 200 && StoppedAfterWaiting(client, keepGoing))) {
+            error = ZVTransferText::kCanceled;
+            return ZV_CANCELLED;
+        }
+        if (m_observer) m_observer->OnCandidate(candidate, lastStatus);
+        if (lastStatus != 200) continue;
+
+        // A check that names no text of its own leaves the caller's, as a failure always did.
+        wxString candidateError = error;
+        const int result =
+            TakeBody(*this, client, candidate, destination, callback, share, rules, candidateError);
+        if (result == ZV_OK) {
+            m_lastUrl = candidate;
+            return ZV_OK;
+        }
+        if (client.Cancelled() || StoppedAfterWaiting(client, keepGoing)) {
+            error = ZVTransferText::kCanceled;
+            return ZV_CANCELLED;
+        }
+        if (EndsTheDownload(result)) {
+            error = candidateError;
+            return result;
+        }
+        refused = result;
+        refusedError = candidateError;
+    }
+    if (refused != ZV_OK) {
+        error = refusedError;
+        return refused;
+    }
+    // An empty list tried nothing: the file counts as missing, as it always did.
+    const int result =
+        NoFileResult(lastStatus, m_triedUrl, anyAnswered || candidates->empty(), error);
+    if (result == ZV_CANNOT_CONNECT && !silentProxy.empty())
+        error += ZVTransferText::ProxySilent(silentProxy);
+    return result;
+}

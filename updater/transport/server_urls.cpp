@@ -1,0 +1,53 @@
+#include "updater/transport/server_urls.h"
+
+#include "server_settings.h"
+#include "updater/game_updater.h"
+
+namespace {
+
+wxArrayString g_fileOverride;
+wxArrayString g_securityOverride;
+
+wxArrayString ThreeOf(const char* first, const char* second, const char* third) {
+    wxArrayString list;
+    list.Add(wxString::FromUTF8(first));
+    list.Add(wxString::FromUTF8(second));
+    list.Add(wxString::FromUTF8(third));
+    return list;
+}
+
+}  // namespace
+
+namespace ZVServers {
+
+wxArrayString FileServers() {
+    if (!g_fileOverride.empty()) return g_fileOverride;
+    return ThreeOf(ZV_FILE_SERVER_1, ZV_FILE_SERVER_2, ZV_FILE_SERVER_3);
+}
+
+wxArrayString SecurityServers() {
+    if (!g_securityOverride.empty()) return g_securityOverride;
+    return ThreeOf(ZV_SECURITY_SERVER_1, ZV_SECURITY_SERVER_2, ZV_SECURITY_SERVER_3);
+}
+
+void OverrideForTesting(const wxArrayString& fileServers, const wxArrayString& securityServers) {
+    g_fileOverride = fileServers;
+    g_securityOverride = securityServers;
+}
+
+}  // namespace ZVServers
+
+wxArrayString ZVGameUpdater::FileServerUrls(const wxString& path) {
+    const wxArrayString servers = ZVServers::FileServers();
+    wxArrayString urls;
+    // Every server's zipped form comes before any plain form.
+    for (const wxString& base : servers) urls.Add(base + path + wxT(".zip"));
+    for (const wxString& base : servers) urls.Add(base + path);
+    return urls;
+}
+
+wxArrayString ZVGameUpdater::SecurityServerUrls(const wxString& path) {
+    wxArrayString urls;
+    for (const wxString& base : ZVServers::SecurityServers()) urls.Add(base + path);
+    return urls;
+}
