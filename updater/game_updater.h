@@ -37,6 +37,10 @@ public:
     virtual void OnNewSetupAvailable(int /*versionCode*/) {}
 };
 
+// No file the servers send may fill the disk: larger bodies, archive entries and decoded modules
+// are refused. Published modules are a few megabytes.
+constexpr long long kMaxServerFileBytes = 256LL * 1024 * 1024;
+
 // What a download must satisfy besides arriving whole. A candidate that answered 200 but whose
 // body then fails any of it counts as not answering: the download goes on with the next
 // candidate, so that one broken or hostile server cannot stop every client.

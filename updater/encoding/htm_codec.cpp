@@ -15,7 +15,7 @@
 
 #include "base/file_replacement.h"
 #include "base/md5.h"
-#include "updater/result_codes.h"
+#include "updater/game_updater.h"
 #include "updater/transport/transfer_texts.h"
 
 namespace ZVHtmCodec {

@@ -11,6 +11,11 @@
 
 #include "updater/trust/publisher_signature.h"
 
+// The limits of a signed download. Files that vouch for others (the catalogue, a security index)
+// are small and checked in memory; a signature file is two short lines.
+constexpr long long kMaxSignedFileBytes = 16LL * 1024 * 1024;
+constexpr long long kMaxSignatureFileBytes = 1024;
+
 namespace ZVSignedFile {
 
 // What the file must match.
