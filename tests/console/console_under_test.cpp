@@ -27,6 +27,7 @@
 #include "support/six_servers.h"
 #include "updater/build_settings.h"
 #include "updater/transport/pacing.h"
+#include "updater/transport/server_timeout.h"
 #include "updater/trust/publisher_signature.h"
 
 namespace {
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
         ZVBuild::OverrideSelfUpdatesForTesting(std::string(packaged) == "1" ? 0 : 1);
     }
     ZVPacing::SetHooks(CountedPause, [] {});
-    ZVPacing::SetServerTimeout(1);
+    ZVServerTimeout::SetServerTimeout(1);
 
     const int code =
         ZVConsoleRun(wxAppConsole::GetInstance()->argc, wxAppConsole::GetInstance()->argv);

@@ -42,6 +42,7 @@
 #include "support/six_servers.h"
 #include "updater/game_updater.h"
 #include "updater/transport/pacing.h"
+#include "updater/transport/server_timeout.h"
 #include "updater/trust/publisher_signature.h"
 
 namespace {
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
     delete wxLog::SetActiveTarget(new wxLogStderr);
     wxSocketBase::Initialize();
     if (argc > 2) g_scale = std::strtoul(argv[2], nullptr, 10);
-    if (argc > 3) ZVPacing::SetServerTimeout(std::atoi(argv[3]));
+    if (argc > 3) ZVServerTimeout::SetServerTimeout(std::atoi(argv[3]));
     if (argc > 4) g_dieAt = std::strtoul(argv[4], nullptr, 10);
     std::vector<ZVSignature::PublicKey> keys;
     ZVSignature::PublicKey key;

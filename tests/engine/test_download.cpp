@@ -29,7 +29,8 @@
 #include "support/scoped_config.h"
 #include "support/temp_dir.h"
 #include "updater/game_updater.h"
-#include "updater/transport/pacing.h"
+#include "updater/transport/clock.h"
+#include "updater/transport/server_timeout.h"
 
 namespace fs = std::filesystem;
 
@@ -205,8 +206,8 @@ protected:
         wxSetEnv(kTmpVariable, wxString::FromUTF8(scratch.path()));
     }
     void TearDown() override {
-        ZVPacing::SetClock(nullptr);
-        ZVPacing::SetServerTimeout(0);
+        ZVClock::SetClock(nullptr);
+        ZVServerTimeout::SetServerTimeout(0);
         g_paced = nullptr;
         if (m_previousTmp.empty())
             wxUnsetEnv(kTmpVariable);
@@ -516,8 +517,8 @@ TEST_F(DownloadTest, AHeadOrABodyTooSlowForItsDeadlineGivesTheCandidateUpForTheN
          HttpResponse::Body(body).Trickle(48)},
     };
     // Waited out for real by a client that knows only the time-out of each wait.
-    ZVPacing::SetServerTimeout(30);
-    ZVPacing::SetClock(&SteppingClock);
+    ZVServerTimeout::SetServerTimeout(30);
+    ZVClock::SetClock(&SteppingClock);
     g_paced = &http;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -559,7 +560,7 @@ TEST_F(DownloadTest, ACancelWhileConnectingOrWaitingForTheHeadEndsTheDownloadAtO
          [&] { return "http://127.0.0.1:" + std::to_string(full.Port()) + "/file.htm"; }},
 #endif
     };
-    ZVPacing::SetServerTimeout(30);
+    ZVServerTimeout::SetServerTimeout(30);
     g_cancelAt = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -27,7 +27,7 @@
 #include "support/temp_dir.h"
 #include "support/update_child.h"
 #include "updater/game_updater.h"
-#include "updater/transport/pacing.h"
+#include "updater/transport/clock.h"
 #include "updater/trust/publisher_signature.h"
 #include "updater/trust/signed_file_check.h"
 
@@ -90,7 +90,7 @@ protected:
     }
     void TearDown() override {
         ZVSignature::OverrideKeysForTesting(nullptr);
-        ZVPacing::SetClock(nullptr);
+        ZVClock::SetClock(nullptr);
         g_trickling = nullptr;
     }
 
@@ -442,7 +442,7 @@ TEST_F(StatementTest, ATricklingServerIsGivenUpForTheNext) {
     http.Respond(path, HttpResponse::Body(Served(kCatalogue)).Trickle());
     g_trickling = &http;
     g_readings = 0;
-    ZVPacing::SetClock(&TrickleClock);
+    ZVClock::SetClock(&TrickleClock);
 
     wxString error;
     ASSERT_EQ(0, FetchCatalogue(error)) << error;

@@ -14,6 +14,7 @@
 #include <ostream>
 #include <string>
 
+#include "gamedata/data_files.h"
 #include "support/fault_release.h"
 #include "support/host_names.h"
 #include "support/http_test_server.h"
@@ -139,7 +140,7 @@ const FaultCase kFaults[] = {
      },
      ZV_COPY_CLIENT_FAILED,
      [](const FaultWorld& w) {
-         return ZVInstallText::CopyFailed(ZVInstallText::kWorkBin, w.Game("zv/zvcl." ZV_LIB_EXT),
+         return ZVInstallText::CopyFailed(ZVDataFile::kWorkBin, w.Game("zv/zvcl." ZV_LIB_EXT),
                                           true);
      },
      [](FaultWorld& w) {

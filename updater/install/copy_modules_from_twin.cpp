@@ -1,5 +1,6 @@
 // Copying a game's modules from an up-to-date twin (another configured game of the same
 // abbreviation) instead of downloading them; every copy is checked before it counts.
+#include "gamedata/data_files.h"
 #include "gamedata/global_config.h"
 #include "gamedata/module_files.h"
 #include "updater/game_updater.h"
@@ -20,10 +21,9 @@ public:
     void KeptFile(const ZVPlatformVersions& record, wxChar kind) {
         const wxString name = KeptFileName(record.letter, kind, ZVKindVersion(record, kind));
         wxString ignored;
-        if (CopyToWorkFile(m_from.htm, name, ZVInstallText::kWorkHtm, ignored) != ZV_OK) return;
+        if (CopyToWorkFile(m_from.htm, name, ZVDataFile::kWorkHtm, ignored) != ZV_OK) return;
         if (DecodesToIndexed(record, kind, ignored)) {
-            InstallWorkFile(ZVInstallText::kWorkHtm, m_to.htm, name, 0, wxString(), m_writes,
-                            ignored);
+            InstallWorkFile(ZVDataFile::kWorkHtm, m_to.htm, name, 0, wxString(), m_writes, ignored);
         }
         m_work.Clear();
     }
@@ -32,11 +32,10 @@ public:
     void Module(const ZVPlatformVersions& record, const ZVModuleFile& module,
                 const ZVDirectoryHandle& folder, const wxString& name) {
         wxString ignored;
-        if (CopyToWorkFile(m_from.zv, ModuleFileName(module), ZVInstallText::kWorkBin, ignored) ==
+        if (CopyToWorkFile(m_from.zv, ModuleFileName(module), ZVDataFile::kWorkBin, ignored) ==
                 ZV_OK &&
-            DigestsMatch(ZVInstallText::kWorkBin, record, module.kind)) {
-            InstallWorkFile(ZVInstallText::kWorkBin, folder, name, 0, wxString(), m_writes,
-                            ignored);
+            DigestsMatch(ZVDataFile::kWorkBin, record, module.kind)) {
+            InstallWorkFile(ZVDataFile::kWorkBin, folder, name, 0, wxString(), m_writes, ignored);
         }
         m_work.Clear();
     }

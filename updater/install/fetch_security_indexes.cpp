@@ -3,21 +3,21 @@
 #include <wx/filefn.h>
 
 #include "base/file_replacement.h"
+#include "gamedata/data_files.h"
 #include "gamedata/global_config.h"
 #include "updater/game_updater.h"
 #include "updater/transport/pacing.h"
 
 namespace {
 
-const char* const kWorkFile = "zvsetup.tmp";
 const float kIndexesShare = 10.0f;
 // Between two indexes, so a run with many games does not hammer the servers.
 const unsigned long kIndexPauseMilliseconds = 1000;
 
 // The index's work file and the signature a signed build keeps beside it.
 void RemoveWorkFile() {
-    ZVRemoveFileIfPresent(kWorkFile);
-    ZVRemoveFileIfPresent(wxString(kWorkFile) + wxT(".sig"));
+    ZVRemoveFileIfPresent(ZVDataFile::kIndexWork);
+    ZVRemoveFileIfPresent(wxString(ZVDataFile::kIndexWork) + ZVDataFile::kSignatureSuffix);
 }
 
 }  // namespace
@@ -33,15 +33,15 @@ int ZVGameUpdater::FetchSecurityIndexes(ProgressCallback callback, wxString& err
     }
 
     for (const wxString& abbreviation : abbreviations) {
-        const int result =
-            DownloadSignedFile(wxT("downloads/") + abbreviation + wxT("/zvsecsv.htm"), kWorkFile,
-                               callback, 0, error, ZVDurability::Scratch);
+        const int result = DownloadSignedFile(
+            wxT("downloads/") + abbreviation + wxT("/") + ZVDataFile::kSecurityIndexName,
+            ZVDataFile::kIndexWork, callback, 0, error, ZVDurability::Scratch);
         if (result != ZV_OK) {
             // A work file from an earlier run must not be taken for this one's index.
             RemoveWorkFile();
             return result;
         }
-        ParseSecurityIndex(abbreviation, kWorkFile);
+        ParseSecurityIndex(abbreviation, ZVDataFile::kIndexWork);
         RemoveWorkFile();
         if (callback) {
             // Every slot of the list counts, duplicates included, so the share is never reached

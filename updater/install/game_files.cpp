@@ -9,6 +9,7 @@
 #include "base/host_platform.h"
 #include "base/host_privileges.h"
 #include "base/md5.h"
+#include "gamedata/data_files.h"
 #include "gamedata/global_config.h"
 #include "updater/encoding/htm_codec.h"
 #include "updater/install/install_texts.h"
@@ -60,8 +61,8 @@ bool CopyToScratch(wxFile& in, const char* work) {
 namespace ZVInstall {
 
 void WorkFiles::Clear() {
-    ZVRemoveFileIfPresent(ZVInstallText::kWorkHtm);
-    ZVRemoveFileIfPresent(ZVInstallText::kWorkBin);
+    ZVRemoveFileIfPresent(ZVDataFile::kWorkHtm);
+    ZVRemoveFileIfPresent(ZVDataFile::kWorkBin);
 }
 
 bool DigestsMatch(const wxString& file, const ZVPlatformVersions& record, wxChar kind) {
@@ -72,7 +73,7 @@ bool DigestsMatch(const wxString& file, const ZVPlatformVersions& record, wxChar
 
 bool DecodesToIndexed(const ZVPlatformVersions& record, wxChar kind, wxString& error) {
     wxString whole, fromSecondByte;
-    return ZVHtmCodec::DecodedDigests(ZVInstallText::kWorkHtm, whole, fromSecondByte, error) ==
+    return ZVHtmCodec::DecodedDigests(ZVDataFile::kWorkHtm, whole, fromSecondByte, error) ==
                ZV_OK &&
            DigestsAreIndexed(whole, fromSecondByte, record, kind);
 }

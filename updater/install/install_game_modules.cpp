@@ -4,6 +4,7 @@
 #include <wx/filefn.h>
 
 #include "base/file_replacement.h"
+#include "gamedata/data_files.h"
 #include "gamedata/global_config.h"
 #include "gamedata/module_files.h"
 #include "updater/encoding/htm_codec.h"
@@ -109,7 +110,7 @@ struct KindJob {
         ZVDownloadRules rules;
         rules.accept = [this](const wxString&, wxString& e) { return Decode(e); };
         rules.durability = ZVDurability::Scratch;
-        return updater.DownloadFile(&candidates, ZVInstallText::kWorkHtm, callback, step, error,
+        return updater.DownloadFile(&candidates, ZVDataFile::kWorkHtm, callback, step, error,
                                     rules);
     }
     // The work file decoded into the module, which must have both indexed digests. Only the
@@ -121,21 +122,19 @@ struct KindJob {
             error = ZVInstallText::ConvertFailed(library, plan.hostOnly);
             return ZV_DIGEST_MISMATCH;
         }
-        if (ZVHtmCodec::Convert(ZVInstallText::kWorkHtm, ZVInstallText::kWorkBin,
-                                ZVDurability::Scratch, error) != ZV_OK) {
+        if (ZVHtmCodec::Convert(ZVDataFile::kWorkHtm, ZVDataFile::kWorkBin, ZVDurability::Scratch,
+                                error) != ZV_OK) {
             error = ZVInstallText::ConvertFailed(library, plan.hostOnly);
             return plan.convertFailure;
         }
-        return DigestsMatch(ZVInstallText::kWorkBin, record, plan.kind) ? ZV_OK
-                                                                        : ZV_DIGEST_MISMATCH;
+        return DigestsMatch(ZVDataFile::kWorkBin, record, plan.kind) ? ZV_OK : ZV_DIGEST_MISMATCH;
     }
     // The kept encoded file, copied into the work file and decoded there: ZV_OK only when it
     // still gives the indexed module. What is checked is the copy, so the kept file changing
     // afterwards changes nothing that is used.
     int CheckKept(wxString& error) const {
         wxString checkError = error;
-        const int copied =
-            CopyToWorkFile(folders.htm, keptName, ZVInstallText::kWorkHtm, checkError);
+        const int copied = CopyToWorkFile(folders.htm, keptName, ZVDataFile::kWorkHtm, checkError);
         if (copied == ZV_NOT_PLAIN_FILE) error = checkError;
         if (copied != ZV_OK) return copied;
         return Decode(checkError) == ZV_OK ? ZV_OK : ZV_DIGEST_MISMATCH;
@@ -201,27 +200,26 @@ int InstallCopies(const KindJob& job, GameWrites& writes, wxString& error) {
         const FixedTarget& target = job.plan.fixed[i];
         const wxString name = ModuleFileName(ZVModuleFiles()[target.module]);
         const int result = InstallWorkFile(
-            ZVInstallText::kWorkBin, job.folders.zv, name, target.failure,
-            ZVInstallText::CopyFailed(ZVInstallText::kWorkBin, job.folders.zv.PathOf(name),
+            ZVDataFile::kWorkBin, job.folders.zv, name, target.failure,
+            ZVInstallText::CopyFailed(ZVDataFile::kWorkBin, job.folders.zv.PathOf(name),
                                       target.module == ZV_MODULE_CLIENT),
             writes, error);
         if (result != ZV_OK) return result;
     }
     const int result = InstallWorkFile(
-        ZVInstallText::kWorkBin, job.folders.dll, job.libraryName, job.plan.libraryFailure,
-        ZVInstallText::CopyFailed(ZVInstallText::kWorkBin, job.library), writes, error);
+        ZVDataFile::kWorkBin, job.folders.dll, job.libraryName, job.plan.libraryFailure,
+        ZVInstallText::CopyFailed(ZVDataFile::kWorkBin, job.library), writes, error);
     if (result != ZV_OK) return result;
-    ZVRemoveFileIfPresent(ZVInstallText::kWorkBin);
+    ZVRemoveFileIfPresent(ZVDataFile::kWorkBin);
     return ZV_OK;
 }
 
 int KeepEncodedFile(const KindJob& job, GameWrites& writes, wxString& error) {
-    if (wxFileExists(ZVInstallText::kWorkHtm)) {
+    if (wxFileExists(ZVDataFile::kWorkHtm)) {
         wxString keepError = error;
         const int kept = InstallWorkFile(
-            ZVInstallText::kWorkHtm, job.folders.htm, job.keptName, job.plan.keepFailure,
-            ZVInstallText::CopyFailed(ZVInstallText::kWorkHtm,
-                                      job.folders.htm.PathOf(job.keptName)),
+            ZVDataFile::kWorkHtm, job.folders.htm, job.keptName, job.plan.keepFailure,
+            ZVInstallText::CopyFailed(ZVDataFile::kWorkHtm, job.folders.htm.PathOf(job.keptName)),
             writes, keepError);
         // The server's kept file is not checked: its failure alone does not end the step.
         if (kept == ZV_NOT_PLAIN_FILE || (kept != ZV_OK && job.plan.keepFailure)) {
@@ -229,7 +227,7 @@ int KeepEncodedFile(const KindJob& job, GameWrites& writes, wxString& error) {
             return kept;
         }
     }
-    ZVRemoveFileIfPresent(ZVInstallText::kWorkHtm);
+    ZVRemoveFileIfPresent(ZVDataFile::kWorkHtm);
     return ZV_OK;
 }
 
@@ -270,7 +268,7 @@ int ZVGameUpdater::InstallGameModules(ZVConfiguredGame* game, ProgressCallback c
             const KindJob job(*this, *game, folders, record, plan, isHost, callback,
                               static_cast<int>(step));
             if (callback) callback(static_cast<int>(m_progress), plan.status(game->abbreviation));
-            ZVPacing::Pause(1000);
+            ZVPacing::Pause(ZVPacing::kStepMilliseconds);
             work.Clear();
 
             const int result = InstallKind(job, isHost, work, writes, error);

@@ -1,5 +1,7 @@
 #include "updater/install/install_texts.h"
 
+#include "gamedata/data_files.h"
+
 namespace {
 
 wxString Updating(const char* kind, const wxString& abbreviation) {
@@ -9,9 +11,6 @@ wxString Updating(const char* kind, const wxString& abbreviation) {
 }  // namespace
 
 namespace ZVInstallText {
-
-const char* const kWorkHtm = "zvsetup.htm";
-const char* const kWorkBin = "zvsetup.bin";
 
 wxString ClientUpdating(const wxString& abbreviation) {
     return Updating("The client for ", abbreviation);
@@ -44,8 +43,8 @@ wxString NotPlainFile(const wxString& path) {
 }
 
 wxString ConvertFailed(const wxString& target, bool server) {
-    return wxT("ERROR: Could not convert ") + wxString(kWorkHtm) + wxT(" to ") + target +
-           (server ? wxT(" during HTM conversion.") : wxT("."));
+    return wxT("ERROR: Could not convert ") + wxString(ZVDataFile::kWorkHtm) + wxT(" to ") +
+           target + (server ? wxT(" during HTM conversion.") : wxT("."));
 }
 
 wxString CopyFailed(const wxString& source, const wxString& target, bool twoSpaces) {

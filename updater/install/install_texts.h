@@ -7,10 +7,6 @@
 
 namespace ZVInstallText {
 
-// Work files in the working directory.
-extern const char* const kWorkHtm;  // "zvsetup.htm": the encoded module being handled
-extern const char* const kWorkBin;  // "zvsetup.bin": its conversion
-
 // Status lines.
 wxString ClientUpdating(const wxString& abbreviation);
 wxString AgentUpdating(const wxString& abbreviation);

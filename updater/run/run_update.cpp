@@ -59,7 +59,7 @@ int ZVGameUpdater::RunUpdate(ProgressCallback callback, wxString& error) {
         if (m_observer && told) m_observer->OnNewSetupAvailable(g_config->setupVersion);
     } else if (WantsOtherSetup()) {
         if (callback) callback(0, wxString(ZVSelfUpdateText::kNewSetupAvailable));
-        ZVPacing::Pause(4000);
+        ZVPacing::Pause(ZVPacing::kStatusLineMilliseconds);
         // A failed self-update does not stop the run, and its text must not outlive it.
         const wxString previousError = error;
         if (SelfUpdate(callback, error) == ZV_HANDED_OVER) return ZV_HANDED_OVER;
@@ -101,7 +101,7 @@ int ZVGameUpdater::RunUpdate(ProgressCallback callback, wxString& error) {
         if (game->NeedsUpdate()) {
             const int result = InstallGameModules(game, callback, share, error);
             if (result != ZV_OK && result != ZV_NOT_SUPPORTED) return result;
-            ZVPacing::Pause(1000);
+            ZVPacing::Pause(ZVPacing::kStepMilliseconds);
         }
     }
     return ZV_OK;

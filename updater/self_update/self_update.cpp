@@ -38,7 +38,7 @@ int ZVGameUpdater::SelfUpdate(ProgressCallback callback, wxString& error) {
     ZVDownloadRules rules;
     rules.accept = [callback, &program](const wxString&, wxString&) {
         Report(callback, ZVSelfUpdateText::kCheckingSetupDigest);
-        ZVPacing::Pause(4000);
+        ZVPacing::Pause(ZVPacing::kStatusLineMilliseconds);
         const wxString digest = ZVMd5().FileDigest(program);
         return !digest.empty() && g_config->IsAcceptedSetupDigest(digest)
                    ? static_cast<int>(ZV_OK)
@@ -50,7 +50,7 @@ int ZVGameUpdater::SelfUpdate(ProgressCallback callback, wxString& error) {
 
     if (downloaded == ZV_OK) {
         Report(callback, ZVSelfUpdateText::kRestartingSetup);
-        ZVPacing::Pause(4000);
+        ZVPacing::Pause(ZVPacing::kStatusLineMilliseconds);
         // Ending without a running successor would leave the user with no program at all.
         if (!ZVProcess::StartProgram(program)) {
             ZVRemoveFileIfPresent(program);
@@ -65,6 +65,6 @@ int ZVGameUpdater::SelfUpdate(ProgressCallback callback, wxString& error) {
     Report(callback, ZVSelfUpdateText::kSetupDigestRejected);
     // The catalogue that named these digests may be stale; the next run fetches it again.
     g_config->catalogueFetched = false;
-    ZVPacing::Pause(6000);
+    ZVPacing::Pause(ZVPacing::kSetupRejectedMilliseconds);
     return ZV_SETUP_DIGEST_REJECTED;
 }

@@ -16,9 +16,11 @@
 #include "base/file_replacement.h"
 #include "gamedata/global_config.h"
 #include "updater/game_updater.h"
+#include "updater/transport/clock.h"
 #include "updater/transport/download_store.h"
 #include "updater/transport/http_client.h"
 #include "updater/transport/pacing.h"
+#include "updater/transport/server_timeout.h"
 #include "updater/transport/transfer_texts.h"
 
 namespace {
@@ -133,13 +135,13 @@ float BlockStep(wxFileOffset announcedLength, int share) {
 class TrickleGuard {
 public:
     explicit TrickleGuard(wxFileOffset length)
-        : m_windowStart(ZVPacing::NowMilliseconds()),
+        : m_windowStart(ZVClock::NowMilliseconds()),
           m_deadline(length < 0 ? -1
                                 : m_windowStart + kBodyBaseMilliseconds +
                                       static_cast<long long>(length) * 1000 / 1024) {}
     bool Received(size_t bytes) {
         m_windowBytes += static_cast<long long>(bytes);
-        const long long now = ZVPacing::NowMilliseconds();
+        const long long now = ZVClock::NowMilliseconds();
         if (m_deadline >= 0 && now > m_deadline) return false;
         if (now - m_windowStart < kSlowWindowMilliseconds) return true;
         const bool enough = m_windowBytes >= kSlowWindowMinimumBytes;
@@ -287,7 +289,7 @@ int ZVGameUpdater::FetchFirstAcceptable(const wxArrayString* candidates,
         const wxString proxy = g_config ? g_config->GetProxyFor(candidate) : wxString();
         if (m_observer) m_observer->OnConnecting(candidate, proxy);
         lastStatus =
-            client.Open(candidate, proxy, userAgent, ZVPacing::ServerTimeoutSeconds(), keepGoing);
+            client.Open(candidate, proxy, userAgent, ZVServerTimeout::Seconds(), keepGoing);
         anyAnswered = anyAnswered || client.Answered();
         if (!client.Answered() && !proxy.empty()) silentProxy = proxy;
         m_triedUrl = candidate;

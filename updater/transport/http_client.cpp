@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "updater/transport/pacing.h"
+#include "updater/transport/clock.h"
 
 namespace {
 
@@ -244,7 +244,7 @@ bool SendAll(wxSocketClient& socket, const std::string& text) {
 // to the socket for the body. False when the connection closed, broke or stalled first, the head
 // grew past any sensible size, took longer than its deadline, or the wait was cancelled.
 bool ReadHead(wxSocketClient& socket, ZVHttpClient::Waits& waits, std::string& head) {
-    const long long start = ZVPacing::NowMilliseconds();
+    const long long start = ZVClock::NowMilliseconds();
     std::string received;
     char buffer[4096];
     for (;;) {
@@ -264,7 +264,7 @@ bool ReadHead(wxSocketClient& socket, ZVHttpClient::Waits& waits, std::string& h
             return true;
         }
         if (received.size() > kMaxHeadBytes ||
-            ZVPacing::NowMilliseconds() - start > kHeadDeadlineMilliseconds ||
+            ZVClock::NowMilliseconds() - start > kHeadDeadlineMilliseconds ||
             WaitOn(socket, false, waits) != ZVWaitEnd::Ready)
             return false;
         socket.Read(buffer, sizeof buffer);

@@ -3,14 +3,9 @@
 #include <wx/app.h>
 #include <wx/utils.h>
 
-#include <chrono>
-
 namespace {
 ZVPacing::PauseHook g_pause = nullptr;
 ZVPacing::PumpHook g_pump = nullptr;
-constexpr int kServerTimeoutSeconds = 5;
-int g_serverTimeout = 0;
-ZVPacing::ClockHook g_clock = nullptr;
 }  // namespace
 
 namespace ZVPacing {
@@ -38,18 +33,5 @@ void SetHooks(PauseHook pause, PumpHook pump) {
     g_pause = pause;
     g_pump = pump;
 }
-
-int ServerTimeoutSeconds() { return g_serverTimeout > 0 ? g_serverTimeout : kServerTimeoutSeconds; }
-
-void SetServerTimeout(int seconds) { g_serverTimeout = seconds; }
-
-long long NowMilliseconds() {
-    if (g_clock) return g_clock();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-void SetClock(ClockHook clock) { g_clock = clock; }
 
 }  // namespace ZVPacing

@@ -1,9 +1,18 @@
-// The engine's pauses, its event processing and its time-out, behind one seam: the program
-// sleeps and lets the interface breathe between download blocks; tests replace them so that
-// nothing really sleeps.
+// The engine's pauses and its event processing, behind one seam: the program sleeps and lets the
+// interface breathe between download blocks and after its status lines; tests replace both so
+// that nothing really sleeps.
 #pragma once
 
 namespace ZVPacing {
+
+// The pauses a user sees. A status line of the self-update stays this long, so that it can be
+// read before the next one (or the new program) replaces it.
+constexpr unsigned long kStatusLineMilliseconds = 4000;
+// The line that tells of a rejected program stays longer: the run goes on without the update.
+constexpr unsigned long kSetupRejectedMilliseconds = 6000;
+// Before each kind of a game's modules and after each game: a run with many games does not
+// hammer the servers, and each "is updating" line can be read.
+constexpr unsigned long kStepMilliseconds = 1000;
 
 using PauseHook = void (*)(unsigned long milliseconds);
 using PumpHook = void (*)();
@@ -14,18 +23,5 @@ void PumpEvents();
 
 // Null restores the real behaviour.
 void SetHooks(PauseHook pause, PumpHook pump);
-
-// How long a download waits at each step for a server that says nothing, before it gives up:
-// 5 seconds. Tests that need a silent server shorten it rather than wait it out; 0 restores it.
-int ServerTimeoutSeconds();
-void SetServerTimeout(int seconds);
-
-// A steady clock in milliseconds, for the rules that give up a server that trickles: a response
-// head not whole within 30 seconds, a body that brings less than 1 KiB in any 30 seconds or is
-// not whole by the deadline its length gives. Tests replace it so that time passes without anyone
-// waiting; null restores the real clock.
-using ClockHook = long long (*)();
-long long NowMilliseconds();
-void SetClock(ClockHook clock);
 
 }  // namespace ZVPacing
