@@ -7,6 +7,7 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <vector>
 
 #include "base/file_replacement.h"
 #include "updater/build_settings.h"
@@ -26,7 +27,8 @@ public:
     virtual ~ZVUpdateObserver() = default;
     // A step of the run begins; for a game, subject is its abbreviation and path.
     virtual void OnStep(Step, const wxString& /*subject*/) {}
-    // A candidate URL is about to be asked, through this proxy ("host:port"; empty: directly).
+    // A candidate URL is about to be asked, through this proxy ("host:port"; empty: directly). A
+    // signed file's signature is asked as part of its file's download, with no end of its own.
     virtual void OnConnecting(const wxString& /*url*/, const wxString& /*proxy*/) {}
     // One candidate URL was asked: its HTTP status, 0 or less when no answer came.
     virtual void OnCandidate(const wxString& /*url*/, int /*status*/) {}
@@ -41,6 +43,16 @@ public:
 // are refused. Published modules are a few megabytes.
 constexpr long long kMaxServerFileBytes = 256LL * 1024 * 1024;
 
+// Where a file may come from: a server's base URL and the path asked of it, in its zipped form
+// (".zip" added) or plain. What belongs to the file (its signature) is asked of the same server
+// by its plain path. A candidate given as a whole URL has no server part.
+struct ZVCandidate {
+    wxString server;
+    wxString path;
+    bool zipped = false;
+    wxString Url() const { return zipped ? server + path + wxT(".zip") : server + path; }
+};
+
 // What a download must satisfy besides arriving whole. A candidate that answered 200 but whose
 // body then fails any of it counts as not answering: the download goes on with the next
 // candidate, so that one broken or hostile server cannot stop every client.
@@ -49,10 +61,7 @@ struct ZVDownloadRules {
     long long maxBytes = kMaxServerFileBytes;
     // Checks the destination once it holds the candidate's file: ZV_OK keeps it; any other
     // result, with its text in the error, moves on to the next candidate.
-    std::function<int(const wxString& url, wxString& error)> accept;
-    // For a download without progress of its own (a signature fetched inside another download):
-    // asked, like a progress callback, only whether the run goes on.
-    ProgressCallback cancelCheck = nullptr;
+    std::function<int(const ZVCandidate& candidate, wxString& error)> accept;
     // Scratch for a file only this run reads and then removes: not waited for on the disk.
     ZVDurability durability = ZVDurability::Durable;
 };
@@ -134,13 +143,26 @@ public:
     int RunUpdate(ProgressCallback callback, wxString& error);
 
 private:
-    int FetchFirstAcceptable(const wxArrayString* candidates, const wxString& destination,
-                             ProgressCallback callback, int share, const ZVDownloadRules& rules,
-                             wxString& error);
+    // The candidates of a server-relative path on the file servers, in FileServerUrls' order.
+    static std::vector<ZVCandidate> FileServerCandidates(const wxString& path);
+    // DownloadFile over candidates; the observer hears of its end.
+    int Download(const std::vector<ZVCandidate>& candidates, const wxString& destination,
+                 ProgressCallback callback, int share, wxString& error,
+                 const ZVDownloadRules& rules);
+    // triedUrl: the last candidate asked.
+    int FetchFirstAcceptable(const std::vector<ZVCandidate>& candidates,
+                             const wxString& destination, ProgressCallback callback, int share,
+                             const ZVDownloadRules& rules, wxString& triedUrl, wxString& error);
+    // A file that belongs to the file a download is taking (its signature), from the same
+    // server, as part of that download: the observer hears it asked, but no download of its own
+    // begins or ends, it shows no progress, and no other server is tried. The callback is asked
+    // only whether the run goes on while the server is waited for. The rules' accept is not used.
+    int FetchFromSameServer(const wxString& url, const wxString& destination,
+                            const ZVDownloadRules& rules, ProgressCallback callback,
+                            wxString& error);
 
     float m_progress = 0.0f;
     wxString m_lastUrl;
-    wxString m_triedUrl;
     ZVUpdateObserver* m_observer = nullptr;
     bool m_selfUpdateAllowed = ZVBuild::SelfUpdates();
 };

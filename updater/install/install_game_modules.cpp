@@ -108,7 +108,7 @@ struct KindJob {
     // indexed module is passed over for the next one.
     int Download(wxString& error) const {
         ZVDownloadRules rules;
-        rules.accept = [this](const wxString&, wxString& e) { return Decode(e); };
+        rules.accept = [this](const ZVCandidate&, wxString& e) { return Decode(e); };
         rules.durability = ZVDurability::Scratch;
         return updater.DownloadFile(&candidates, ZVDataFile::kWorkHtm, callback, step, error,
                                     rules);

@@ -36,7 +36,7 @@ int ZVGameUpdater::SelfUpdate(ProgressCallback callback, wxString& error) {
 
     // A server whose archive does not hold a program the catalogue vouches for is passed over.
     ZVDownloadRules rules;
-    rules.accept = [callback, &program](const wxString&, wxString&) {
+    rules.accept = [callback, &program](const ZVCandidate&, wxString&) {
         Report(callback, ZVSelfUpdateText::kCheckingSetupDigest);
         ZVPacing::Pause(ZVPacing::kStatusLineMilliseconds);
         const wxString digest = ZVMd5().FileDigest(program);

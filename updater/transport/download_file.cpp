@@ -212,7 +212,7 @@ int StoreBody(ZVGameUpdater& updater, wxInputStream& body, float step, const wxS
     return stored;
 }
 
-// A candidate that answered 200: its body into the destination, then the caller's check.
+// A candidate that answered 200: its body into the destination.
 int TakeBody(ZVGameUpdater& updater, ZVHttpClient& client, const wxString& url,
              const wxString& destination, ProgressCallback callback, int share,
              const ZVDownloadRules& rules, wxString& error) {
@@ -230,10 +230,8 @@ int TakeBody(ZVGameUpdater& updater, ZVHttpClient& client, const wxString& url,
         callback(static_cast<int>(updater.GetProgress()),
                  ZVTransferText::Downloading(FileNameOf(url)));
     }
-    const int stored = StoreBody(updater, *body, BlockStep(client.GetLength(), share), url,
-                                 destination, rules, callback, error);
-    if (stored != ZV_OK || !rules.accept) return stored;
-    return rules.accept(url, error);
+    return StoreBody(updater, *body, BlockStep(client.GetLength(), share), url, destination, rules,
+                     callback, error);
 }
 
 // A signal (the console's interrupt) that breaks a long wait makes the candidate look like a
@@ -242,8 +240,32 @@ bool StoppedAfterWaiting(const ZVHttpClient& client, const ZVKeepGoing& keepGoin
     return keepGoing && client.KeptWaiting() && !keepGoing();
 }
 
+// Whether the run was cancelled while the client waited on this server.
+bool CancelledWhileAsking(const ZVHttpClient& client, int status, const ZVKeepGoing& keepGoing) {
+    return client.Cancelled() || (status != 200 && StoppedAfterWaiting(client, keepGoing));
+}
+
 // Failures that are no server's doing: trying another one would not help.
 bool EndsTheDownload(int result) { return result == ZV_CANCELLED || result == ZV_CANNOT_WRITE; }
+
+// Asks for url through the proxy the configuration names for it; the observer hears of it first.
+int Ask(ZVHttpClient& client, const wxString& url, const ZVKeepGoing& keepGoing,
+        ZVUpdateObserver* observer, wxString& proxy) {
+    proxy = g_config ? g_config->GetProxyFor(url) : wxString();
+    if (observer) observer->OnConnecting(url, proxy);
+    const wxString userAgent =
+        g_config ? g_config->GetUserAgent() : ZVGlobalConfig().GetUserAgent();
+    return client.Open(url, proxy, userAgent, ZVServerTimeout::Seconds(), keepGoing);
+}
+
+// Waits on a server ask whether the run goes on, so that a cancel ends it while connecting or
+// waiting for a head as well, not only between blocks.
+ZVKeepGoing KeepGoingFor(const ZVGameUpdater& updater, ProgressCallback callback) {
+    if (!callback) return ZVKeepGoing();
+    return [&updater, callback] {
+        return callback(static_cast<int>(updater.GetProgress()), wxString());
+    };
+}
 
 }  // namespace
 
@@ -255,21 +277,30 @@ int ZVGameUpdater::DownloadFile(const wxArrayString* candidates, const wxString&
 int ZVGameUpdater::DownloadFile(const wxArrayString* candidates, const wxString& destination,
                                 ProgressCallback callback, int share, wxString& error,
                                 const ZVDownloadRules& rules) {
-    m_triedUrl.clear();
-    const int result = FetchFirstAcceptable(candidates, destination, callback, share, rules, error);
-    if (m_observer) m_observer->OnDownloadEnd(result == ZV_OK ? m_lastUrl : m_triedUrl, result);
+    if (!candidates) {
+        error = ZVTransferText::kBadUrl;
+        if (m_observer) m_observer->OnDownloadEnd(wxString(), ZV_NO_SERVER_LIST);
+        return ZV_NO_SERVER_LIST;
+    }
+    std::vector<ZVCandidate> urls;
+    for (const wxString& url : *candidates) urls.push_back(ZVCandidate{wxString(), url, false});
+    return Download(urls, destination, callback, share, error, rules);
+}
+
+int ZVGameUpdater::Download(const std::vector<ZVCandidate>& candidates, const wxString& destination,
+                            ProgressCallback callback, int share, wxString& error,
+                            const ZVDownloadRules& rules) {
+    wxString triedUrl;
+    const int result =
+        FetchFirstAcceptable(candidates, destination, callback, share, rules, triedUrl, error);
+    if (m_observer) m_observer->OnDownloadEnd(result == ZV_OK ? m_lastUrl : triedUrl, result);
     return result;
 }
 
-int ZVGameUpdater::FetchFirstAcceptable(const wxArrayString* candidates,
+int ZVGameUpdater::FetchFirstAcceptable(const std::vector<ZVCandidate>& candidates,
                                         const wxString& destination, ProgressCallback callback,
-                                        int share, const ZVDownloadRules& rules, wxString& error) {
-    if (!candidates) {
-        error = ZVTransferText::kBadUrl;
-        return ZV_NO_SERVER_LIST;
-    }
-    const wxString userAgent =
-        g_config ? g_config->GetUserAgent() : ZVGlobalConfig().GetUserAgent();
+                                        int share, const ZVDownloadRules& rules, wxString& triedUrl,
+                                        wxString& error) {
     int lastStatus = 0;
     bool anyAnswered = false;
     // The last candidate that answered 200 but did not pass, and why.
@@ -277,35 +308,29 @@ int ZVGameUpdater::FetchFirstAcceptable(const wxArrayString* candidates,
     wxString refusedError;
     // A proxy that did not answer, named in the error so that the operator looks there.
     wxString silentProxy;
-    // Waits on a server ask whether the run goes on, so that a cancel ends it while connecting or
-    // waiting for a head as well, not only between blocks.
-    const ProgressCallback asked = callback ? callback : rules.cancelCheck;
-    ZVKeepGoing keepGoing;
-    if (asked) {
-        keepGoing = [this, asked] { return asked(static_cast<int>(GetProgress()), wxString()); };
-    }
-    for (const wxString& candidate : *candidates) {
+    const ZVKeepGoing keepGoing = KeepGoingFor(*this, callback);
+    for (const ZVCandidate& candidate : candidates) {
+        const wxString url = candidate.Url();
         ZVHttpClient client;
-        const wxString proxy = g_config ? g_config->GetProxyFor(candidate) : wxString();
-        if (m_observer) m_observer->OnConnecting(candidate, proxy);
-        lastStatus =
-            client.Open(candidate, proxy, userAgent, ZVServerTimeout::Seconds(), keepGoing);
+        wxString proxy;
+        lastStatus = Ask(client, url, keepGoing, m_observer, proxy);
         anyAnswered = anyAnswered || client.Answered();
         if (!client.Answered() && !proxy.empty()) silentProxy = proxy;
-        m_triedUrl = candidate;
-        if (client.Cancelled() || (lastStatus != 200 && StoppedAfterWaiting(client, keepGoing))) {
+        triedUrl = url;
+        if (CancelledWhileAsking(client, lastStatus, keepGoing)) {
             error = ZVTransferText::kCanceled;
             return ZV_CANCELLED;
         }
-        if (m_observer) m_observer->OnCandidate(candidate, lastStatus);
+        if (m_observer) m_observer->OnCandidate(url, lastStatus);
         if (lastStatus != 200) continue;
 
-        // A check that names no text of its own leaves the caller's, as a failure always did.
+        // A check that names no text of its own leaves the caller's error text as it was.
         wxString candidateError = error;
-        const int result =
-            TakeBody(*this, client, candidate, destination, callback, share, rules, candidateError);
+        int result =
+            TakeBody(*this, client, url, destination, callback, share, rules, candidateError);
+        if (result == ZV_OK && rules.accept) result = rules.accept(candidate, candidateError);
         if (result == ZV_OK) {
-            m_lastUrl = candidate;
+            m_lastUrl = url;
             return ZV_OK;
         }
         if (client.Cancelled() || StoppedAfterWaiting(client, keepGoing)) {
@@ -323,10 +348,25 @@ int ZVGameUpdater::FetchFirstAcceptable(const wxArrayString* candidates,
         error = refusedError;
         return refused;
     }
-    // An empty list tried nothing: the file counts as missing, as it always did.
-    const int result =
-        NoFileResult(lastStatus, m_triedUrl, anyAnswered || candidates->empty(), error);
+    // An empty list asked no server, so none was out of reach: the file counts as missing.
+    const int result = NoFileResult(lastStatus, triedUrl, anyAnswered || candidates.empty(), error);
     if (result == ZV_CANNOT_CONNECT && !silentProxy.empty())
         error += ZVTransferText::ProxySilent(silentProxy);
     return result;
+}
+
+int ZVGameUpdater::FetchFromSameServer(const wxString& url, const wxString& destination,
+                                       const ZVDownloadRules& rules, ProgressCallback callback,
+                                       wxString& error) {
+    const ZVKeepGoing keepGoing = KeepGoingFor(*this, callback);
+    ZVHttpClient client;
+    wxString proxy;
+    const int status = Ask(client, url, keepGoing, m_observer, proxy);
+    if (CancelledWhileAsking(client, status, keepGoing)) {
+        error = ZVTransferText::kCanceled;
+        return ZV_CANCELLED;
+    }
+    if (m_observer) m_observer->OnCandidate(url, status);
+    if (status != 200) return NoFileResult(status, url, client.Answered(), error);
+    return TakeBody(*this, client, url, destination, nullptr, 0, rules, error);
 }

@@ -37,12 +37,18 @@ void OverrideForTesting(const wxArrayString& fileServers, const wxArrayString& s
 
 }  // namespace ZVServers
 
-wxArrayString ZVGameUpdater::FileServerUrls(const wxString& path) {
+std::vector<ZVCandidate> ZVGameUpdater::FileServerCandidates(const wxString& path) {
     const wxArrayString servers = ZVServers::FileServers();
-    wxArrayString urls;
+    std::vector<ZVCandidate> candidates;
     // Every server's zipped form comes before any plain form.
-    for (const wxString& base : servers) urls.Add(base + path + wxT(".zip"));
-    for (const wxString& base : servers) urls.Add(base + path);
+    for (const wxString& base : servers) candidates.push_back(ZVCandidate{base, path, true});
+    for (const wxString& base : servers) candidates.push_back(ZVCandidate{base, path, false});
+    return candidates;
+}
+
+wxArrayString ZVGameUpdater::FileServerUrls(const wxString& path) {
+    wxArrayString urls;
+    for (const ZVCandidate& candidate : FileServerCandidates(path)) urls.Add(candidate.Url());
     return urls;
 }
 

@@ -1,7 +1,8 @@
 // Fetching a file the update publisher signs: in a build with publisher keys nothing in it is
 // read, and nothing of it replaces what is on disk, until its signature and statement were
 // checked. A server whose copy fails is passed over for the next one's file and signature.
-#include <wx/filefn.h>
+#include <string>
+#include <vector>
 
 #include "base/durable_move.h"
 #include "base/file_replacement.h"
@@ -15,10 +16,10 @@
 
 namespace {
 
-// The plain form of a candidate, with ".sig": a signature is never zipped.
-wxString SignatureUrlOf(const wxString& candidate) {
-    const bool zipped = candidate.Lower().EndsWith(wxT(".zip"));
-    return (zipped ? candidate.Left(candidate.length() - 4) : candidate) + wxT(".sig");
+// Nothing of a download that failed stays: neither the file nor its signature.
+void RemoveUnverified(const wxString& file, const wxString& signature) {
+    ZVRemoveFileIfPresent(file);
+    ZVRemoveFileIfPresent(signature);
 }
 
 }  // namespace
@@ -26,69 +27,64 @@ wxString SignatureUrlOf(const wxString& candidate) {
 int ZVGameUpdater::DownloadSignedFile(const wxString& path, const wxString& destination,
                                       ProgressCallback callback, int share, wxString& error,
                                       ZVDurability durability) {
-    const wxArrayString candidates = FileServerUrls(path);
+    const std::vector<ZVCandidate> candidates = FileServerCandidates(path);
     ZVDownloadRules rules;
     rules.maxBytes = kMaxSignedFileBytes;
     rules.durability = durability;
     const std::vector<ZVSignature::PublicKey>& keys = ZVSignature::PublisherKeys();
-    if (keys.empty()) return DownloadFile(&candidates, destination, callback, share, error, rules);
+    if (keys.empty()) return Download(candidates, destination, callback, share, error, rules);
 
     // Beside the destination, so that an earlier copy and its signature stay as they were until
     // this one is proven.
-    const wxString unverified = destination + wxT(".unverified");
-    const wxString signatureFile = destination + wxT(".sig.unverified");
+    const wxString unverified = destination + ZVDataFile::kUnverifiedSuffix;
+    const wxString signatureFile =
+        destination + ZVDataFile::kSignatureSuffix + ZVDataFile::kUnverifiedSuffix;
     ZVSignedFile::Expectation expectation;
     expectation.path = std::string(path.utf8_str());
     expectation.now = ZVSignedFile::Now();
     expectation.releaseFloor = ZVReleaseFloor::Read();
     ZVSignature::Statement accepted;
 
-    rules.accept = [&](const wxString& url, wxString& checkError) {
-        // The signature from the server the file came from.
-        wxArrayString signatureCandidates;
-        signatureCandidates.Add(SignatureUrlOf(url));
-        ZVDownloadRules signatureRules;
-        signatureRules.maxBytes = kMaxSignatureFileBytes;
-        signatureRules.cancelCheck = callback;
-        signatureRules.durability = durability;
-        const wxString triedUrl = m_triedUrl;
+    ZVDownloadRules signatureRules;
+    signatureRules.maxBytes = kMaxSignatureFileBytes;
+    signatureRules.durability = durability;
+    rules.accept = [&](const ZVCandidate& candidate, wxString& checkError) {
+        // The signature of the plain path (a signature is never zipped), from the server the file
+        // came from.
+        const wxString signatureUrl =
+            candidate.server + candidate.path + ZVDataFile::kSignatureSuffix;
         wxString ignored;
         std::string signatureText, bytes;
-        const bool fetched =
-            DownloadFile(&signatureCandidates, signatureFile, nullptr, 0, ignored,
-                         signatureRules) == ZV_OK &&
-            ZVReadWholeFile(signatureFile, kMaxSignatureFileBytes, signatureText) &&
-            ZVReadWholeFile(unverified, kMaxSignedFileBytes, bytes);
-        m_triedUrl = triedUrl;
-        if (!fetched) {
-            checkError = ZVTransferText::NotSigned(url);
+        if (FetchFromSameServer(signatureUrl, signatureFile, signatureRules, callback, ignored) !=
+                ZV_OK ||
+            !ZVReadWholeFile(signatureFile, kMaxSignatureFileBytes, signatureText) ||
+            !ZVReadWholeFile(unverified, kMaxSignedFileBytes, bytes)) {
+            checkError = ZVTransferText::NotSigned(candidate.Url());
             return static_cast<int>(ZV_NOT_SIGNED);
         }
-        return ZVSignedFile::Check(signatureText, bytes, expectation, keys, url, accepted,
-                                   checkError);
+        return ZVSignedFile::Check(signatureText, bytes, expectation, keys, candidate.Url(),
+                                   accepted, checkError);
     };
     ZVRemoveFileIfPresent(unverified);
-    const int fetched = DownloadFile(&candidates, unverified, callback, share, error, rules);
+    const int fetched = Download(candidates, unverified, callback, share, error, rules);
     if (fetched != ZV_OK) {
-        ZVRemoveFileIfPresent(unverified);
-        ZVRemoveFileIfPresent(signatureFile);
+        RemoveUnverified(unverified, signatureFile);
         return fetched;
     }
     // The floor rises before the catalogue is in place: a kill in between leaves a floor that
     // asks for a fresh catalogue, never one that lets an older one back in.
     const bool isCatalogue = path == ZVDataFile::kCataloguePath;
     if (isCatalogue && !ZVReleaseFloor::Raise(accepted.release)) {
-        ZVRemoveFileIfPresent(unverified);
-        ZVRemoveFileIfPresent(signatureFile);
+        RemoveUnverified(unverified, signatureFile);
         error = ZVTransferText::CannotWrite(ZVDataFile::kReleaseFloor);
         return ZV_CANNOT_WRITE;
     }
     // The signature stays with the file, so that a kept copy can be checked again later.
     const auto move =
         durability == ZVDurability::Durable ? &ZVDurable::MoveOver : &ZVDurable::MoveOverUnflushed;
-    if (!move(unverified, destination) || !move(signatureFile, destination + wxT(".sig"))) {
-        ZVRemoveFileIfPresent(unverified);
-        ZVRemoveFileIfPresent(signatureFile);
+    if (!move(unverified, destination) ||
+        !move(signatureFile, destination + ZVDataFile::kSignatureSuffix)) {
+        RemoveUnverified(unverified, signatureFile);
         error = ZVTransferText::CannotWrite(destination);
         return ZV_CANNOT_WRITE;
     }
