@@ -3,6 +3,8 @@
 // that any account could have placed in a game folder.
 #pragma once
 
+#include "base/scoped_override.h"
+
 namespace ZVPrivileges {
 
 // POSIX: the effective user is root. Windows: an elevated token, or the LocalSystem account.
@@ -13,8 +15,11 @@ bool IsElevated();
 // working folder's access rules decide there who may write it.
 bool IsPrivateFile(int fileDescriptor);
 
-// Tests pretend to be elevated or not; Pretend::Host restores the real answer.
+// Tests pretend to be elevated or not; Pretend::Host: the real answer.
 enum class Pretend { Host, Elevated, Unprivileged };
-void PretendForTesting(Pretend pretend);
+Pretend& TestOverride();
 
 }  // namespace ZVPrivileges
+
+// ZVScopedPrivileges privileges(Pretend::Elevated): the rights the process has while it lives.
+using ZVScopedPrivileges = ZVScopedOverride<ZVPrivileges::Pretend, &ZVPrivileges::TestOverride>;

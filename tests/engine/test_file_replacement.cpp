@@ -444,7 +444,7 @@ TEST(FolderLockTest, AnElevatedRunKeepsTheLockToItself) {
             ASSERT_GT(holder, 0);
         }
         {
-            const ScopedPrivileges rights(row.rights);
+            const ZVScopedPrivileges rights(row.rights);
             ZVFolderLock lock;
             EXPECT_EQ(lock.Acquire(wxString::FromUTF8(file)), row.outcome);
             if (row.outcome == ZVFolderLock::Outcome::Acquired) {
@@ -502,7 +502,7 @@ TEST(FolderLockTest, AnElevatedRunRefusesAFolderOthersMayWrite) {
     FreeSid(everyone);
 
     TempDir closed;
-    const ScopedPrivileges rights(ZVPrivileges::Pretend::Elevated);
+    const ZVScopedPrivileges rights(ZVPrivileges::Pretend::Elevated);
     ZVFolderLock lock;
     EXPECT_EQ(lock.Acquire(wxString::FromUTF8(open / "zvsetup.lock")),
               ZVFolderLock::Outcome::Failed);

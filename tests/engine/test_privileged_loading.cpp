@@ -113,7 +113,7 @@ TEST_P(PrivilegedLoading, LoadsOnlyWhatIsVouchedFor) {
             planted.Cache();
             break;
     }
-    const ScopedPrivileges rights(row.rights);
+    const ZVScopedPrivileges rights(row.rights);
     EXPECT_EQ(planted.Refresh(), row.version);
     EXPECT_EQ(planted.Loads(), row.loaded ? 1 : 0);
     // The digests are known either way: they decide what the update replaces.
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PrivilegedLoadingTest, WhatAnElevatedRunLearntFromTheIndexIsKeptForTheNextListing) {
     PlantedModule planted;
     planted.Index(wxT('W'), planted.digest, planted.digestFrom2);
-    const ScopedPrivileges rights(Pretend::Elevated);
+    const ZVScopedPrivileges rights(Pretend::Elevated);
     EXPECT_EQ(planted.Refresh(), 1234);
     planted.config->SaveVersionCache();
 
@@ -180,7 +180,7 @@ TEST(PrivilegedLoadingTest, AModuleSwappedAfterItsDigestIsNeitherLoadedNorTruste
         if (opens++ == 0) fs::rename(swapFrom, swapTo, refused);
         swapped = swapped || !refused;
     });
-    const ScopedPrivileges rights(Pretend::Elevated);
+    const ZVScopedPrivileges rights(Pretend::Elevated);
     const unsigned long loads = ZVModuleLoadsSoFar();
     const int version = planted.Refresh();
     ZVSetModuleOpenHook(nullptr);
@@ -228,7 +228,7 @@ TEST(PrivilegedLoadingTest, AnElevatedProcessTrustsOnlyItsOwnPrivateCache) {
         if (row.otherOwner) {
             ASSERT_EQ(chown(cache.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
         }
-        const ScopedPrivileges rights(row.rights);
+        const ZVScopedPrivileges rights(row.rights);
         EXPECT_EQ(planted.Refresh(), row.version);
         EXPECT_EQ(planted.Loads(), 0);
 
@@ -272,7 +272,7 @@ TEST(PrivilegedLoadingTest, TheHostsAnswerFollowsTheEffectiveUser) {
     PlantedModule planted;
     // nobody must reach the module and leave its mark.
     ASSERT_EQ(chmod(planted.work.path().c_str(), 0777), 0);
-    const ScopedPrivileges host(Pretend::Host);
+    const ZVScopedPrivileges host(Pretend::Host);
     EXPECT_TRUE(ZVPrivileges::IsElevated());
     EXPECT_EQ(planted.Refresh(), -1);
     EXPECT_EQ(planted.Loads(), 0);

@@ -10,6 +10,7 @@
 #include <wx/utils.h>
 
 #include "gamedata/registry_reader.h"
+#include "support/engine_test.h"
 #include "support/http_test_server.h"
 #include "support/scoped_config.h"
 #include "support/temp_dir.h"
@@ -213,12 +214,8 @@ TEST(SystemProxyTest, TheHostOfAUrlIsItsNameAlone) {
     }
 }
 
-class ProxyDownloadTest : public ::testing::Test {
+class ProxyDownloadTest : public EngineTest {
 protected:
-    TempDir work{true};
-    HttpTestServer http;
-    ServerOverride servers{http};
-    ScopedConfig config;
     TinyproxyServer proxy;
     ZVGameUpdater updater;
     wxString error;

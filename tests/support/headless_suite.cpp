@@ -14,7 +14,7 @@ int RunHeadlessSuite(int argc, char** argv) {
     if (!initializer.IsOk()) return 2;
     delete wxLog::SetActiveTarget(new wxLogStderr);
     wxSocketBase::Initialize();
-    ZVPacing::SetHooks([](unsigned long) {}, [] {});
-    ZVPrivileges::PretendForTesting(ZVPrivileges::Pretend::Unprivileged);
+    const ZVScopedPacing instant([](unsigned long) {}, [] {});
+    const ZVScopedPrivileges unprivileged(ZVPrivileges::Pretend::Unprivileged);
     return RUN_ALL_TESTS();
 }

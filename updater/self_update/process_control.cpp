@@ -2,29 +2,24 @@
 
 #include "updater/self_update/process_host.h"
 
-namespace {
-ZVProcess::StartHook g_start = nullptr;
-ZVProcess::EndHook g_end = nullptr;
-}  // namespace
-
 namespace ZVProcess {
 
+Hooks& TestOverride() {
+    static Hooks hooks;
+    return hooks;
+}
+
 bool StartProgram(const wxString& fileInWorkingDirectory) {
-    if (g_start) return g_start(fileInWorkingDirectory);
+    if (const StartHook start = TestOverride().start) return start(fileInWorkingDirectory);
     return ZVProcessHost::StartProgram(fileInWorkingDirectory);
 }
 
 void EndProcess(int code) {
-    if (g_end) {
-        g_end(code);
+    if (const EndHook end = TestOverride().end) {
+        end(code);
         return;
     }
     ZVProcessHost::EndProcess(code);
-}
-
-void SetHooks(StartHook start, EndHook end) {
-    g_start = start;
-    g_end = end;
 }
 
 }  // namespace ZVProcess

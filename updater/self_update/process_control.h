@@ -1,8 +1,10 @@
 // Starting a downloaded program and ending this process: the self-update hand-over and the
-// program's exits. Tests replace both hooks; the program never returns from EndProcess.
+// program's exits. Tests replace both; the program never returns from EndProcess.
 #pragma once
 
 #include <wx/string.h>
+
+#include "base/scoped_override.h"
 
 namespace ZVProcess {
 
@@ -15,8 +17,15 @@ void EndProcess(int code);
 
 using StartHook = bool (*)(const wxString& file);
 using EndHook = void (*)(int code);
-// Null restores the real behaviour. A replaced EndProcess returns to its caller, which then
-// returns at once as though the process had ended.
-void SetHooks(StartHook start, EndHook end);
+// What stands in for the two; a null field: the real one. A replaced EndProcess returns to its
+// caller, which then returns at once as though the process had ended.
+struct Hooks {
+    StartHook start = nullptr;
+    EndHook end = nullptr;
+};
+Hooks& TestOverride();
 
 }  // namespace ZVProcess
+
+// ZVScopedProcessHooks process(start, end): no program starts and the process stays while it lives.
+using ZVScopedProcessHooks = ZVScopedOverride<ZVProcess::Hooks, &ZVProcess::TestOverride>;

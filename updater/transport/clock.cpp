@@ -2,19 +2,18 @@
 
 #include <chrono>
 
-namespace {
-ZVClock::ClockHook g_clock = nullptr;
-}  // namespace
-
 namespace ZVClock {
 
+ClockHook& TestOverride() {
+    static ClockHook clock = nullptr;
+    return clock;
+}
+
 long long NowMilliseconds() {
-    if (g_clock) return g_clock();
+    if (const ClockHook clock = TestOverride()) return clock();
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
-
-void SetClock(ClockHook clock) { g_clock = clock; }
 
 }  // namespace ZVClock

@@ -4,12 +4,17 @@
 // waiting.
 #pragma once
 
+#include "base/scoped_override.h"
+
 namespace ZVClock {
 
 long long NowMilliseconds();
 
-// Null restores the real clock.
+// What stands in for the real clock; null: the real one.
 using ClockHook = long long (*)();
-void SetClock(ClockHook clock);
+ClockHook& TestOverride();
 
 }  // namespace ZVClock
+
+// ZVScopedClock clock(hook): time passes as the hook says while it lives.
+using ZVScopedClock = ZVScopedOverride<ZVClock::ClockHook, &ZVClock::TestOverride>;

@@ -3,6 +3,8 @@
 // that nothing really sleeps.
 #pragma once
 
+#include "base/scoped_override.h"
+
 namespace ZVPacing {
 
 // The pauses a user sees. A status line of the self-update stays this long, so that it can be
@@ -21,7 +23,14 @@ void Pause(unsigned long milliseconds);
 // Lets the user interface process pending events (does nothing without an application object).
 void PumpEvents();
 
-// Null restores the real behaviour.
-void SetHooks(PauseHook pause, PumpHook pump);
+// What stands in for the pauses and the event pumping; null fields: the real ones.
+struct Hooks {
+    PauseHook pause = nullptr;
+    PumpHook pump = nullptr;
+};
+Hooks& TestOverride();
 
 }  // namespace ZVPacing
+
+// ZVScopedPacing pacing(pause, pump): instant or counted pauses while it lives.
+using ZVScopedPacing = ZVScopedOverride<ZVPacing::Hooks, &ZVPacing::TestOverride>;

@@ -2,13 +2,15 @@
 
 namespace {
 constexpr int kServerTimeoutSeconds = 5;
-int g_serverTimeout = 0;
 }  // namespace
 
 namespace ZVServerTimeout {
 
-int Seconds() { return g_serverTimeout > 0 ? g_serverTimeout : kServerTimeoutSeconds; }
+int& TestOverride() {
+    static int seconds = 0;
+    return seconds;
+}
 
-void SetServerTimeout(int seconds) { g_serverTimeout = seconds; }
+int Seconds() { return TestOverride() > 0 ? TestOverride() : kServerTimeoutSeconds; }
 
 }  // namespace ZVServerTimeout

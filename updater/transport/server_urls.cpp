@@ -5,9 +5,6 @@
 
 namespace {
 
-wxArrayString g_fileOverride;
-wxArrayString g_securityOverride;
-
 wxArrayString ThreeOf(const char* first, const char* second, const char* third) {
     wxArrayString list;
     list.Add(wxString::FromUTF8(first));
@@ -20,19 +17,19 @@ wxArrayString ThreeOf(const char* first, const char* second, const char* third) 
 
 namespace ZVServers {
 
+Lists& TestOverride() {
+    static Lists lists;
+    return lists;
+}
+
 wxArrayString FileServers() {
-    if (!g_fileOverride.empty()) return g_fileOverride;
+    if (!TestOverride().file.empty()) return TestOverride().file;
     return ThreeOf(ZV_FILE_SERVER_1, ZV_FILE_SERVER_2, ZV_FILE_SERVER_3);
 }
 
 wxArrayString SecurityServers() {
-    if (!g_securityOverride.empty()) return g_securityOverride;
+    if (!TestOverride().security.empty()) return TestOverride().security;
     return ThreeOf(ZV_SECURITY_SERVER_1, ZV_SECURITY_SERVER_2, ZV_SECURITY_SERVER_3);
-}
-
-void OverrideForTesting(const wxArrayString& fileServers, const wxArrayString& securityServers) {
-    g_fileOverride = fileServers;
-    g_securityOverride = securityServers;
 }
 
 }  // namespace ZVServers

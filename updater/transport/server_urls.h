@@ -4,12 +4,21 @@
 
 #include <wx/arrstr.h>
 
+#include "base/scoped_override.h"
+
 namespace ZVServers {
 
 wxArrayString FileServers();      // three base URLs ending in "/"
 wxArrayString SecurityServers();  // three base URLs ending in "/"
 
-// Empty lists restore the compiled-in servers.
-void OverrideForTesting(const wxArrayString& fileServers, const wxArrayString& securityServers);
+// The servers that stand in for the compiled-in ones; an empty list: the compiled-in ones.
+struct Lists {
+    wxArrayString file;
+    wxArrayString security;
+};
+Lists& TestOverride();
 
 }  // namespace ZVServers
+
+// ZVScopedServers servers(fileServers, securityServers): the engine asks these while it lives.
+using ZVScopedServers = ZVScopedOverride<ZVServers::Lists, &ZVServers::TestOverride>;

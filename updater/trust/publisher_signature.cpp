@@ -25,8 +25,6 @@ std::vector<PublicKey> BuiltInKeys() {
     return keys;
 }
 
-const std::vector<PublicKey>* g_override = nullptr;
-
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -38,12 +36,15 @@ bool SodiumReady() { return sodium_init() >= 0; }
 
 }  // namespace
 
-const std::vector<PublicKey>& PublisherKeys() {
-    static const std::vector<PublicKey> builtIn = BuiltInKeys();
-    return g_override ? *g_override : builtIn;
+const std::vector<PublicKey>*& TestOverride() {
+    static const std::vector<PublicKey>* keys = nullptr;
+    return keys;
 }
 
-void OverrideKeysForTesting(const std::vector<PublicKey>* keys) { g_override = keys; }
+const std::vector<PublicKey>& PublisherKeys() {
+    static const std::vector<PublicKey> builtIn = BuiltInKeys();
+    return TestOverride() ? *TestOverride() : builtIn;
+}
 
 bool ParseHex(const std::string& text, unsigned char* out, size_t size) {
     if (text.size() != 2 * size) return false;
