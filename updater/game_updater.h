@@ -1,6 +1,9 @@
-// The update engine: one object per update run (or per first-start catalogue download). Its only
-// state is the run's progress. Every operation returns a result code (result_codes.h) and, when it
-// fails, overwrites the caller's error text; success leaves the text as it was.
+// The update engine: one object per update run (or per first-start catalogue download). What it
+// holds is the run's own: its progress, the candidate the last download came from, who watches
+// the run and whether it may replace the program; what the run reads and decides (catalogue,
+// indexes, games) is the configuration's (g_config). Every operation returns a result code
+// (result_codes.h) and, when it fails, overwrites the caller's error text; success leaves the
+// text as it was. The engine never ends the process: only the top layer does.
 #pragma once
 
 #include <wx/arrstr.h>
@@ -134,9 +137,9 @@ public:
     int CopyModulesFromTwin(ZVConfiguredGame* target, ZVConfiguredGame* source,
                             ProgressCallback callback, int share, wxString& error);
 
-    // Downloads, checks and starts a new version of the program when the catalogue names one;
-    // on success the process ends inside.
-    // ZV_HANDED_OVER once the new program runs: the caller ends the process.
+    // Downloads, checks and starts a new version of the program when the catalogue names one.
+    // ZV_HANDED_OVER once the new program runs: the process does not end here; the caller ends
+    // it at once, so that the new program can take the working folder and the program file.
     int SelfUpdate(ProgressCallback callback, wxString& error);
 
     // Catalogue, self-update, security indexes, then every configured game that needs it.

@@ -266,7 +266,7 @@ int AsNobody(const std::function<bool()>& body) {
 }
 
 // The host's own answer, unpretended: root is elevated and never loads the planted module; the
-// same process become nobody is not, and loads it as every program always did.
+// same process become nobody is not, and loads it, as any unprivileged process may.
 TEST(PrivilegedLoadingTest, TheHostsAnswerFollowsTheEffectiveUser) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root: the unprivileged side drops to nobody";
     PlantedModule planted;

@@ -305,7 +305,8 @@ TEST_F(StatementTest, SetupFactsComeFromTheVerifiedCatalogueAlone) {
         updater.SetSelfUpdateAllowed(false);
         wxString error;
         updater.RunUpdate(nullptr, error);
-        // A build without keys keeps merging, as it always did.
+        // A build without keys merges them into what it had: it cannot tell an older copy from
+        // a newer one.
         EXPECT_EQ(withKeys, config->setupDigests.empty());
         EXPECT_EQ(withKeys, !ZVGameUpdater::WantsOtherSetup());
     }

@@ -324,8 +324,8 @@ TEST(UpdateRunEndToEnd, ALowerCaseDigestInTheIndexGives130AndInstallsNothingOfTh
 }
 
 // A tree signed by the publisher, served by nginx with zip twins: the signatures are asked for in
-// their plain form, the run installs as it always did, and a catalogue that no longer matches its
-// signature stops the next run before anything is read from it.
+// their plain form, the run installs as an unsigned one does, and a catalogue that no longer
+// matches its signature stops the next run before anything is read from it.
 TEST(UpdateRunEndToEnd, ASignedTreeUpdatesAndATamperedCatalogueIsRefused) {
     RunWorld world;
     const std::string tree = world.served / "tree/";
