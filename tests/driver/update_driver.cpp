@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     if (argc > 5 && ZVSignature::ParseHex(argv[5], key.data(), key.size())) keys.push_back(key);
     const ZVScopedPublisherKeys publisherKeys(&keys);
     const ZVScopedPacing pacing(ScaledPause, Step);
-    ZVSetCommitHook(MoveStep);
+    const ZVScopedCommitHook commits(MoveStep);
     PointEngineAtSixServers(wxString::FromUTF8(argv[1]));
     const ZVScopedPrivileges privileges(PrivilegesFromEnvironment());
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -175,7 +176,7 @@ TEST(PrivilegedLoadingTest, AModuleSwappedAfterItsDigestIsNeitherLoadedNorTruste
     swapTo = planted.File();
     opens = 0;
     swapped = false;
-    ZVSetModuleOpenHook([](const wxString&) {
+    std::optional<ZVScopedModuleOpenHook> swapping(std::in_place, [](const wxString&) {
         std::error_code refused;
         if (opens++ == 0) fs::rename(swapFrom, swapTo, refused);
         swapped = swapped || !refused;
@@ -183,7 +184,7 @@ TEST(PrivilegedLoadingTest, AModuleSwappedAfterItsDigestIsNeitherLoadedNorTruste
     const ZVScopedPrivileges rights(Pretend::Elevated);
     const unsigned long loads = ZVModuleLoadsSoFar();
     const int version = planted.Refresh();
-    ZVSetModuleOpenHook(nullptr);
+    swapping.reset();
     EXPECT_GE(opens, 1);
     EXPECT_EQ(ZVModuleLoadsSoFar(), loads);
     EXPECT_EQ(planted.Loads(), 0);
