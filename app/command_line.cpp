@@ -9,7 +9,7 @@
 #include "gui/message_box.h"
 #include "gui/setup_frame.h"
 #include "gui/user_list_save.h"
-#include "updater/process_control.h"
+#include "updater/self_update/process_control.h"
 
 namespace {
 

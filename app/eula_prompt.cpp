@@ -4,7 +4,7 @@
 
 #include "app/app_messages.h"
 #include "gui/eula_dialog.h"
-#include "updater/process_control.h"
+#include "updater/self_update/process_control.h"
 
 ZVEulaOutcome ZVRunEulaDialog(bool displayOnly) {
     ZVEulaDialog* dialog =

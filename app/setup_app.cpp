@@ -13,8 +13,8 @@
 #include "gui/setup_frame.h"
 #include "resources/game_icons.h"
 #include "updater/game_updater.h"
-#include "updater/process_control.h"
-#include "updater/program_swap.h"
+#include "updater/self_update/process_control.h"
+#include "updater/self_update/program_swap.h"
 
 namespace {
 

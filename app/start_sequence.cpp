@@ -11,8 +11,8 @@
 #include "gamedata/global_config.h"
 #include "gui/setup_frame.h"
 #include "updater/game_updater.h"
-#include "updater/process_control.h"
-#include "updater/program_swap.h"
+#include "updater/self_update/process_control.h"
+#include "updater/self_update/program_swap.h"
 
 namespace {
 

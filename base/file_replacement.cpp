@@ -21,8 +21,6 @@ constexpr int kMaxTemporaryNames = 1000;
 
 const wxChar kTemporaryMark[] = wxT(".zvnew");
 
-ZVCommitHook g_commitHook = nullptr;
-
 // The temporary files of this process's replacements still being written: a sweep for leftovers
 // must not take one from under its writer.
 std::set<wxString>& LiveTemporaries() {
@@ -71,7 +69,10 @@ void RemoveTemporaries(const wxString& directory, const wxString& stem) {
 
 }  // namespace
 
-void ZVSetCommitHook(ZVCommitHook hook) { g_commitHook = hook; }
+ZVCommitHook& ZVFileCommit::TestOverride() {
+    static ZVCommitHook hook = nullptr;
+    return hook;
+}
 
 ZVFileReplacement::ZVFileReplacement(const wxString& target, ZVDurability durability)
     : m_target(target), m_durability(durability) {}
@@ -189,7 +190,7 @@ bool ZVFileReplacement::Commit() {
     const bool durable = m_durability == ZVDurability::Durable;
     const bool written =
         FlushBuffer() && (!durable || ZVDurable::FlushToDisk(m_file.fd())) && m_file.Close();
-    if (g_commitHook) g_commitHook();
+    if (const ZVCommitHook hook = ZVFileCommit::TestOverride()) hook();
     if (!written || !MoveIntoPlace(durable)) {
         Discard();
         return false;
@@ -222,7 +223,7 @@ bool ZVFileReplacement::MoveUnsynced() {
         Discard();
         return false;
     }
-    if (g_commitHook) g_commitHook();
+    if (const ZVCommitHook hook = ZVFileCommit::TestOverride()) hook();
     if (!MoveIntoPlace(false)) {
         Discard();
         return false;

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "base/scoped_override.h"
+
 class ZVDirectoryHandle;
 
 // Durable: the content is on disk before it takes the target's name, and the move is flushed too.
@@ -89,7 +91,11 @@ bool ZVReplaceFileWithCopy(const wxString& source, const ZVDirectoryHandle& dire
 
 // Called right before each commit's move; tests stop a process there, between two files.
 using ZVCommitHook = void (*)();
-void ZVSetCommitHook(ZVCommitHook hook);  // null: none
+namespace ZVFileCommit {
+ZVCommitHook& TestOverride();  // null: none
+}  // namespace ZVFileCommit
+// ZVScopedCommitHook commits(hook): called before each commit while it lives.
+using ZVScopedCommitHook = ZVScopedOverride<ZVCommitHook, &ZVFileCommit::TestOverride>;
 
 // Removes every temporary file ("<name>.zvnew<n>") killed runs left in the directory, except
 // those this process is still writing. Quiet about any that cannot be removed.

@@ -5,17 +5,14 @@ namespace ZVPrivileges {
 // The host's own answer, from the platform's source file.
 bool HostIsElevated();
 
-namespace {
-
-Pretend g_pretend = Pretend::Host;
-
-}  // namespace
-
-bool IsElevated() {
-    if (g_pretend == Pretend::Host) return HostIsElevated();
-    return g_pretend == Pretend::Elevated;
+Pretend& TestOverride() {
+    static Pretend pretend = Pretend::Host;
+    return pretend;
 }
 
-void PretendForTesting(Pretend pretend) { g_pretend = pretend; }
+bool IsElevated() {
+    if (TestOverride() == Pretend::Host) return HostIsElevated();
+    return TestOverride() == Pretend::Elevated;
+}
 
 }  // namespace ZVPrivileges

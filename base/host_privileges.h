@@ -5,6 +5,8 @@
 
 #include <wx/string.h>
 
+#include "base/scoped_override.h"
+
 namespace ZVPrivileges {
 
 // POSIX: the effective user is root. Windows: an elevated token, or the LocalSystem account.
@@ -20,8 +22,11 @@ bool IsPrivateFile(int fileDescriptor);
 // also accepts root as its owner).
 bool IsPrivateFolder(const wxString& folder);
 
-// Tests pretend to be elevated or not; Pretend::Host restores the real answer.
+// Tests pretend to be elevated or not; Pretend::Host: the real answer.
 enum class Pretend { Host, Elevated, Unprivileged };
-void PretendForTesting(Pretend pretend);
+Pretend& TestOverride();
 
 }  // namespace ZVPrivileges
+
+// ZVScopedPrivileges privileges(Pretend::Elevated): the rights the process has while it lives.
+using ZVScopedPrivileges = ZVScopedOverride<ZVPrivileges::Pretend, &ZVPrivileges::TestOverride>;

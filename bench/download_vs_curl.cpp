@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "bench/bench_timing.h"
@@ -22,7 +23,7 @@
 #include "support/nginx_fixture.h"
 #include "support/temp_dir.h"
 #include "updater/game_updater.h"
-#include "updater/pacing.h"
+#include "updater/transport/pacing.h"
 
 namespace {
 
@@ -55,7 +56,9 @@ int main(int argc, char** argv) {
     wxArrayString candidates;
     candidates.Add(wxString::FromUTF8(url));
 
-    ZVPacing::SetHooks([](unsigned long) {}, [] {});
+    // Instant until the paced run, which pauses as the program does.
+    std::optional<ZVScopedPacing> instant(
+        std::in_place, [](unsigned long) {}, [] {});
     int result = 0;
     wxString error;
     const auto download = [&] {
@@ -102,7 +105,7 @@ int main(int argc, char** argv) {
     std::printf("peak_rss_kib %ld\n", peak);
 
     if (pacedKib > 0) {
-        ZVPacing::SetHooks(nullptr, nullptr);
+        instant.reset();
         wxArrayString paced;
         paced.Add(wxString::FromUTF8(nginx.BaseUrl("file1/paced.bin")));
         const double seconds = ZVBench::BestSeconds(1, [&] {

@@ -22,8 +22,8 @@
 
 #include "base/md5.h"
 #include "bench/bench_timing.h"
+#include "updater/encoding/htm_codec.h"
 #include "updater/game_updater.h"
-#include "updater/htm_codec.h"
 
 namespace {
 

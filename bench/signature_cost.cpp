@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,9 @@
 #include "support/publish_tool.h"
 #include "support/temp_dir.h"
 #include "updater/game_updater.h"
-#include "updater/pacing.h"
-#include "updater/publisher_signature.h"
-#include "updater/signed_file_check.h"
+#include "updater/transport/pacing.h"
+#include "updater/trust/publisher_signature.h"
+#include "updater/trust/signed_file_check.h"
 
 namespace {
 
@@ -66,7 +67,8 @@ int main(int argc, char** argv) {
     for (int g = 0; g < kGames; ++g)
         files.push_back("downloads/g" + std::to_string(g) + "/zvsecsv.htm");
 
-    ZVPacing::SetHooks([](unsigned long) {}, [] {});
+    std::optional<ZVScopedPacing> instant(
+        std::in_place, [](unsigned long) {}, [] {});
     int failed = 0;
     wxString error;
     const double download = ZVBench::BestSeconds(runs, [&] {
@@ -102,7 +104,7 @@ int main(int argc, char** argv) {
         }
     });
     // As the program downloads: one pause of 100 ms after each 4 KiB block.
-    ZVPacing::SetHooks(nullptr, nullptr);
+    instant.reset();
     const double paced = ZVBench::BestSeconds(1, [&] {
         for (size_t i = 0; i < files.size(); ++i) {
             wxArrayString url;

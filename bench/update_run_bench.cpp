@@ -19,7 +19,7 @@
 #include "support/publish_tool.h"
 #include "support/temp_dir.h"
 #include "updater/game_updater.h"
-#include "updater/pacing.h"
+#include "updater/transport/pacing.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     if (!initializer.IsOk() || games < 1 || runs < 1) return 2;
     delete wxLog::SetActiveTarget(new wxLogStderr);
     wxSocketBase::Initialize();
-    ZVPacing::SetHooks([](unsigned long) {}, [] {});
+    const ZVScopedPacing instant([](unsigned long) {}, [] {});
 
     TempDir served;
     PublishTree(Manifest(games), served / "tree");

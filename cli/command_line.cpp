@@ -10,10 +10,11 @@
 #include "base/host_platform.h"
 #include "cli/command_texts.h"
 #include "cli/result_meanings.h"
+#include "gamedata/data_files.h"
 #include "gamedata/global_config.h"
 #include "gamedata/setup_version.h"
 #include "updater/build_settings.h"
-#include "updater/publisher_signature.h"
+#include "updater/trust/publisher_signature.h"
 
 namespace {
 
@@ -226,7 +227,7 @@ ZVCommandEnd ZVRunCommandActions(ZVCommandOutput& output, int argc, wxChar** arg
 }
 
 ZVFolderLock::Outcome ZVLockWorkingFolder(ZVFolderLock& lock) {
-    const ZVFolderLock::Outcome outcome = lock.Acquire(ZVCommandText::kLockFile);
+    const ZVFolderLock::Outcome outcome = lock.Acquire(ZVDataFile::kLockFile);
     // Only the holder may sweep: another run's temporaries are its work in progress.
     if (outcome == ZVFolderLock::Outcome::Acquired) ZVRemoveLeftoverTemporaries(wxT("."));
     return outcome;

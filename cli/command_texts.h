@@ -4,9 +4,6 @@
 
 namespace ZVCommandText {
 
-// The working folder's lock (the data files: gamedata/data_files.h).
-inline constexpr const char* kLockFile = "zvsetup.lock";
-
 // Start-up.
 inline constexpr const char* kStartupCaption = "Message";
 inline constexpr const char* kFirstStart =

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "base/scoped_override.h"
+
 // The kinds of module the security index names, by their letters 'C', 'A' and 'S'.
 enum ZVModuleKind { ZV_KIND_CLIENT = 0, ZV_KIND_AGENT, ZV_KIND_SERVER, ZV_KIND_COUNT };
 
@@ -190,4 +192,8 @@ unsigned long ZVModuleLoadsSoFar();
 // Tests: called with a module file's path right after it is opened to be digested, before a byte
 // of it is read.
 using ZVModuleOpenHook = void (*)(const wxString& path);
-void ZVSetModuleOpenHook(ZVModuleOpenHook hook);  // null: none
+namespace ZVModuleOpen {
+ZVModuleOpenHook& TestOverride();  // null: none
+}  // namespace ZVModuleOpen
+// ZVScopedModuleOpenHook opens(hook): called at each such open while it lives.
+using ZVScopedModuleOpenHook = ZVScopedOverride<ZVModuleOpenHook, &ZVModuleOpen::TestOverride>;

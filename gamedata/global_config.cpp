@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/host_platform.h"
+#include "gamedata/data_files.h"
 #include "gamedata/registry_reader.h"
 #include "platform_setting.h"
 
@@ -11,7 +12,6 @@ ZVGlobalConfig* g_config = nullptr;
 namespace {
 
 const wxString kListRule = wxString(wxT('-'), 37) + wxT("\n");
-const char* const kVersionCacheFile = "zvversions.cache";
 
 }  // namespace
 
@@ -136,7 +136,7 @@ void ZVGlobalConfig::SetRegistryReader(std::unique_ptr<ZVRegistryReader> reader)
 const ZVRegistryReader& ZVGlobalConfig::GetRegistryReader() const { return *m_registry; }
 
 ZVVersionCache& ZVGlobalConfig::GetVersionCache() {
-    if (!m_versionCache.IsLoaded()) m_versionCache.Load(kVersionCacheFile);
+    if (!m_versionCache.IsLoaded()) m_versionCache.Load(ZVDataFile::kVersionCache);
     return m_versionCache;
 }
 

@@ -75,8 +75,6 @@ const ZVIndexedModule* IndexEntryFor(const wxString& abbreviation, const ZVModul
                : nullptr;
 }
 
-ZVModuleOpenHook g_moduleOpenHook = nullptr;
-
 // Reads the module's digests through one open of it, so that what is digested is what was opened.
 // A file moved over it meanwhile is a different file: its version is not known. With
 // trustUnchanged, a file the cache knows in this very state is not read: known is then its line.
@@ -89,7 +87,7 @@ bool ReadModule(const ZVDirectoryHandle& zv, const wxString& name, const wxStrin
     known = nullptr;
     wxFile file;
     if (!zv.IsOpen() || zv.OpenForReading(name, file) != ZVEntry::Plain) return false;
-    if (g_moduleOpenHook) g_moduleOpenHook(zv.PathOf(name));
+    if (const ZVModuleOpenHook hook = ZVModuleOpen::TestOverride()) hook(zv.PathOf(name));
     identity = ZVDirectoryHandle::IdentityOf(file);
     if (trustUnchanged && cache) known = cache->FindUnchanged(path, identity);
     if (known) {
@@ -110,7 +108,10 @@ bool ReadModule(const ZVDirectoryHandle& zv, const wxString& name, const wxStrin
 
 unsigned long ZVModuleLoadsSoFar() { return g_moduleLoads; }
 
-void ZVSetModuleOpenHook(ZVModuleOpenHook hook) { g_moduleOpenHook = hook; }
+ZVModuleOpenHook& ZVModuleOpen::TestOverride() {
+    static ZVModuleOpenHook hook = nullptr;
+    return hook;
+}
 
 void ZVConfiguredGame::RefreshInstalledVersions(ZVModuleCheck check) {
     ZVVersionCache* cache = g_config ? &g_config->GetVersionCache() : nullptr;

@@ -2,15 +2,13 @@
 
 #include <wx/msgdlg.h>
 
-namespace {
-
-ZVMessageHook g_messageHook = nullptr;
-
-}  // namespace
-
-int ZVShowMessage(const wxString& text, const wxString& caption, long style, wxWindow* parent) {
-    if (g_messageHook) return g_messageHook(text, caption, style, parent);
-    return wxMessageBox(text, caption, style, parent);
+ZVMessageHook& ZVMessageBox::TestOverride() {
+    static ZVMessageHook hook = nullptr;
+    return hook;
 }
 
-void ZVSetMessageHook(ZVMessageHook hook) { g_messageHook = hook; }
+int ZVShowMessage(const wxString& text, const wxString& caption, long style, wxWindow* parent) {
+    if (const ZVMessageHook hook = ZVMessageBox::TestOverride())
+        return hook(text, caption, style, parent);
+    return wxMessageBox(text, caption, style, parent);
+}

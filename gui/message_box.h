@@ -3,11 +3,17 @@
 
 #include <wx/string.h>
 
+#include "base/scoped_override.h"
+
 class wxWindow;
 
 int ZVShowMessage(const wxString& text, const wxString& caption, long style, wxWindow* parent);
 
-// Tests may watch or answer messages instead of the modal box; null restores the real box.
+// Tests may watch or answer messages instead of the modal box; null: the real box.
 using ZVMessageHook = int (*)(const wxString& text, const wxString& caption, long style,
                               wxWindow* parent);
-void ZVSetMessageHook(ZVMessageHook hook);
+namespace ZVMessageBox {
+ZVMessageHook& TestOverride();
+}  // namespace ZVMessageBox
+// ZVScopedMessageHook messages(hook): every message goes to the hook while it lives.
+using ZVScopedMessageHook = ZVScopedOverride<ZVMessageHook, &ZVMessageBox::TestOverride>;

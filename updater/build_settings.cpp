@@ -2,16 +2,13 @@
 
 #include "self_update_setting.h"
 
-namespace {
-
-int g_override = -1;
-
-}  // namespace
-
 namespace ZVBuild {
 
-bool SelfUpdates() { return g_override >= 0 ? g_override != 0 : ZV_SELF_UPDATE_BUILT != 0; }
+int& TestOverride() {
+    static int selfUpdates = -1;
+    return selfUpdates;
+}
 
-void OverrideSelfUpdatesForTesting(int selfUpdates) { g_override = selfUpdates; }
+bool SelfUpdates() { return TestOverride() >= 0 ? TestOverride() != 0 : ZV_SELF_UPDATE_BUILT != 0; }
 
 }  // namespace ZVBuild

@@ -2,6 +2,8 @@
 // --version.
 #pragma once
 
+#include "base/scoped_override.h"
+
 namespace ZVBuild {
 
 // Whether the program replaces itself when the catalogue names a newer version. A build whose
@@ -9,7 +11,11 @@ namespace ZVBuild {
 // package, and a program written into the working folder would only shadow it.
 bool SelfUpdates();
 
-// Tests run both kinds of build from one: 0 or 1 stands in for the built setting, -1 restores it.
-void OverrideSelfUpdatesForTesting(int selfUpdates);
+// Tests run both kinds of build from one: 0 or 1 stands in for the built setting; -1: the built
+// one.
+int& TestOverride();
 
 }  // namespace ZVBuild
+
+// ZVScopedSelfUpdates selfUpdates(0): a packaged build while it lives (1: a self-updating one).
+using ZVScopedSelfUpdates = ZVScopedOverride<int, &ZVBuild::TestOverride>;

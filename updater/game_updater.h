@@ -1,12 +1,16 @@
-// The update engine: one object per update run (or per first-start catalogue download). Its only
-// state is the run's progress. Every operation returns a result code (result_codes.h) and, when it
-// fails, overwrites the caller's error text; success leaves the text as it was.
+// The update engine: one object per update run (or per first-start catalogue download). What it
+// holds is the run's own: its progress, the candidate the last download came from, who watches
+// the run and whether it may replace the program; what the run reads and decides (catalogue,
+// indexes, games) is the configuration's (g_config). Every operation returns a result code
+// (result_codes.h) and, when it fails, overwrites the caller's error text; success leaves the
+// text as it was. The engine never ends the process: only the top layer does.
 #pragma once
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include <functional>
+#include <vector>
 
 #include "base/file_replacement.h"
 #include "updater/build_settings.h"
@@ -26,7 +30,8 @@ public:
     virtual ~ZVUpdateObserver() = default;
     // A step of the run begins; for a game, subject is its abbreviation and path.
     virtual void OnStep(Step, const wxString& /*subject*/) {}
-    // A candidate URL is about to be asked, through this proxy ("host:port"; empty: directly).
+    // A candidate URL is about to be asked, through this proxy ("host:port"; empty: directly). A
+    // signed file's signature is asked as part of its file's download, with no end of its own.
     virtual void OnConnecting(const wxString& /*url*/, const wxString& /*proxy*/) {}
     // One candidate URL was asked: its HTTP status, 0 or less when no answer came.
     virtual void OnCandidate(const wxString& /*url*/, int /*status*/) {}
@@ -37,6 +42,20 @@ public:
     virtual void OnNewSetupAvailable(int /*versionCode*/) {}
 };
 
+// No file the servers send may fill the disk: larger bodies, archive entries and decoded modules
+// are refused. Published modules are a few megabytes.
+constexpr long long kMaxServerFileBytes = 256LL * 1024 * 1024;
+
+// Where a file may come from: a server's base URL and the path asked of it, in its zipped form
+// (".zip" added) or plain. What belongs to the file (its signature) is asked of the same server
+// by its plain path. A candidate given as a whole URL has no server part.
+struct ZVCandidate {
+    wxString server;
+    wxString path;
+    bool zipped = false;
+    wxString Url() const { return zipped ? server + path + wxT(".zip") : server + path; }
+};
+
 // What a download must satisfy besides arriving whole. A candidate that answered 200 but whose
 // body then fails any of it counts as not answering: the download goes on with the next
 // candidate, so that one broken or hostile server cannot stop every client.
@@ -45,10 +64,7 @@ struct ZVDownloadRules {
     long long maxBytes = kMaxServerFileBytes;
     // Checks the destination once it holds the candidate's file: ZV_OK keeps it; any other
     // result, with its text in the error, moves on to the next candidate.
-    std::function<int(const wxString& url, wxString& error)> accept;
-    // For a download without progress of its own (a signature fetched inside another download):
-    // asked, like a progress callback, only whether the run goes on.
-    ProgressCallback cancelCheck = nullptr;
+    std::function<int(const ZVCandidate& candidate, wxString& error)> accept;
     // Scratch for a file only this run reads and then removes: not waited for on the disk.
     ZVDurability durability = ZVDurability::Durable;
 };
@@ -121,22 +137,35 @@ public:
     int CopyModulesFromTwin(ZVConfiguredGame* target, ZVConfiguredGame* source,
                             ProgressCallback callback, int share, wxString& error);
 
-    // Downloads, checks and starts a new version of the program when the catalogue names one;
-    // on success the process ends inside.
-    // ZV_HANDED_OVER once the new program runs: the caller ends the process.
+    // Downloads, checks and starts a new version of the program when the catalogue names one.
+    // ZV_HANDED_OVER once the new program runs: the process does not end here; the caller ends
+    // it at once, so that the new program can take the working folder and the program file.
     int SelfUpdate(ProgressCallback callback, wxString& error);
 
     // Catalogue, self-update, security indexes, then every configured game that needs it.
     int RunUpdate(ProgressCallback callback, wxString& error);
 
 private:
-    int FetchFirstAcceptable(const wxArrayString* candidates, const wxString& destination,
-                             ProgressCallback callback, int share, const ZVDownloadRules& rules,
-                             wxString& error);
+    // The candidates of a server-relative path on the file servers, in FileServerUrls' order.
+    static std::vector<ZVCandidate> FileServerCandidates(const wxString& path);
+    // DownloadFile over candidates; the observer hears of its end.
+    int Download(const std::vector<ZVCandidate>& candidates, const wxString& destination,
+                 ProgressCallback callback, int share, wxString& error,
+                 const ZVDownloadRules& rules);
+    // triedUrl: the last candidate asked.
+    int FetchFirstAcceptable(const std::vector<ZVCandidate>& candidates,
+                             const wxString& destination, ProgressCallback callback, int share,
+                             const ZVDownloadRules& rules, wxString& triedUrl, wxString& error);
+    // A file that belongs to the file a download is taking (its signature), from the same
+    // server, as part of that download: the observer hears it asked, but no download of its own
+    // begins or ends, it shows no progress, and no other server is tried. The callback is asked
+    // only whether the run goes on while the server is waited for. The rules' accept is not used.
+    int FetchFromSameServer(const wxString& url, const wxString& destination,
+                            const ZVDownloadRules& rules, ProgressCallback callback,
+                            wxString& error);
 
     float m_progress = 0.0f;
     wxString m_lastUrl;
-    wxString m_triedUrl;
     ZVUpdateObserver* m_observer = nullptr;
     bool m_selfUpdateAllowed = ZVBuild::SelfUpdates();
 };

@@ -26,8 +26,9 @@
 #include "support/pretend_privileges.h"
 #include "support/six_servers.h"
 #include "updater/build_settings.h"
-#include "updater/pacing.h"
-#include "updater/publisher_signature.h"
+#include "updater/transport/pacing.h"
+#include "updater/transport/server_timeout.h"
+#include "updater/trust/publisher_signature.h"
 
 namespace {
 
@@ -48,19 +49,17 @@ int main(int argc, char** argv) {
     if (const char* base = std::getenv("ZV_TEST_SERVER_BASE"))
         PointEngineAtSixServers(wxString::FromUTF8(base));
     static std::vector<ZVSignature::PublicKey> keys(1);
-    if (const char* key = std::getenv("ZV_TEST_PUBLIC_KEY")) {
-        if (!ZVSignature::ParseHex(key, keys[0].data(), keys[0].size())) return 71;
-        ZVSignature::OverrideKeysForTesting(&keys);
-    }
+    const char* key = std::getenv("ZV_TEST_PUBLIC_KEY");
+    if (key && !ZVSignature::ParseHex(key, keys[0].data(), keys[0].size())) return 71;
+    const ZVScopedPublisherKeys publisherKeys(key ? &keys : nullptr);
     if (const char* step = std::getenv("ZV_TEST_INTERRUPT_AT")) {
         g_interruptAt = std::strtoul(step, nullptr, 10);
     }
-    PretendPrivilegesFromEnvironment();
-    if (const char* packaged = std::getenv("ZV_TEST_PACKAGED")) {
-        ZVBuild::OverrideSelfUpdatesForTesting(std::string(packaged) == "1" ? 0 : 1);
-    }
-    ZVPacing::SetHooks(CountedPause, [] {});
-    ZVPacing::SetServerTimeout(1);
+    const ZVScopedPrivileges privileges(PrivilegesFromEnvironment());
+    const char* packaged = std::getenv("ZV_TEST_PACKAGED");
+    const ZVScopedSelfUpdates selfUpdates(packaged ? (std::string(packaged) == "1" ? 0 : 1) : -1);
+    const ZVScopedPacing pacing(CountedPause, [] {});
+    const ZVScopedServerTimeout timeout(1);
 
     const int code =
         ZVConsoleRun(wxAppConsole::GetInstance()->argc, wxAppConsole::GetInstance()->argv);

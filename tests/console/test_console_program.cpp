@@ -28,7 +28,7 @@
 #include "support/scoped_config.h"
 #include "support/temp_dir.h"
 #include "updater/result_codes.h"
-#include "updater/transfer_texts.h"
+#include "updater/transport/transfer_texts.h"
 
 namespace fs = std::filesystem;
 

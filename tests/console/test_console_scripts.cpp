@@ -22,9 +22,9 @@
 #include "console/console_texts.h"
 #include "console_world.h"
 #include "support/tinyproxy_fixture.h"
-#include "updater/install_texts.h"
+#include "updater/install/install_texts.h"
 #include "updater/result_codes.h"
-#include "updater/transfer_texts.h"
+#include "updater/transport/transfer_texts.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <wx/log.h>
 #include <wx/socket.h>
 
-#include "updater/process_control.h"
+#include "updater/self_update/process_control.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) return 2;

@@ -41,8 +41,9 @@
 #include "support/pretend_privileges.h"
 #include "support/six_servers.h"
 #include "updater/game_updater.h"
-#include "updater/pacing.h"
-#include "updater/publisher_signature.h"
+#include "updater/transport/pacing.h"
+#include "updater/transport/server_timeout.h"
+#include "updater/trust/publisher_signature.h"
 
 namespace {
 
@@ -87,16 +88,16 @@ int main(int argc, char** argv) {
     delete wxLog::SetActiveTarget(new wxLogStderr);
     wxSocketBase::Initialize();
     if (argc > 2) g_scale = std::strtoul(argv[2], nullptr, 10);
-    if (argc > 3) ZVPacing::SetServerTimeout(std::atoi(argv[3]));
+    const ZVScopedServerTimeout timeout(argc > 3 ? std::atoi(argv[3]) : 0);
     if (argc > 4) g_dieAt = std::strtoul(argv[4], nullptr, 10);
     std::vector<ZVSignature::PublicKey> keys;
     ZVSignature::PublicKey key;
     if (argc > 5 && ZVSignature::ParseHex(argv[5], key.data(), key.size())) keys.push_back(key);
-    ZVSignature::OverrideKeysForTesting(&keys);
-    ZVPacing::SetHooks(ScaledPause, Step);
-    ZVSetCommitHook(MoveStep);
+    const ZVScopedPublisherKeys publisherKeys(&keys);
+    const ZVScopedPacing pacing(ScaledPause, Step);
+    const ZVScopedCommitHook commits(MoveStep);
     PointEngineAtSixServers(wxString::FromUTF8(argv[1]));
-    PretendPrivilegesFromEnvironment();
+    const ZVScopedPrivileges privileges(PrivilegesFromEnvironment());
 
     ZVGlobalConfig config;
     g_config = &config;

@@ -25,11 +25,16 @@
 #include <string>
 #include <vector>
 
+#include "gamedata/global_config.h"
+#include "gamedata/module_files.h"
+#include "support/engine_test.h"
 #include "support/http_test_server.h"
 #include "support/scoped_config.h"
+#include "support/signed_tree_test.h"
 #include "support/temp_dir.h"
 #include "updater/game_updater.h"
-#include "updater/pacing.h"
+#include "updater/transport/clock.h"
+#include "updater/transport/server_timeout.h"
 
 namespace fs = std::filesystem;
 
@@ -71,12 +76,15 @@ bool Record(int percent, wxString message) {
 }
 
 // The pacing clock of the tests whose servers trickle: each reading lets them take one more step,
-// and a second passes, so that deadlines pass without anyone waiting for them.
+// and g_pacedStep milliseconds pass, so that deadlines pass without anyone waiting for them.
 HttpTestServer* g_paced = nullptr;
 long long g_pacedNow = 0;
+long long g_pacedStep = 1000;
+int g_pacedReadings = 0;
 long long SteppingClock() {
+    ++g_pacedReadings;
     if (g_paced) g_paced->AllowTrickleSteps(1);
-    return g_pacedNow += 1000;
+    return g_pacedNow += g_pacedStep;
 }
 
 #if !defined(_WIN32)
@@ -194,7 +202,7 @@ std::string DeflatedZip(const std::string& name, const std::string& content) {
     return bytes;
 }
 
-class DownloadTest : public ::testing::Test {
+class DownloadTest : public EngineTest {
 protected:
     void SetUp() override {
         g_reports.clear();
@@ -205,8 +213,6 @@ protected:
         wxSetEnv(kTmpVariable, wxString::FromUTF8(scratch.path()));
     }
     void TearDown() override {
-        ZVPacing::SetClock(nullptr);
-        ZVPacing::SetServerTimeout(0);
         g_paced = nullptr;
         if (m_previousTmp.empty())
             wxUnsetEnv(kTmpVariable);
@@ -265,11 +271,7 @@ protected:
         return updater.DownloadFile(urls, wxString::FromUTF8(destination), callback, share, error);
     }
 
-    TempDir work{true};
     TempDir scratch;
-    HttpTestServer http;
-    ServerOverride servers{http};
-    ScopedConfig config;
     ZVGameUpdater updater;
     wxString error = kUntouched;
 
@@ -516,8 +518,8 @@ TEST_F(DownloadTest, AHeadOrABodyTooSlowForItsDeadlineGivesTheCandidateUpForTheN
          HttpResponse::Body(body).Trickle(48)},
     };
     // Waited out for real by a client that knows only the time-out of each wait.
-    ZVPacing::SetServerTimeout(30);
-    ZVPacing::SetClock(&SteppingClock);
+    const ZVScopedServerTimeout timeout(30);
+    const ZVScopedClock clock(&SteppingClock);
     g_paced = &http;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -559,7 +561,7 @@ TEST_F(DownloadTest, ACancelWhileConnectingOrWaitingForTheHeadEndsTheDownloadAtO
          [&] { return "http://127.0.0.1:" + std::to_string(full.Port()) + "/file.htm"; }},
 #endif
     };
-    ZVPacing::SetServerTimeout(30);
+    const ZVScopedServerTimeout timeout(30);
     g_cancelAt = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -727,5 +729,157 @@ TEST_F(DownloadTest, AReplacedFileKeepsItsPermissionsAndANewOneGetsTheUsualOnes)
     EXPECT_EQ(usual, fs::status(work / "fresh.htm").permissions());
 }
 #endif
+
+// ---------------------------------------------------------------------------------------------
+// Servers that send too much, too slowly or the wrong thing, met by the downloads of a run.
+
+// The signed tree; the paced server and the clock's step are forgotten after each test.
+class SignedDownloadTest : public SignedTreeTest {
+protected:
+    void TearDown() override {
+        g_paced = nullptr;
+        g_pacedStep = 1000;
+    }
+};
+
+TEST_F(SignedDownloadTest, BodiesPastTheirLimitsAreCutOffAsTheyArrive) {
+#if defined(_WIN32)
+    // Under Wine the test server's thread once stayed for good in its blocking send of the
+    // remaining 48 MiB after the program had stopped reading and closed the connection; the
+    // program's side is the same code on every host, and this row runs on Linux.
+    GTEST_SKIP() << "the in-process server's blocking send of a body cut off by the client";
+#endif
+    const std::string huge(64 << 20, 'x');
+    struct Row {
+        const char* name;
+        std::string file;
+        int result;
+        std::string text;
+    };
+    const Row rows[] = {
+        {"a catalogue of 64 MiB", kCatalogue, 138,
+         "ERROR:  The file \"" + http.BaseUrl("file3/") + kCatalogue +
+             "\" is larger than 16 MiB and was not kept."},
+        {"a signature of 64 MiB", std::string(kCatalogue) + ".sig", 139, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        http.ClearResponses();
+        http.ClearRequests();
+        for (int s = 1; s <= 3; ++s) {
+            http.Respond(std::string("/") + ServerOverride::FilePrefix(s) + row.file,
+                         HttpResponse::Body(huge).WithoutLength());
+        }
+        wxString error;
+        EXPECT_EQ(row.result, FetchCatalogue(error));
+        if (!row.text.empty()) {
+            EXPECT_EQ(row.text, error.ToStdString());
+        }
+        int cut = 0;
+        for (const HttpRequest& request : http.Requests()) {
+            if (request.path.size() < row.file.size() ||
+                request.path.compare(request.path.size() - row.file.size(), row.file.size(),
+                                     row.file) != 0)
+                continue;
+            ++cut;
+            // What the client stopped taking, less what the sockets still held.
+            EXPECT_LT(request.bytesSent, huge.size() / 2) << request.path;
+        }
+        EXPECT_EQ(3, cut);
+    }
+}
+
+TEST_F(SignedDownloadTest, ATricklingServerIsGivenUpForTheNext) {
+    // One byte each time the clock is read, 4 seconds apart: a candidate that brings less than
+    // 1 KiB in 30 seconds is given up without anyone waiting for it.
+    const std::string path = std::string("/") + ServerOverride::FilePrefix(1) + kCatalogue;
+    http.Respond(path, HttpResponse::Body(Served(kCatalogue)).Trickle());
+    g_paced = &http;
+    g_pacedStep = 4000;
+    g_pacedReadings = 0;
+    const ZVScopedClock clock(&SteppingClock);
+
+    wxString error;
+    ASSERT_EQ(0, FetchCatalogue(error)) << error;
+    EXPECT_EQ(Served(kCatalogue), work.Read("zvgame.htm"));
+    // The clock was read a few times for the trickle's 30 seconds and the other downloads.
+    EXPECT_LT(g_pacedReadings, 30);
+    std::vector<std::string> asked;
+    for (const HttpRequest& request : http.Requests()) {
+        asked.push_back(request.path);
+        if (request.path == path) {
+            EXPECT_LT(request.bytesSent, 400u);
+        }
+    }
+    EXPECT_NE(asked.end(), std::find(asked.begin(), asked.end(), path));
+    EXPECT_NE(asked.end(),
+              std::find(asked.begin(), asked.end(), std::string("/file2/") + kCatalogue + ".sig"));
+}
+
+TEST_F(SignedDownloadTest, OneBadServerDoesNotStopTheRun) {
+    const std::string module = "downloads/bf2/" + ModuleName(HostClient()) + ".htm";
+    TempDir other;
+    EncodeModule(HostAgent().file, other / "wrong.htm");
+    const std::string wrongModule = other.Read("wrong.htm");
+    const std::string signature = Served(std::string(kCatalogue) + ".sig");
+    std::string badSignature = signature;
+    badSignature[badSignature.size() - 5] ^= 1;
+    struct Row {
+        const char* name;
+        std::function<void(int server)> spoil;
+        int result;  // when every server is spoilt
+    };
+    const Row rows[] = {
+        {"a bad signature", [&](int s) { Serve(kCatalogue, Served(kCatalogue), badSignature, s); },
+         139},
+        {"an expired signature",
+         [&](int s) {
+             Serve(kCatalogue, Served(kCatalogue),
+                   Resigned(kCatalogue, [](auto& statement) { statement.expires = 86400; }), s);
+         },
+         140},
+        {"an archive that does not read",
+         [&](int s) {
+             http.Respond(std::string("/") + ServerOverride::FilePrefix(s) + kCatalogue + ".zip",
+                          HttpResponse::Body("PK not an archive"));
+             http.Respond(std::string("/") + ServerOverride::FilePrefix(s) + kCatalogue,
+                          HttpResponse::Status(404));
+         },
+         135},
+        {"a module of other bytes",
+         [&](int s) {
+             http.Respond(std::string("/") + ServerOverride::FilePrefix(s) + module,
+                          HttpResponse::Body(wrongModule));
+         },
+         130},
+    };
+    for (const Row& row : rows) {
+        for (const bool everyServer : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (everyServer ? " on every server" : " first"));
+            http.ClearResponses();
+            fs::remove_all(work / "game");
+            fs::create_directories(work / "game");
+            config->configuredGames.clear();
+            config->supportedGames.clear();
+            config->catalogueFetched = false;
+            config->indexesFetched = false;
+            for (int s = 1; s <= (everyServer ? 3 : 1); ++s) row.spoil(s);
+            config->ReadCatalogue(wxString(served / "tree/downloads/zvgame.htm"));
+            config->AddConfiguredGame(new ZVConfiguredGame("bf2", wxString(work / "game")));
+            config->configuredGames.back()->RefreshInstalledVersions();
+
+            wxString error;
+            const int result = updater.RunUpdate(nullptr, error);
+            if (everyServer) {
+                EXPECT_EQ(row.result, result) << error;
+                continue;
+            }
+            EXPECT_EQ(0, result) << error;
+            const wxString client =
+                ZVModuleFilePath(wxString(work / "game/"), ZVModuleFiles()[ZV_MODULE_CLIENT]);
+            EXPECT_EQ(ReadFile(HostClient().file), ReadFile(client.ToStdString()));
+        }
+    }
+}
 
 }  // namespace

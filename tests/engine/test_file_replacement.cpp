@@ -444,7 +444,7 @@ TEST(FolderLockTest, AnElevatedRunKeepsTheLockToItself) {
             ASSERT_GT(holder, 0);
         }
         {
-            const ScopedPrivileges rights(row.rights);
+            const ZVScopedPrivileges rights(row.rights);
             ZVFolderLock lock;
             EXPECT_EQ(lock.Acquire(wxString::FromUTF8(file)), row.outcome);
             if (row.outcome == ZVFolderLock::Outcome::Acquired) {
@@ -488,7 +488,7 @@ TEST(FolderLockTest, AnElevatedRunTrustsOnlyWhatNoOtherAccountCanChange) {
         dir.Write("zvversions.cache", "");
         row.access(dir / "zvversions.cache");
         row.access(dir.path());
-        const ScopedPrivileges rights(ZVPrivileges::Pretend::Elevated);
+        const ZVScopedPrivileges rights(ZVPrivileges::Pretend::Elevated);
         ZVFolderLock lock;
         EXPECT_EQ(lock.Acquire(wxString::FromUTF8(dir / "zvsetup.lock")),
                   row.trusted ? ZVFolderLock::Outcome::Acquired : ZVFolderLock::Outcome::Failed);

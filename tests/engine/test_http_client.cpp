@@ -7,7 +7,7 @@
 #include <string>
 
 #include "support/http_test_server.h"
-#include "updater/http_client.h"
+#include "updater/transport/http_client.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #endif
 
 #include "gamedata/global_config.h"
+#include "support/engine_test.h"
 #include "support/host_names.h"
 #include "support/http_test_server.h"
 #include "support/install_support.h"
@@ -52,7 +53,7 @@ struct ProgressLog {
 };
 ProgressLog* ProgressLog::current = nullptr;
 
-class ModuleInstallTest : public ::testing::Test {
+class ModuleInstallTest : public EngineTest {
 protected:
     void SetUp() override {
         http.ServeDirectory(tree.path());
@@ -92,11 +93,7 @@ protected:
         return !work.Exists("zvsetup.htm") && !work.Exists("zvsetup.bin");
     }
 
-    TempDir work{true};  // the working directory, where the work files go
-    TempDir tree;        // what the servers publish
-    HttpTestServer http;
-    ServerOverride servers{http};
-    ScopedConfig config;
+    TempDir tree;  // what the servers publish
     ZVGameUpdater updater;
     ProgressLog progress;
     wxString error = kUntouched;
@@ -483,7 +480,7 @@ TEST_F(PlantedPathTest, AnElevatedRunFollowsNothingAndUsesOnlyPlainFiles) {
         {"kept file of two names", "zv/htm/wc001234.htm", secondName},
         {"another platform's kept file a link", "zv/htm/lc001100.htm", toSecret},
     };
-    const ScopedPrivileges rights(ZVPrivileges::Pretend::Elevated);
+    const ZVScopedPrivileges rights(ZVPrivileges::Pretend::Elevated);
     int i = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -556,8 +553,8 @@ TEST_F(PlantedPathTest, ATwinsFilesAreCopiedOnlyOnceTheirBytesAreChecked) {
         target->RefreshInstalledVersions();
         http.ClearRequests();
 
-        const ScopedPrivileges rights(row.elevated ? ZVPrivileges::Pretend::Elevated
-                                                   : ZVPrivileges::Pretend::Unprivileged);
+        const ZVScopedPrivileges rights(row.elevated ? ZVPrivileges::Pretend::Elevated
+                                                     : ZVPrivileges::Pretend::Unprivileged);
         EXPECT_EQ(0, updater.CopyModulesFromTwin(target, source, nullptr, 30, error));
         EXPECT_FALSE(work.Exists("target" + tag + "/" + row.file)) << "the failed file not copied";
         EXPECT_TRUE(target->NeedsUpdate());

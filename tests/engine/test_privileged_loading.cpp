@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -113,7 +114,7 @@ TEST_P(PrivilegedLoading, LoadsOnlyWhatIsVouchedFor) {
             planted.Cache();
             break;
     }
-    const ScopedPrivileges rights(row.rights);
+    const ZVScopedPrivileges rights(row.rights);
     EXPECT_EQ(planted.Refresh(), row.version);
     EXPECT_EQ(planted.Loads(), row.loaded ? 1 : 0);
     // The digests are known either way: they decide what the update replaces.
@@ -142,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PrivilegedLoadingTest, WhatAnElevatedRunLearntFromTheIndexIsKeptForTheNextListing) {
     PlantedModule planted;
     planted.Index(wxT('W'), planted.digest, planted.digestFrom2);
-    const ScopedPrivileges rights(Pretend::Elevated);
+    const ZVScopedPrivileges rights(Pretend::Elevated);
     EXPECT_EQ(planted.Refresh(), 1234);
     planted.config->SaveVersionCache();
 
@@ -175,15 +176,15 @@ TEST(PrivilegedLoadingTest, AModuleSwappedAfterItsDigestIsNeitherLoadedNorTruste
     swapTo = planted.File();
     opens = 0;
     swapped = false;
-    ZVSetModuleOpenHook([](const wxString&) {
+    std::optional<ZVScopedModuleOpenHook> swapping(std::in_place, [](const wxString&) {
         std::error_code refused;
         if (opens++ == 0) fs::rename(swapFrom, swapTo, refused);
         swapped = swapped || !refused;
     });
-    const ScopedPrivileges rights(Pretend::Elevated);
+    const ZVScopedPrivileges rights(Pretend::Elevated);
     const unsigned long loads = ZVModuleLoadsSoFar();
     const int version = planted.Refresh();
-    ZVSetModuleOpenHook(nullptr);
+    swapping.reset();
     EXPECT_GE(opens, 1);
     EXPECT_EQ(ZVModuleLoadsSoFar(), loads);
     EXPECT_EQ(planted.Loads(), 0);
@@ -228,7 +229,7 @@ TEST(PrivilegedLoadingTest, AnElevatedProcessTrustsOnlyItsOwnPrivateCache) {
         if (row.otherOwner) {
             ASSERT_EQ(chown(cache.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
         }
-        const ScopedPrivileges rights(row.rights);
+        const ZVScopedPrivileges rights(row.rights);
         EXPECT_EQ(planted.Refresh(), row.version);
         EXPECT_EQ(planted.Loads(), 0);
 
@@ -266,13 +267,13 @@ int AsNobody(const std::function<bool()>& body) {
 }
 
 // The host's own answer, unpretended: root is elevated and never loads the planted module; the
-// same process become nobody is not, and loads it as every program always did.
+// same process become nobody is not, and loads it, as any unprivileged process may.
 TEST(PrivilegedLoadingTest, TheHostsAnswerFollowsTheEffectiveUser) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root: the unprivileged side drops to nobody";
     PlantedModule planted;
     // nobody must reach the module and leave its mark.
     ASSERT_EQ(chmod(planted.work.path().c_str(), 0777), 0);
-    const ScopedPrivileges host(Pretend::Host);
+    const ZVScopedPrivileges host(Pretend::Host);
     EXPECT_TRUE(ZVPrivileges::IsElevated());
     EXPECT_EQ(planted.Refresh(), -1);
     EXPECT_EQ(planted.Loads(), 0);

@@ -16,9 +16,9 @@
 
 #include "support/host_names.h"
 #include "support/temp_dir.h"
-#include "updater/pacing.h"
-#include "updater/process_control.h"
-#include "updater/program_swap.h"
+#include "updater/self_update/process_control.h"
+#include "updater/self_update/program_swap.h"
+#include "updater/transport/pacing.h"
 
 namespace {
 
@@ -34,18 +34,14 @@ protected:
         g_pauses.clear();
         g_started.clear();
         g_ended.clear();
-        ZVPacing::SetHooks([](unsigned long ms) { g_pauses.push_back(ms); }, [] {});
-        ZVProcess::SetHooks(
-            [](const wxString& file) {
-                g_started.push_back(file.ToStdString());
-                return true;
-            },
-            [](int code) { g_ended.push_back(code); });
     }
-    void TearDown() override {
-        ZVProcess::SetHooks(nullptr, nullptr);
-        ZVPacing::SetHooks([](unsigned long) {}, [] {});
-    }
+
+    const ZVScopedPacing pacing{[](unsigned long ms) { g_pauses.push_back(ms); }, [] {}};
+    const ZVScopedProcessHooks process{[](const wxString& file) {
+                                           g_started.push_back(file.ToStdString());
+                                           return true;
+                                       },
+                                       [](int code) { g_ended.push_back(code); }};
 
     TempDir work{true};
 };
@@ -160,7 +156,7 @@ TEST_F(ProgramSwapTest, AHeldProgramIsReplacedOnceReleasedOrLeftWhole) {
         if (!blocker.Blocking()) GTEST_SKIP() << "cannot keep a file from being replaced here";
         g_blocker = &blocker;
         g_liftAfterPauses = row.liftAfterPauses;
-        ZVPacing::SetHooks(
+        const ZVScopedPacing lifting(
             [](unsigned long ms) {
                 g_pauses.push_back(ms);
                 if (g_pauses.size() == g_liftAfterPauses) g_blocker->Lift();

@@ -10,12 +10,13 @@
 #include <wx/utils.h>
 
 #include "gamedata/registry_reader.h"
+#include "support/engine_test.h"
 #include "support/http_test_server.h"
 #include "support/scoped_config.h"
 #include "support/temp_dir.h"
 #include "support/tinyproxy_fixture.h"
 #include "updater/game_updater.h"
-#include "updater/system_proxy.h"
+#include "updater/transport/system_proxy.h"
 
 namespace {
 
@@ -213,12 +214,8 @@ TEST(SystemProxyTest, TheHostOfAUrlIsItsNameAlone) {
     }
 }
 
-class ProxyDownloadTest : public ::testing::Test {
+class ProxyDownloadTest : public EngineTest {
 protected:
-    TempDir work{true};
-    HttpTestServer http;
-    ServerOverride servers{http};
-    ScopedConfig config;
     TinyproxyServer proxy;
     ZVGameUpdater updater;
     wxString error;

@@ -19,8 +19,8 @@
 
 #include "base/md5.h"
 #include "support/temp_dir.h"
+#include "updater/encoding/htm_codec.h"
 #include "updater/game_updater.h"
-#include "updater/htm_codec.h"
 
 namespace {
 

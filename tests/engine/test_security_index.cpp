@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "gamedata/global_config.h"
+#include "support/engine_test.h"
 #include "support/http_test_server.h"
 #include "support/scoped_config.h"
 #include "support/temp_dir.h"
 #include "updater/game_updater.h"
-#include "updater/pacing.h"
+#include "updater/transport/pacing.h"
 
 namespace {
 
@@ -137,22 +138,19 @@ bool Watch(int, wxString) {
     return true;
 }
 
-class FetchIndexesTest : public ::testing::Test {
+class FetchIndexesTest : public EngineTest {
 protected:
     void SetUp() override {
         g_progress.clear();
         g_pauses.clear();
         g_updater = &updater;
-        ZVPacing::SetHooks([](unsigned long ms) { g_pauses.push_back(ms); }, [] {});
         http.ServeDirectory(tree.path());
         for (const char* abbreviation : {"bf2", "cod4", "BF2"}) {
             config->AddSupportedGame(new ZVSupportedGame(wxString(abbreviation), wxT("Game"), 0));
             Publish(abbreviation, std::string(abbreviation) == "cod4" ? 2000 : 1000);
         }
     }
-    void TearDown() override {
-        ZVPacing::SetHooks([](unsigned long) {}, [] {});
-    }
+    const ZVScopedPacing pacing{[](unsigned long ms) { g_pauses.push_back(ms); }, [] {}};
 
     // On the first file server, plain only: each fetch asks the three zipped forms first.
     void Publish(const std::string& abbreviation, int version) {
@@ -182,11 +180,7 @@ protected:
         return v ? v->clientVersion() : -1;
     }
 
-    TempDir work{true};
     TempDir tree;
-    HttpTestServer http;
-    ServerOverride servers{http};
-    ScopedConfig config;
     ZVGameUpdater updater;
     wxString error = "untouched";
 };

@@ -14,14 +14,15 @@
 #include <vector>
 
 #include "gamedata/global_config.h"
+#include "support/engine_test.h"
 #include "support/host_names.h"
 #include "support/http_test_server.h"
 #include "support/install_support.h"
 #include "support/scoped_config.h"
 #include "support/temp_dir.h"
 #include "updater/game_updater.h"
-#include "updater/process_control.h"
-#include "updater/publisher_signature.h"
+#include "updater/self_update/process_control.h"
+#include "updater/trust/publisher_signature.h"
 
 namespace fs = std::filesystem;
 
@@ -81,7 +82,7 @@ bool OwnerMayExecute(const std::string& file) {
 #endif
 }
 
-class SelfUpdateTest : public ::testing::Test {
+class SelfUpdateTest : public EngineTest {
 protected:
     void SetUp() override {
         g_lines.clear();
@@ -96,19 +97,15 @@ protected:
         WriteZip(tree / "security1/downloads/W/gui/zvsetup_32.zip", "zvsetup." ZV_EXE_EXT,
                  TestPayloadProgram());
     }
-    void TearDown() override { ZVProcess::SetHooks(nullptr, nullptr); }
 
-    TempDir work{true};
     TempDir tree;
-    HttpTestServer http;
-    ServerOverride servers{http};
-    ScopedConfig config;
     ZVGameUpdater updater;
     wxString error = kUntouched;
 };
 
 TEST_F(SelfUpdateTest, AnAcceptedDigestStartsTheDownloadedProgramAndHandsOver) {
-    ZVProcess::SetHooks(nullptr, &KeepRunning);  // the real start; the test process stays
+    // The real start; the test process stays.
+    const ZVScopedProcessHooks process(nullptr, &KeepRunning);
     work.Write("zvinstnew.zip", "leftover");
 
     EXPECT_EQ(ZV_HANDED_OVER, updater.SelfUpdate(&Record, error));
@@ -129,7 +126,7 @@ TEST_F(SelfUpdateTest, AnAcceptedDigestStartsTheDownloadedProgramAndHandsOver) {
 }
 
 TEST_F(SelfUpdateTest, EachPlatformsProgramFetchesItsOwnDownload) {
-    ZVProcess::SetHooks(&FakeStart, &KeepRunning);
+    const ZVScopedProcessHooks process(&FakeStart, &KeepRunning);
     struct Row {
         wxChar letter;
         int setupVersion;  // one past the program's own
@@ -158,7 +155,7 @@ TEST_F(SelfUpdateTest, EachPlatformsProgramFetchesItsOwnDownload) {
 }
 
 TEST_F(SelfUpdateTest, ARejectedDigestDeletesTheDownloadAndClearsTheCatalogueFlag) {
-    ZVProcess::SetHooks(&FakeStart, &KeepRunning);
+    const ZVScopedProcessHooks process(&FakeStart, &KeepRunning);
     config->setupDigests.Clear();
     config->setupDigests.Add(wxT("0123456789ABCDEF0123456789ABCDEF"));
     work.Write("zvinstnew.zip", "leftover");
@@ -177,7 +174,7 @@ TEST_F(SelfUpdateTest, ARejectedDigestDeletesTheDownloadAndClearsTheCatalogueFla
 }
 
 TEST_F(SelfUpdateTest, OtherOutcomesLeaveTheProcessRunning) {
-    ZVProcess::SetHooks(&FakeStart, &KeepRunning);
+    const ZVScopedProcessHooks process(&FakeStart, &KeepRunning);
     struct Row {
         const char* name;
         int setupVersion;
@@ -220,10 +217,10 @@ TEST_F(SelfUpdateTest, OtherOutcomesLeaveTheProcessRunning) {
 }
 
 TEST_F(SelfUpdateTest, ASignedBuildOnlyMovesForward) {
-    ZVProcess::SetHooks(&FakeStart, &KeepRunning);
+    const ZVScopedProcessHooks process(&FakeStart, &KeepRunning);
     // Whether the build has a key decides; which key does not matter here.
     const std::vector<ZVSignature::PublicKey> keys(1);
-    ZVSignature::OverrideKeysForTesting(&keys);
+    const ZVScopedPublisherKeys publisherKeys(&keys);
     for (const int version : {30, 31}) {
         WriteZip(tree / ("security1/downloads/W/gui/zvsetup_" + std::to_string(version) + ".zip"),
                  "zvsetup." ZV_EXE_EXT, TestPayloadProgram());
@@ -244,11 +241,10 @@ TEST_F(SelfUpdateTest, ASignedBuildOnlyMovesForward) {
         EXPECT_EQ(row.requests, http.RequestedPaths().size());
         EXPECT_EQ(row.requests, g_started.size());
     }
-    ZVSignature::OverrideKeysForTesting(nullptr);
 }
 
 TEST_F(SelfUpdateTest, AServerWithAnotherProgramIsPassedOver) {
-    ZVProcess::SetHooks(&FakeStart, &KeepRunning);
+    const ZVScopedProcessHooks process(&FakeStart, &KeepRunning);
     WriteZip(tree / "security1/downloads/W/gui/zvsetup_32.zip", "zvsetup." ZV_EXE_EXT,
              HostClient().file);
     WriteZip(tree / "security2/downloads/W/gui/zvsetup_32.zip", "zvsetup." ZV_EXE_EXT,

@@ -1,6 +1,5 @@
 // What a signed file must say besides its bytes (the path it was published at, its release, its
-// expiry) and what the program makes of it; and how a download gets past servers that send too
-// much, too slowly or the wrong thing.
+// expiry) and what the program makes of it.
 #include <gtest/gtest.h>
 #include <sodium.h>
 
@@ -10,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,32 +24,21 @@
 #include "support/nginx_fixture.h"
 #include "support/publish_tool.h"
 #include "support/scoped_config.h"
+#include "support/signed_tree_test.h"
 #include "support/temp_dir.h"
 #include "support/update_child.h"
 #include "updater/game_updater.h"
-#include "updater/pacing.h"
-#include "updater/publisher_signature.h"
-#include "updater/signed_file_check.h"
+#include "updater/transport/clock.h"
+#include "updater/trust/publisher_signature.h"
+#include "updater/trust/signed_file_check.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kCatalogue = "downloads/zvgame.htm";
 const char* const kIndex = "downloads/bf2/zvsecsv.htm";
 const char* const kOtherIndex = "downloads/et/zvsecsv.htm";
 const char* const kEarlier = "the earlier catalogue";
-
-std::string Manifest() {
-    std::string text =
-        "game bf2 \"Harbor Siege 2\"\ngame_os bf2 W\n"
-        "game et \"Greywall: Ember Frontier\"\ngame_os et W\n";
-    for (const TestModule& module : {HostClient(), HostAgent(), HostServer()}) {
-        text += std::string("module bf2 W ") + char(std::tolower(module.kind)) + " " +
-                std::to_string(module.version) + " " + module.file + "\n";
-    }
-    return text + "module et W c 1 - unpublished\n";
-}
 
 // A signature file over any first line, as a publisher who writes it by hand would make it.
 std::string SignLine(const std::string& line, const std::string& bytes,
@@ -62,64 +51,9 @@ std::string SignLine(const std::string& line, const std::string& bytes,
     return line + "\n" + ZVSignature::Hex(signature.data(), signature.size()) + "\n";
 }
 
-// The test's clock: every reading lets a trickling server send one more byte, and 4 seconds pass.
-HttpTestServer* g_trickling = nullptr;
-long long g_clock = 0;
-int g_readings = 0;
-long long TrickleClock() {
-    ++g_readings;
-    if (g_trickling) g_trickling->AllowTrickleSteps(1);
-    return g_clock += 4000;
-}
-
-// A tree of bf2 (three real host modules) and et, signed with a key of the test's own that the
-// program is built with, shown as the six servers.
-class StatementTest : public ::testing::Test {
+// The signed tree, and what only these tests ask of it.
+class StatementTest : public SignedTreeTest {
 protected:
-    void SetUp() override {
-        std::string publicHex, errors;
-        ASSERT_TRUE(MakeSigningKey(keys / "publisher.key", publicHex, errors)) << errors;
-        ASSERT_TRUE(ZVSignature::ParseHex(keys.Read("publisher.key").substr(0, 128), secret.data(),
-                                          secret.size()));
-        ASSERT_TRUE(ZVSignature::ParseHex(publicHex, builtIn[0].data(), builtIn[0].size()));
-        ZVSignature::OverrideKeysForTesting(&builtIn);
-        PublishTree(Manifest(), served / "tree", keys / "publisher.key");
-        ShowTreeAsSixServers(served / "tree", served / "servers");
-        http.ServeDirectory(served / "servers");
-        release = Published(kCatalogue).release;
-    }
-    void TearDown() override {
-        ZVSignature::OverrideKeysForTesting(nullptr);
-        ZVPacing::SetClock(nullptr);
-        g_trickling = nullptr;
-    }
-
-    std::string Served(const std::string& file) const { return served.Read("tree/" + file); }
-    ZVSignature::Statement Published(const std::string& file) const {
-        ZVSignature::SignatureFile parsed;
-        EXPECT_TRUE(ZVSignature::ParseSignatureFile(Served(file + ".sig"), parsed));
-        return parsed.statement;
-    }
-    // The file and its signature, as served by one server or all three.
-    void Serve(const std::string& file, const std::string& bytes, const std::string& signature,
-               int server = 0) {
-        for (int s = 1; s <= 3; ++s) {
-            if (server && s != server) continue;
-            const std::string prefix = std::string("/") + ServerOverride::FilePrefix(s);
-            http.Respond(prefix + file, HttpResponse::Body(bytes));
-            http.Respond(prefix + file + ".sig", HttpResponse::Body(signature));
-        }
-    }
-    // The served file signed again with a changed statement.
-    std::string Resigned(const std::string& file,
-                         const std::function<void(ZVSignature::Statement&)>& change) const {
-        ZVSignature::Statement statement = Published(file);
-        change(statement);
-        return ZVSignature::SignatureFileFor(statement, Served(file), secret);
-    }
-    int FetchCatalogue(wxString& error) {
-        return updater.DownloadSignedFile(kCatalogue, ZVDataFile::kCatalogue, nullptr, 5, error);
-    }
     // The catalogue just fetched read, bf2 configured, its index fetched.
     int FetchIndex(wxString& error) {
         config->ReadCatalogue(ZVDataFile::kCatalogue);
@@ -134,17 +68,6 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-
-    TempDir keys;
-    TempDir served;
-    TempDir work{true};
-    HttpTestServer http;
-    ServerOverride servers{http};
-    ScopedConfig config;
-    ZVGameUpdater updater;
-    ZVSignature::SecretKey secret{};
-    std::vector<ZVSignature::PublicKey> builtIn{1};
-    uint64_t release = 0;
 };
 
 TEST_F(StatementTest, OnlyAFileSignedForItsPathStillValidAndNotOlderIsUsed) {
@@ -349,7 +272,7 @@ TEST_F(StatementTest, AKeptCatalogueIsReadOnlyWhileItsSignatureHolds) {
     const std::vector<ZVSignature::PublicKey> none;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        ZVSignature::OverrideKeysForTesting(row.withKeys ? &builtIn : &none);
+        const ZVScopedPublisherKeys keysOfRow(row.withKeys ? &builtIn : &none);
         work.Write("zvgame.htm", row.catalogue);
         fs::remove(work / "zvgame.htm.sig");
         if (!row.signature.empty()) work.Write("zvgame.htm.sig", row.signature);
@@ -373,7 +296,7 @@ TEST_F(StatementTest, SetupFactsComeFromTheVerifiedCatalogueAlone) {
     for (const bool withKeys : {true, false}) {
         SCOPED_TRACE(withKeys ? "with keys" : "without keys");
         const std::vector<ZVSignature::PublicKey> none;
-        ZVSignature::OverrideKeysForTesting(withKeys ? &builtIn : &none);
+        const ZVScopedPublisherKeys keysOfRow(withKeys ? &builtIn : &none);
         http.ClearRequests();
         config->setupVersion = 40;
         config->setupDigests.Clear();
@@ -382,148 +305,10 @@ TEST_F(StatementTest, SetupFactsComeFromTheVerifiedCatalogueAlone) {
         updater.SetSelfUpdateAllowed(false);
         wxString error;
         updater.RunUpdate(nullptr, error);
-        // A build without keys keeps merging, as it always did.
+        // A build without keys merges them into what it had: it cannot tell an older copy from
+        // a newer one.
         EXPECT_EQ(withKeys, config->setupDigests.empty());
         EXPECT_EQ(withKeys, !ZVGameUpdater::WantsOtherSetup());
-    }
-}
-
-TEST_F(StatementTest, BodiesPastTheirLimitsAreCutOffAsTheyArrive) {
-#if defined(_WIN32)
-    // Under Wine the test server's thread once stayed for good in its blocking send of the
-    // remaining 48 MiB after the program had stopped reading and closed the connection; the
-    // program's side is the same code on every host, and this row runs on Linux.
-    GTEST_SKIP() << "the in-process server's blocking send of a body cut off by the client";
-#endif
-    const std::string huge(64 << 20, 'x');
-    struct Row {
-        const char* name;
-        std::string file;
-        int result;
-        std::string text;
-    };
-    const Row rows[] = {
-        {"a catalogue of 64 MiB", kCatalogue, 138,
-         "ERROR:  The file \"" + http.BaseUrl("file3/") + kCatalogue +
-             "\" is larger than 16 MiB and was not kept."},
-        {"a signature of 64 MiB", std::string(kCatalogue) + ".sig", 139, ""},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        http.ClearResponses();
-        http.ClearRequests();
-        for (int s = 1; s <= 3; ++s) {
-            http.Respond(std::string("/") + ServerOverride::FilePrefix(s) + row.file,
-                         HttpResponse::Body(huge).WithoutLength());
-        }
-        wxString error;
-        EXPECT_EQ(row.result, FetchCatalogue(error));
-        if (!row.text.empty()) {
-            EXPECT_EQ(row.text, error.ToStdString());
-        }
-        int cut = 0;
-        for (const HttpRequest& request : http.Requests()) {
-            if (request.path.size() < row.file.size() ||
-                request.path.compare(request.path.size() - row.file.size(), row.file.size(),
-                                     row.file) != 0)
-                continue;
-            ++cut;
-            // What the client stopped taking, less what the sockets still held.
-            EXPECT_LT(request.bytesSent, huge.size() / 2) << request.path;
-        }
-        EXPECT_EQ(3, cut);
-    }
-}
-
-TEST_F(StatementTest, ATricklingServerIsGivenUpForTheNext) {
-    // One byte each time the clock is read, 4 seconds apart: a candidate that brings less than
-    // 1 KiB in 30 seconds is given up without anyone waiting for it.
-    const std::string path = std::string("/") + ServerOverride::FilePrefix(1) + kCatalogue;
-    http.Respond(path, HttpResponse::Body(Served(kCatalogue)).Trickle());
-    g_trickling = &http;
-    g_readings = 0;
-    ZVPacing::SetClock(&TrickleClock);
-
-    wxString error;
-    ASSERT_EQ(0, FetchCatalogue(error)) << error;
-    EXPECT_EQ(Served(kCatalogue), work.Read("zvgame.htm"));
-    // The clock was read a few times for the trickle's 30 seconds and the other downloads.
-    EXPECT_LT(g_readings, 30);
-    std::vector<std::string> asked;
-    for (const HttpRequest& request : http.Requests()) {
-        asked.push_back(request.path);
-        if (request.path == path) {
-            EXPECT_LT(request.bytesSent, 400u);
-        }
-    }
-    EXPECT_NE(asked.end(), std::find(asked.begin(), asked.end(), path));
-    EXPECT_NE(asked.end(),
-              std::find(asked.begin(), asked.end(), std::string("/file2/") + kCatalogue + ".sig"));
-}
-
-TEST_F(StatementTest, OneBadServerDoesNotStopTheRun) {
-    const std::string module = "downloads/bf2/" + ModuleName(HostClient()) + ".htm";
-    TempDir other;
-    EncodeModule(HostAgent().file, other / "wrong.htm");
-    const std::string wrongModule = other.Read("wrong.htm");
-    const std::string signature = Served(std::string(kCatalogue) + ".sig");
-    std::string badSignature = signature;
-    badSignature[badSignature.size() - 5] ^= 1;
-    struct Row {
-        const char* name;
-        std::function<void(int server)> spoil;
-        int result;  // when every server is spoilt
-    };
-    const Row rows[] = {
-        {"a bad signature", [&](int s) { Serve(kCatalogue, Served(kCatalogue), badSignature, s); },
-         139},
-        {"an expired signature",
-         [&](int s) {
-             Serve(kCatalogue, Served(kCatalogue),
-                   Resigned(kCatalogue, [](auto& statement) { statement.expires = 86400; }), s);
-         },
-         140},
-        {"an archive that does not read",
-         [&](int s) {
-             http.Respond(std::string("/") + ServerOverride::FilePrefix(s) + kCatalogue + ".zip",
-                          HttpResponse::Body("PK not an archive"));
-             http.Respond(std::string("/") + ServerOverride::FilePrefix(s) + kCatalogue,
-                          HttpResponse::Status(404));
-         },
-         135},
-        {"a module of other bytes",
-         [&](int s) {
-             http.Respond(std::string("/") + ServerOverride::FilePrefix(s) + module,
-                          HttpResponse::Body(wrongModule));
-         },
-         130},
-    };
-    for (const Row& row : rows) {
-        for (const bool everyServer : {false, true}) {
-            SCOPED_TRACE(std::string(row.name) + (everyServer ? " on every server" : " first"));
-            http.ClearResponses();
-            fs::remove_all(work / "game");
-            fs::create_directories(work / "game");
-            config->configuredGames.clear();
-            config->supportedGames.clear();
-            config->catalogueFetched = false;
-            config->indexesFetched = false;
-            for (int s = 1; s <= (everyServer ? 3 : 1); ++s) row.spoil(s);
-            config->ReadCatalogue(wxString(served / "tree/downloads/zvgame.htm"));
-            config->AddConfiguredGame(new ZVConfiguredGame("bf2", wxString(work / "game")));
-            config->configuredGames.back()->RefreshInstalledVersions();
-
-            wxString error;
-            const int result = updater.RunUpdate(nullptr, error);
-            if (everyServer) {
-                EXPECT_EQ(row.result, result) << error;
-                continue;
-            }
-            EXPECT_EQ(0, result) << error;
-            const wxString client =
-                ZVModuleFilePath(wxString(work / "game/"), ZVModuleFiles()[ZV_MODULE_CLIENT]);
-            EXPECT_EQ(ReadFile(HostClient().file), ReadFile(client.ToStdString()));
-        }
     }
 }
 

@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "gamedata/global_config.h"
+#include "support/engine_test.h"
 #include "support/http_test_server.h"
 #include "support/publish_tool.h"
 #include "support/scoped_config.h"
 #include "support/temp_dir.h"
 #include "updater/game_updater.h"
-#include "updater/publisher_signature.h"
+#include "updater/trust/publisher_signature.h"
 
 namespace fs = std::filesystem;
 
@@ -34,7 +35,7 @@ ZVSignature::PublicKey KeyFromHex(const std::string& hex) {
 }
 
 // Two publishers' keys made by the tool, and a tree signed with the first.
-class SignedUpdateTest : public ::testing::Test {
+class SignedUpdateTest : public EngineTest {
 protected:
     void SetUp() override {
         std::string errors;
@@ -44,7 +45,6 @@ protected:
         ShowTreeAsSixServers(served / "tree", served / "servers");
         http.ServeDirectory(served / "servers");
     }
-    void TearDown() override { ZVSignature::OverrideKeysForTesting(nullptr); }
 
     std::string Served(const std::string& file) const { return served.Read("tree/" + file); }
     void Serve(const std::string& file, const std::string& content) {
@@ -58,10 +58,6 @@ protected:
 
     TempDir keys;
     TempDir served;
-    TempDir work{true};
-    HttpTestServer http;
-    ServerOverride servers{http};
-    ScopedConfig config;
     std::string firstKey, secondKey;
 };
 
@@ -139,7 +135,7 @@ TEST_F(SignedUpdateTest, OnlyAFileSignedByABuiltInKeyIsUsed) {
         if (row.serve) row.serve();
         std::vector<ZVSignature::PublicKey> builtIn;
         for (const std::string& hex : row.builtIn) builtIn.push_back(KeyFromHex(hex));
-        ZVSignature::OverrideKeysForTesting(&builtIn);
+        const ZVScopedPublisherKeys publisherKeys(&builtIn);
         work.Write("zvgame.htm", "the earlier catalogue");
 
         ZVGameUpdater updater;
@@ -186,7 +182,7 @@ TEST_F(SignedUpdateTest, OnlyAFileSignedByABuiltInKeyIsUsed) {
 
 TEST_F(SignedUpdateTest, ABuildWithoutKeysAsksForNoSignature) {
     const std::vector<ZVSignature::PublicKey> none;
-    ZVSignature::OverrideKeysForTesting(&none);
+    const ZVScopedPublisherKeys publisherKeys(&none);
     Missing("downloads/zvgame.htm.sig");
     ZVGameUpdater updater;
     wxString error;

@@ -14,15 +14,16 @@
 #include <ostream>
 #include <string>
 
+#include "gamedata/data_files.h"
 #include "support/fault_release.h"
 #include "support/host_names.h"
 #include "support/http_test_server.h"
 #include "support/publish_tool.h"
 #include "support/temp_dir.h"
 #include "support/update_child.h"
-#include "updater/install_texts.h"
+#include "updater/install/install_texts.h"
 #include "updater/result_codes.h"
-#include "updater/transfer_texts.h"
+#include "updater/transport/transfer_texts.h"
 
 namespace fs = std::filesystem;
 
@@ -139,7 +140,7 @@ const FaultCase kFaults[] = {
      },
      ZV_COPY_CLIENT_FAILED,
      [](const FaultWorld& w) {
-         return ZVInstallText::CopyFailed(ZVInstallText::kWorkBin, w.Game("zv/zvcl." ZV_LIB_EXT),
+         return ZVInstallText::CopyFailed(ZVDataFile::kWorkBin, w.Game("zv/zvcl." ZV_LIB_EXT),
                                           true);
      },
      [](FaultWorld& w) {

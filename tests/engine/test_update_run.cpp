@@ -30,8 +30,8 @@
 #include "support/temp_dir.h"
 #include "updater/build_settings.h"
 #include "updater/game_updater.h"
-#include "updater/process_control.h"
-#include "updater/publisher_signature.h"
+#include "updater/self_update/process_control.h"
+#include "updater/trust/publisher_signature.h"
 
 namespace fs = std::filesystem;
 
@@ -288,7 +288,7 @@ TEST(UpdateRunEndToEnd, AnElevatedRunInstallsAndVerifiesWithoutLoadingAModule) {
             ASSERT_EQ(0, chown((world.work / dir).c_str(), nobody->pw_uid, nobody->pw_gid));
     }
 #endif
-    const ScopedPrivileges rights(ZVPrivileges::Pretend::Elevated);
+    const ZVScopedPrivileges rights(ZVPrivileges::Pretend::Elevated);
     const unsigned long loads = ZVModuleLoadsSoFar();
 
     ASSERT_EQ(0, world.Run()) << world.error;
@@ -324,8 +324,8 @@ TEST(UpdateRunEndToEnd, ALowerCaseDigestInTheIndexGives130AndInstallsNothingOfTh
 }
 
 // A tree signed by the publisher, served by nginx with zip twins: the signatures are asked for in
-// their plain form, the run installs as it always did, and a catalogue that no longer matches its
-// signature stops the next run before anything is read from it.
+// their plain form, the run installs as an unsigned one does, and a catalogue that no longer
+// matches its signature stops the next run before anything is read from it.
 TEST(UpdateRunEndToEnd, ASignedTreeUpdatesAndATamperedCatalogueIsRefused) {
     RunWorld world;
     const std::string tree = world.served / "tree/";
@@ -337,7 +337,7 @@ TEST(UpdateRunEndToEnd, ASignedTreeUpdatesAndATamperedCatalogueIsRefused) {
     nginx.UseForEngine();
     std::vector<ZVSignature::PublicKey> keys(1);
     ASSERT_TRUE(ZVSignature::ParseHex(publicKey, keys[0].data(), keys[0].size()));
-    ZVSignature::OverrideKeysForTesting(&keys);
+    const ZVScopedPublisherKeys publisherKeys(&keys);
     world.Configure("bf2", "game/");
 
     EXPECT_EQ(0, world.Run()) << world.error;
@@ -358,7 +358,6 @@ TEST(UpdateRunEndToEnd, ASignedTreeUpdatesAndATamperedCatalogueIsRefused) {
     world.config->catalogueFetched = false;
     EXPECT_EQ(139, world.Run());
     EXPECT_EQ(before, world.work.Read("zvgame.htm"));
-    ZVSignature::OverrideKeysForTesting(nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -598,7 +597,7 @@ std::vector<std::string> Hooks::started;
 std::vector<int> Hooks::ended;
 
 TEST(UpdateRun, SelfUpdateEndsTheRunWhenAcceptedAndLetsItGoOnWhenRejected) {
-    ZVProcess::SetHooks(&Hooks::Start, &Hooks::End);
+    const ZVScopedProcessHooks process(&Hooks::Start, &Hooks::End);
     const std::string payload = TestPayloadProgram();
     {
         SCOPED_TRACE("accepted: the run ends at the hand-over");
@@ -634,7 +633,6 @@ TEST(UpdateRun, SelfUpdateEndsTheRunWhenAcceptedAndLetsItGoOnWhenRejected) {
                                          "/security1/downloads/W/gui/zvsetup_32.zip"));
         EXPECT_TRUE(Hooks::started.empty());
     }
-    ZVProcess::SetHooks(nullptr, nullptr);
 }
 
 // The updater the window makes in a packaged build: the newer program is told, not fetched, and
@@ -644,8 +642,8 @@ TEST(UpdateRun, APackagedBuildTellsOfANewerSetupAndUpdatesTheGames) {
         std::vector<int> told;
         void OnNewSetupAvailable(int versionCode) override { told.push_back(versionCode); }
     } watcher;
-    ZVProcess::SetHooks(&Hooks::Start, &Hooks::End);
-    ZVBuild::OverrideSelfUpdatesForTesting(0);
+    const ZVScopedProcessHooks process(&Hooks::Start, &Hooks::End);
+    const ZVScopedSelfUpdates packaged(0);
     {
         LocalWorld world(Manifest({}, "setup W 32 " + TestPayloadProgram() + "\n"));
         world.Configure("bf2", "bf2/");
@@ -659,8 +657,6 @@ TEST(UpdateRun, APackagedBuildTellsOfANewerSetupAndUpdatesTheGames) {
         }
         EXPECT_TRUE(Hooks::started.empty());
     }
-    ZVBuild::OverrideSelfUpdatesForTesting(-1);
-    ZVProcess::SetHooks(nullptr, nullptr);
 }
 
 }  // namespace

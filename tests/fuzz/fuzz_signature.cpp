@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "updater/publisher_signature.h"
+#include "updater/trust/publisher_signature.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string content(reinterpret_cast<const char*>(data), size);

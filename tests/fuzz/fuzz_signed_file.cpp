@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "updater/publisher_signature.h"
 #include "updater/result_codes.h"
-#include "updater/signed_file_check.h"
+#include "updater/trust/publisher_signature.h"
+#include "updater/trust/signed_file_check.h"
 
 namespace {
 

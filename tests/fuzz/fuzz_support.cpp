@@ -10,7 +10,7 @@
 #include <wx/log.h>
 #include <wx/socket.h>
 
-#include "updater/pacing.h"
+#include "updater/transport/pacing.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ void Initialise() {
     delete wxLog::SetActiveTarget(new wxLogStderr);
     wxLog::EnableLogging(false);
     wxSocketBase::Initialize();
-    ZVPacing::SetHooks([](unsigned long) {}, [] {});
+    static const ZVScopedPacing instant([](unsigned long) {}, [] {});
     // No change of working directory: the fuzzer reads its corpus by relative paths.
 }
 

@@ -14,7 +14,7 @@
 
 #include "app/setup_app.h"
 #include "support/pretend_privileges.h"
-#include "updater/pacing.h"
+#include "updater/transport/pacing.h"
 #include "virtual_display.h"
 
 wxIMPLEMENT_APP_NO_MAIN(ZVSetupApp);
@@ -45,8 +45,8 @@ int main(int argc, char** argv) {
     delete wxLog::SetActiveTarget(new wxLogStderr);
     wxSetAssertHandler(FailOnAssert);
     wxSocketBase::Initialize();
-    ZVPacing::SetHooks([](unsigned long) {}, [] {});
-    ZVPrivileges::PretendForTesting(ZVPrivileges::Pretend::Unprivileged);
+    const ZVScopedPacing instant([](unsigned long) {}, [] {});
+    const ZVScopedPrivileges unprivileged(ZVPrivileges::Pretend::Unprivileged);
 
     const int result = RUN_ALL_TESTS();
     wxEntryCleanup();

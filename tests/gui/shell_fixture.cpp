@@ -4,8 +4,8 @@
 #include <wx/button.h>
 
 #include "app/setup_app.h"
-#include "updater/pacing.h"
-#include "updater/process_control.h"
+#include "updater/self_update/process_control.h"
+#include "updater/transport/pacing.h"
 
 namespace {
 
@@ -15,23 +15,17 @@ std::vector<unsigned long> g_pauses;
 
 }  // namespace
 
-ProcessRecorder::ProcessRecorder() {
+ProcessRecorder::ProcessRecorder()
+    : m_process(
+          [](const wxString& file) {
+              g_starts.push_back(file);
+              return true;
+          },
+          [](int code) { g_ends.push_back(code); }),
+      m_pacing([](unsigned long ms) { g_pauses.push_back(ms); }, [] {}) {
     g_ends.clear();
     g_starts.clear();
     g_pauses.clear();
-    ZVProcess::SetHooks(
-        [](const wxString& file) {
-            g_starts.push_back(file);
-            return true;
-        },
-        [](int code) { g_ends.push_back(code); });
-    ZVPacing::SetHooks([](unsigned long ms) { g_pauses.push_back(ms); }, [] {});
-}
-
-ProcessRecorder::~ProcessRecorder() {
-    ZVProcess::SetHooks(nullptr, nullptr);
-    // As the test entry point leaves them: instant.
-    ZVPacing::SetHooks([](unsigned long) {}, [] {});
 }
 
 const std::vector<int>& ProcessRecorder::Ends() const { return g_ends; }

@@ -12,15 +12,20 @@
 #include <wx/testing.h>
 
 #include "gui/eula_dialog.h"
+#include "updater/self_update/process_control.h"
+#include "updater/transport/pacing.h"
 
 // Records what the program asks of the process instead of doing it.
 class ProcessRecorder {
 public:
     ProcessRecorder();
-    ~ProcessRecorder();
     const std::vector<int>& Ends() const;
     const std::vector<wxString>& Starts() const;
     const std::vector<unsigned long>& Pauses() const;
+
+private:
+    ZVScopedProcessHooks m_process;
+    ZVScopedPacing m_pacing;
 };
 
 // Sets the application object's argc/argv for the object's lifetime.

@@ -176,8 +176,8 @@ TEST_F(BinaryTest, ASecondProgramInTheSameFolderIsTurnedAway) {
     std::ofstream(dir / "zvuser.htm") << "<p> game et " << dir.path() << "\n";
     // The holder takes the lock as the program would with the same rights: as root, a file of
     // root's alone, which the program finds held rather than open to anyone.
-    const ScopedPrivileges rights(geteuid() == 0 ? ZVPrivileges::Pretend::Elevated
-                                                 : ZVPrivileges::Pretend::Unprivileged);
+    const ZVScopedPrivileges rights(geteuid() == 0 ? ZVPrivileges::Pretend::Elevated
+                                                   : ZVPrivileges::Pretend::Unprivileged);
     ZVFolderLock elsewhere;
     ASSERT_EQ(elsewhere.Acquire(wxString::FromUTF8(work / "zvsetup.lock")),
               ZVFolderLock::Outcome::Acquired);

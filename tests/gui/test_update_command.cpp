@@ -1,6 +1,7 @@
 // "Check for Updates" against a served update tree: the progress dialog, the five outcomes with
 // their messages, the list rebuilt afterwards, and the progress callback.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@
 #include "support/install_support.h"
 #include "support/publish_tool.h"
 #include "updater/build_settings.h"
-#include "updater/pacing.h"
+#include "updater/transport/pacing.h"
 #include "window_fixture.h"
 
 namespace fs = std::filesystem;
@@ -54,7 +55,7 @@ class UpdateCommandTest : public WindowTest {
 protected:
     void SetUp() override { server.ServeDirectory(dir / "servers"); }
     void TearDown() override {
-        ZVPacing::SetHooks([](unsigned long) {}, [] {});
+        cancelling.reset();
         g_cancelIn = nullptr;
         WindowTest::TearDown();
     }
@@ -107,6 +108,8 @@ protected:
 
     HttpTestServer server;
     ServerOverride servers{server};
+    // The progress dialog's cancel pressed from the event pumping, in the row that asks for it.
+    std::optional<ZVScopedPacing> cancelling;
 };
 
 // A new program version was fetched, checked and started: this program ends there and then, with
@@ -130,14 +133,14 @@ TEST_F(UpdateCommandTest, AHandOverToTheNewProgramEndsTheProcessWithoutAWord) {
 // are updated, and nothing is fetched into the working folder or started.
 TEST_F(UpdateCommandTest, APackagedBuildTellsOfTheNewerProgramAndUpdatesTheGames) {
     ProcessRecorder process;
-    ZVBuild::OverrideSelfUpdatesForTesting(0);
+    std::optional<ZVScopedSelfUpdates> packaged(std::in_place, 0);
     Publish("", "setup W 32 " + TestPayloadProgram());
     Configure("et", "games/et");
     OpenFrame();
     messages.Clear();
 
     CheckForUpdates();
-    ZVBuild::OverrideSelfUpdatesForTesting(-1);
+    packaged.reset();
 
     std::vector<std::string> captions, texts;
     for (const ShownMessage& shown : messages.Messages()) {
@@ -206,7 +209,7 @@ TEST_F(UpdateCommandTest, EachOutcomeIsReportedAndTheListRebuilt) {
         }
         if (c.setup == kCancelled) {
             g_cancelIn = frame;
-            ZVPacing::SetHooks([](unsigned long) {}, &PressCancel);
+            cancelling.emplace([](unsigned long) {}, &PressCancel);
         }
         messages.Clear();
 

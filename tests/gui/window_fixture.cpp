@@ -39,15 +39,9 @@ const char* const kTestCatalogue =
     "<p> game_os q4 L\n"
     "</body></html>\n";
 
-MessageRecorder::MessageRecorder() {
-    g_messages.clear();
-    ZVSetMessageHook(&Record);
-}
+MessageRecorder::MessageRecorder() : m_messages(&Record) { g_messages.clear(); }
 
-MessageRecorder::~MessageRecorder() {
-    ZVSetMessageHook(nullptr);
-    g_observer = nullptr;
-}
+MessageRecorder::~MessageRecorder() { g_observer = nullptr; }
 
 void MessageRecorder::Observe(std::function<void(const ShownMessage&)> observer) {
     g_observer = std::move(observer);

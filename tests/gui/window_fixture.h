@@ -14,6 +14,7 @@
 
 #include "app/setup_app.h"
 #include "frozen_file.h"
+#include "gui/message_box.h"
 #include "support/scoped_config.h"
 #include "support/temp_dir.h"
 
@@ -40,6 +41,9 @@ public:
     void Clear();
     // Called for each message while it is shown, to look at the windows at that moment.
     void Observe(std::function<void(const ShownMessage&)> observer);
+
+private:
+    ZVScopedMessageHook m_messages;
 };
 
 struct ListRow {

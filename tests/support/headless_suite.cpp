@@ -6,7 +6,7 @@
 #include <wx/socket.h>
 
 #include "support/pretend_privileges.h"
-#include "updater/pacing.h"
+#include "updater/transport/pacing.h"
 
 int RunHeadlessSuite(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
@@ -14,7 +14,7 @@ int RunHeadlessSuite(int argc, char** argv) {
     if (!initializer.IsOk()) return 2;
     delete wxLog::SetActiveTarget(new wxLogStderr);
     wxSocketBase::Initialize();
-    ZVPacing::SetHooks([](unsigned long) {}, [] {});
-    ZVPrivileges::PretendForTesting(ZVPrivileges::Pretend::Unprivileged);
+    const ZVScopedPacing instant([](unsigned long) {}, [] {});
+    const ZVScopedPrivileges unprivileged(ZVPrivileges::Pretend::Unprivileged);
     return RUN_ALL_TESTS();
 }

@@ -359,8 +359,8 @@ HttpResponse HttpTestServer::Answer(const HttpRequest& request) const {
     return HttpResponse::Status(404, "not found");
 }
 
-ServerOverride::ServerOverride(const HttpTestServer& server) {
-    PointEngineAtSixServers(wxString::FromUTF8(server.BaseUrl()));
+ServerOverride::ServerOverride(const HttpTestServer& server)
+    : m_servers(SixServersAt(wxString::FromUTF8(server.BaseUrl()))) {
     wxString proxy;
     if (wxGetEnv(wxT("http_proxy"), &proxy)) {
         m_hadProxy = true;
@@ -370,7 +370,6 @@ ServerOverride::ServerOverride(const HttpTestServer& server) {
 }
 
 ServerOverride::~ServerOverride() {
-    PointEngineAtSixServers(wxString());
     if (m_hadProxy)
         wxSetEnv(wxT("http_proxy"), wxString(m_proxy));
     else

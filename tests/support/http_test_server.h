@@ -26,6 +26,8 @@
 #include <utility>
 #include <vector>
 
+#include "updater/transport/server_urls.h"
+
 struct HttpResponse {
     int status = 200;
     std::string body;
@@ -138,6 +140,7 @@ public:
     static const char* SecurityPrefix(int server);  // 1..3 -> "security1/" ...
 
 private:
+    ZVScopedServers m_servers;
     bool m_hadProxy = false;
     std::string m_proxy;
 };

@@ -9,7 +9,7 @@
 #include "base/md5.h"
 #include "gamedata/game_records.h"
 #include "support/host_names.h"
-#include "updater/htm_codec.h"
+#include "updater/encoding/htm_codec.h"
 
 namespace fs = std::filesystem;
 

@@ -11,20 +11,8 @@
 // A child test program's rights: elevated when ZV_TEST_ELEVATED is "1", otherwise unprivileged.
 inline const char* const kElevatedVariable = "ZV_TEST_ELEVATED";
 
-inline void PretendPrivilegesFromEnvironment() {
+inline ZVPrivileges::Pretend PrivilegesFromEnvironment() {
     const char* elevated = std::getenv(kElevatedVariable);
-    ZVPrivileges::PretendForTesting(elevated && std::strcmp(elevated, "1") == 0
-                                        ? ZVPrivileges::Pretend::Elevated
-                                        : ZVPrivileges::Pretend::Unprivileged);
+    return elevated && std::strcmp(elevated, "1") == 0 ? ZVPrivileges::Pretend::Elevated
+                                                       : ZVPrivileges::Pretend::Unprivileged;
 }
-
-// Pretends the given way for the object's lifetime, then goes back to pretending unprivileged.
-class ScopedPrivileges {
-public:
-    explicit ScopedPrivileges(ZVPrivileges::Pretend pretend) {
-        ZVPrivileges::PretendForTesting(pretend);
-    }
-    ~ScopedPrivileges() { ZVPrivileges::PretendForTesting(ZVPrivileges::Pretend::Unprivileged); }
-    ScopedPrivileges(const ScopedPrivileges&) = delete;
-    ScopedPrivileges& operator=(const ScopedPrivileges&) = delete;
-};

@@ -6,7 +6,7 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
-#include "updater/server_urls.h"
+#include "updater/transport/server_urls.h"
 
 inline wxArrayString SixServersOfKind(const wxString& base, const wxString& kind) {
     wxArrayString servers;
@@ -14,12 +14,15 @@ inline wxArrayString SixServersOfKind(const wxString& base, const wxString& kind
     return servers;
 }
 
-// Until the next override; an empty base gives the compiled-in servers back.
+// The six servers of one test server, for ZVScopedServers.
+inline ZVServers::Lists SixServersAt(const wxString& base) {
+    return ZVServers::Lists{SixServersOfKind(base, wxT("file")),
+                            SixServersOfKind(base, wxT("security"))};
+}
+
+// Until the next call, for a fixture that chooses its servers after it was made; an empty base
+// gives the compiled-in servers back. Fixtures that know their server when they are made hold a
+// ZVScopedServers instead.
 inline void PointEngineAtSixServers(const wxString& base) {
-    if (base.empty()) {
-        ZVServers::OverrideForTesting(wxArrayString(), wxArrayString());
-        return;
-    }
-    ZVServers::OverrideForTesting(SixServersOfKind(base, wxT("file")),
-                                  SixServersOfKind(base, wxT("security")));
+    ZVServers::TestOverride() = base.empty() ? ZVServers::Lists() : SixServersAt(base);
 }

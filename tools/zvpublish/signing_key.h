@@ -5,7 +5,7 @@
 
 #include <wx/string.h>
 
-#include "updater/publisher_signature.h"
+#include "updater/trust/publisher_signature.h"
 
 namespace ZVPublish {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/file_replacement.h"
-#include "updater/signed_file_check.h"
+#include "updater/trust/signed_file_check.h"
 
 namespace ZVPublish {
 namespace {

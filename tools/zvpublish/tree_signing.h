@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "updater/publisher_signature.h"
+#include "updater/trust/publisher_signature.h"
 
 namespace ZVPublish {
 

@@ -6,7 +6,7 @@
 #include "base/file_replacement.h"
 #include "base/md5.h"
 #include "tools/zvpublish/zip_twin.h"
-#include "updater/htm_codec.h"
+#include "updater/encoding/htm_codec.h"
 
 namespace ZVPublish {
 namespace {

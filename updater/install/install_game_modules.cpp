@@ -1,0 +1,286 @@
+// Bringing one configured game's modules to the versions its security index names: keep every
+// platform's encoded files in zv/htm, and for the host convert, check and install them under
+// zv (fixed names) and zv/dll (versioned names).
+#include <wx/filefn.h>
+
+#include "base/file_replacement.h"
+#include "gamedata/data_files.h"
+#include "gamedata/global_config.h"
+#include "gamedata/module_files.h"
+#include "updater/encoding/htm_codec.h"
+#include "updater/game_updater.h"
+#include "updater/install/game_files.h"
+#include "updater/install/install_texts.h"
+#include "updater/transport/pacing.h"
+
+using namespace ZVInstall;
+
+namespace {
+
+// One installed module file a kind writes, and the result when that copy fails.
+struct FixedTarget {
+    ZVModuleIndex module;
+    int failure;
+};
+
+// Everything that differs between the client, the agent and the server.
+struct KindPlan {
+    wxChar kind;
+    wxString (*status)(const wxString& abbreviation);
+    bool (ZVConfiguredGame::*needs)() const;
+    bool (ZVConfiguredGame::*copyNeeds)() const;  // the second copy's test, or null
+    bool hostOnly;
+    FixedTarget fixed[2];
+    int fixedCount;
+    int libraryFailure;
+    int keepFailure;  // 0: the kept encoded file's copy is not checked
+    int convertFailure;
+};
+
+const KindPlan kKinds[] = {
+    {wxT('C'),
+     &ZVInstallText::ClientUpdating,
+     &ZVConfiguredGame::ClientNeedsUpdate,
+     &ZVConfiguredGame::ServerClientNeedsUpdate,
+     false,
+     {{ZV_MODULE_CLIENT, ZV_COPY_CLIENT_FAILED},
+      {ZV_MODULE_CLIENT_COPY, ZV_COPY_CLIENT_COPY_FAILED}},
+     2,
+     ZV_COPY_CLIENT_LIBRARY_FAILED,
+     ZV_KEEP_CLIENT_HTM_FAILED,
+     ZV_CONVERT_FAILED},
+    {wxT('A'),
+     &ZVInstallText::AgentUpdating,
+     &ZVConfiguredGame::AgentNeedsUpdate,
+     &ZVConfiguredGame::ServerAgentNeedsUpdate,
+     false,
+     {{ZV_MODULE_AGENT, ZV_COPY_AGENT_FAILED}, {ZV_MODULE_AGENT_COPY, ZV_COPY_AGENT_COPY_FAILED}},
+     2,
+     ZV_COPY_AGENT_LIBRARY_FAILED,
+     ZV_KEEP_AGENT_HTM_FAILED,
+     ZV_CONVERT_FAILED},
+    {wxT('S'),
+     &ZVInstallText::ServerUpdating,
+     &ZVConfiguredGame::ServerNeedsUpdate,
+     nullptr,
+     true,
+     {{ZV_MODULE_SERVER, ZV_COPY_SERVER_FAILED}},
+     1,
+     ZV_COPY_SERVER_LIBRARY_FAILED,
+     0,
+     ZV_CONVERT_SERVER_FAILED},
+};
+
+bool KindNeeded(const KindPlan& plan, const ZVConfiguredGame& game) {
+    return (game.*plan.needs)() || (plan.copyNeeds && (game.*plan.copyNeeds)());
+}
+
+int KindsNeeded(const ZVConfiguredGame& game) {
+    int needed = 0;
+    for (const KindPlan& plan : kKinds) {
+        if (KindNeeded(plan, game)) ++needed;
+    }
+    return needed;
+}
+
+// One kind of one platform record of one game: where its encoded file comes from and where its
+// copies go.
+struct KindJob {
+    KindJob(ZVGameUpdater& updater, const ZVConfiguredGame& game, const GameFolders& folders,
+            const ZVPlatformVersions& record, const KindPlan& plan, bool isHost,
+            ProgressCallback callback, int step)
+        : updater(updater),
+          folders(folders),
+          record(record),
+          plan(plan),
+          isHost(isHost),
+          callback(callback),
+          step(step),
+          version(ZVKindVersion(record, plan.kind)),
+          candidates(
+              ZVGameUpdater::FileServerUrls(wxT("downloads/") + game.abbreviation + wxT("/") +
+                                            KeptFileName(record.letter, plan.kind, version))),
+          keptName(KeptFileName(record.letter, plan.kind, version)),
+          libraryName(LibraryFileName(record.letter, plan.kind, version)),
+          library(folders.dll.PathOf(libraryName)) {}
+
+    // Fetches the encoded file into the work file; a server whose file does not decode into the
+    // indexed module is passed over for the next one.
+    int Download(wxString& error) const {
+        ZVDownloadRules rules;
+        rules.accept = [this](const ZVCandidate&, wxString& e) { return Decode(e); };
+        rules.durability = ZVDurability::Scratch;
+        return updater.DownloadFile(&candidates, ZVDataFile::kWorkHtm, callback, step, error,
+                                    rules);
+    }
+    // The work file decoded into the module, which must have both indexed digests. Only the
+    // host's is written out, to be installed; another platform's is only checked.
+    int Decode(wxString& error) const {
+        wxString decodeError;
+        if (!isHost) {
+            if (DecodesToIndexed(record, plan.kind, decodeError)) return ZV_OK;
+            error = ZVInstallText::ConvertFailed(library, plan.hostOnly);
+            return ZV_DIGEST_MISMATCH;
+        }
+        if (ZVHtmCodec::Convert(ZVDataFile::kWorkHtm, ZVDataFile::kWorkBin, ZVDurability::Scratch,
+                                error) != ZV_OK) {
+            error = ZVInstallText::ConvertFailed(library, plan.hostOnly);
+            return plan.convertFailure;
+        }
+        return DigestsMatch(ZVDataFile::kWorkBin, record, plan.kind) ? ZV_OK : ZV_DIGEST_MISMATCH;
+    }
+    // The kept encoded file, copied into the work file and decoded there: ZV_OK only when it
+    // still gives the indexed module. What is checked is the copy, so the kept file changing
+    // afterwards changes nothing that is used.
+    int CheckKept(wxString& error) const {
+        wxString checkError = error;
+        const int copied = CopyToWorkFile(folders.htm, keptName, ZVDataFile::kWorkHtm, checkError);
+        if (copied == ZV_NOT_PLAIN_FILE) error = checkError;
+        if (copied != ZV_OK) return copied;
+        return Decode(checkError) == ZV_OK ? ZV_OK : ZV_DIGEST_MISMATCH;
+    }
+
+    ZVGameUpdater& updater;
+    const GameFolders& folders;
+    const ZVPlatformVersions& record;
+    const KindPlan& plan;
+    bool isHost;
+    ProgressCallback callback;
+    int step;
+    int version;
+    wxArrayString candidates;
+    wxString keptName;
+    wxString libraryName;
+    wxString library;
+};
+
+// The kind's module, decoded and verified into the work files: from its kept encoded file while
+// that still gives the indexed module, otherwise fetched. keptIsGood tells that the kept file
+// need not be written again.
+int ObtainModule(const KindJob& job, bool isHost, WorkFiles& work, bool& keptIsGood,
+                 wxString& error) {
+    keptIsGood = false;
+    const int kept = job.CheckKept(error);
+    if (kept == ZV_NOT_PLAIN_FILE) return kept;
+    if (kept == ZV_OK) {
+        keptIsGood = true;
+        return ZV_OK;
+    }
+    // A kept file that no longer gives the indexed module (damaged on disk, cut short by a power
+    // loss, planted) is fetched afresh. It stays until a fresh copy came whole and verified: the
+    // keeping step then replaces it.
+    work.Clear();
+    const wxString keptError = error;
+    const int fetched = job.Download(error);
+    if (fetched == ZV_OK) return ZV_OK;
+    const bool failedCheck = fetched == ZV_DIGEST_MISMATCH || fetched == job.plan.convertFailure;
+    if (isHost && (failedCheck || (kept == ZV_FILE_MISSING && fetched != ZV_FILE_MISSING)))
+        return fetched;
+    if (isHost && kept == ZV_FILE_MISSING) {
+        error = ZVInstallText::ConvertFailed(job.library, job.plan.hostOnly);
+        return job.plan.convertFailure;
+    }
+    if (!isHost && fetched == ZV_FILE_MISSING) {
+        // Another platform's file missing on the servers is simply not kept; a damaged one must
+        // not stay to be copied on.
+        error = keptError;
+        if (kept == ZV_DIGEST_MISMATCH) job.folders.htm.Remove(job.keptName);
+        return ZV_OK;
+    }
+    if (!isHost && kept == ZV_FILE_MISSING && !failedCheck) return fetched;
+    // Neither the kept file nor any server gives the indexed module.
+    error = keptError;
+    return ZV_DIGEST_MISMATCH;
+}
+
+int InstallCopies(const KindJob& job, GameWrites& writes, wxString& error) {
+    // A run stopped between these copies is redone by the next one: the kept file its update
+    // check also asks for is written last.
+    for (int i = 0; i < job.plan.fixedCount; ++i) {
+        const FixedTarget& target = job.plan.fixed[i];
+        const wxString name = ModuleFileName(ZVModuleFiles()[target.module]);
+        const int result = InstallWorkFile(
+            ZVDataFile::kWorkBin, job.folders.zv, name, target.failure,
+            ZVInstallText::CopyFailed(ZVDataFile::kWorkBin, job.folders.zv.PathOf(name),
+                                      target.module == ZV_MODULE_CLIENT),
+            writes, error);
+        if (result != ZV_OK) return result;
+    }
+    const int result = InstallWorkFile(
+        ZVDataFile::kWorkBin, job.folders.dll, job.libraryName, job.plan.libraryFailure,
+        ZVInstallText::CopyFailed(ZVDataFile::kWorkBin, job.library), writes, error);
+    if (result != ZV_OK) return result;
+    ZVRemoveFileIfPresent(ZVDataFile::kWorkBin);
+    return ZV_OK;
+}
+
+int KeepEncodedFile(const KindJob& job, GameWrites& writes, wxString& error) {
+    if (wxFileExists(ZVDataFile::kWorkHtm)) {
+        wxString keepError = error;
+        const int kept = InstallWorkFile(
+            ZVDataFile::kWorkHtm, job.folders.htm, job.keptName, job.plan.keepFailure,
+            ZVInstallText::CopyFailed(ZVDataFile::kWorkHtm, job.folders.htm.PathOf(job.keptName)),
+            writes, keepError);
+        // The server's kept file is not checked: its failure alone does not end the step.
+        if (kept == ZV_NOT_PLAIN_FILE || (kept != ZV_OK && job.plan.keepFailure)) {
+            error = keepError;
+            return kept;
+        }
+    }
+    ZVRemoveFileIfPresent(ZVDataFile::kWorkHtm);
+    return ZV_OK;
+}
+
+// Every platform's encoded file is checked and kept; only the host's modules are installed.
+int InstallKind(const KindJob& job, bool isHost, WorkFiles& work, GameWrites& writes,
+                wxString& error) {
+    bool keptIsGood = false;
+    int result = ObtainModule(job, isHost, work, keptIsGood, error);
+    if (result == ZV_OK && isHost) result = InstallCopies(job, writes, error);
+    if (result == ZV_OK && !keptIsGood) result = KeepEncodedFile(job, writes, error);
+    return result;
+}
+
+}  // namespace
+
+int ZVGameUpdater::InstallGameModules(ZVConfiguredGame* game, ProgressCallback callback, int share,
+                                      wxString& error) {
+    if (!game || !g_config) return ZV_NOT_SUPPORTED;
+    const wxChar host = g_config->GetPlatformLetter();
+    const ZVSupportedGame* supported = g_config->FindSupportedGame(game->abbreviation);
+    if (!supported || !supported->SupportsPlatform(host)) return ZV_NOT_SUPPORTED;
+
+    GameFolders folders;
+    const int opened = OpenGameFolders(game->path, true, StrictInGameFolders(), folders, error);
+    if (opened != ZV_OK) return opened;
+
+    const auto& records = supported->GetPlatformVersionsList();
+    const size_t downloads = records.size() * KindsNeeded(*game);
+    const float step = downloads ? static_cast<float>(share) / downloads : share;
+
+    WorkFiles work;
+    GameWrites writes;
+    for (const auto& entry : records) {
+        const ZVPlatformVersions& record = *entry;
+        const bool isHost = record.letter == host;
+        for (const KindPlan& plan : kKinds) {
+            if (!KindNeeded(plan, *game) || (plan.hostOnly && !isHost)) continue;
+            const KindJob job(*this, *game, folders, record, plan, isHost, callback,
+                              static_cast<int>(step));
+            if (callback) callback(static_cast<int>(m_progress), plan.status(game->abbreviation));
+            ZVPacing::Pause(ZVPacing::kStepMilliseconds);
+            work.Clear();
+
+            const int result = InstallKind(job, isHost, work, writes, error);
+            if (result != ZV_OK) {
+                writes.KeepFinished();
+                return result;
+            }
+        }
+        // The next record's tests must see what this one installed.
+        const int moved = writes.MoveAll(error);
+        if (moved != ZV_OK) return moved;
+        game->RefreshInstalledVersions();
+    }
+    return ZV_OK;
+}

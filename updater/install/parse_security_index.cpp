@@ -1,0 +1,35 @@
+#include <wx/filefn.h>
+#include <wx/regex.h>
+#include <wx/textfile.h>
+
+#include "gamedata/global_config.h"
+#include "gamedata/leading_integer.h"
+#include "updater/game_updater.h"
+
+namespace {
+
+// The servers' files write "A-f" in the digest classes; it stays so, since it decides which
+// lines count (only digests in upper case can ever match the program's own).
+const wxChar kFLine[] =
+    wxT("<p> F ([a-zA-Z]) ([a-zA-Z]) ([0-9]+) ([0-9a-zA-Z]+) ([0-9a-fA-f]{32}) ([0-9a-fA-f]{32})");
+
+}  // namespace
+
+bool ZVGameUpdater::ParseSecurityIndex(const wxString& abbreviation, const wxString& file) {
+    if (!wxFileExists(file)) return false;
+    wxTextFile text;
+    if (!text.Open(file)) return true;
+
+    wxRegEx fLine(kFLine, wxRE_EXTENDED | wxRE_ICASE);
+    for (size_t n = 0; n < text.GetLineCount(); ++n) {
+        const wxString& line = text.GetLine(n);
+        if (!fLine.Matches(line)) continue;
+        ZVSupportedGame* game = g_config ? g_config->FindSupportedGame(abbreviation) : nullptr;
+        if (!game) continue;
+        game->SetModuleVersion(fLine.GetMatch(line, 2)[0], fLine.GetMatch(line, 1)[0],
+                               ZVLeadingInteger(fLine.GetMatch(line, 3), 10),
+                               ZVLeadingInteger(fLine.GetMatch(line, 4), 16),
+                               fLine.GetMatch(line, 5), fLine.GetMatch(line, 6));
+    }
+    return true;
+}

@@ -1,0 +1,7 @@
+#include "updater/transport/system_proxy.h"
+
+wxString ZVSystemProxy::Read(const ZVRegistryReader& registry) { return FromRegistry(registry); }
+
+wxString ZVSystemProxy::ReadFor(const ZVRegistryReader& registry, const wxString&) {
+    return Read(registry);
+}
