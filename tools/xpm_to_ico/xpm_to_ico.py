@@ -14,8 +14,8 @@ def read_xpm(path):
     width, height, count, per = (int(v) for v in rows[0].split()[:4])
     colours = {}
     for line in rows[1:1 + count]:
-        key, spec = line[:per], line[per:].split()
-        value = spec[spec.index("c") + 1]
+        key, definition = line[:per], line[per:].split()
+        value = definition[definition.index("c") + 1]
         if value.lower() == "none":
             colours[key] = (0, 0, 0, 0)
         elif re.fullmatch(r"#[0-9A-Fa-f]{6}", value):
