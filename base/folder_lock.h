@@ -20,8 +20,9 @@ public:
     // Takes the lock on the file (created when missing) without waiting. Failed: the file cannot
     // be created or locked at all (a read-only folder), or what has the name is not a plain file
     // of one name (a link, a directory, a second name of another file; as root, a file root does
-    // not own). With elevated rights also: a working folder another account can change, and a lock
-    // file others could open that is held (an older version's, which any account may hold).
+    // not own). With elevated rights also: a working folder another account can change (it could
+    // plant the lock, the version cache or the release floor there), and a lock file others could
+    // open that is held (an older version's, which any account may hold).
     // Callers then touch nothing and end: running unguarded could spoil a holder's work.
     Outcome Acquire(const wxString& lockFile);
     void Release();

@@ -1,5 +1,4 @@
 #include <windows.h>
-#include <wx/filename.h>
 
 #include "base/folder_lock.h"
 #include "base/host_privileges.h"
@@ -17,21 +16,14 @@ bool IsPlainLockFile(HANDLE file) {
     return (info.dwFileAttributes & refused) == 0 && info.nNumberOfLinks == 1;
 }
 
-// An elevated run works only in a folder no other account can change: one that could would let
-// that account plant the lock, the version cache or the release floor.
-bool IsPrivateFolder(const wxString& lockFile) {
-    wxString folder = wxFileName(lockFile).GetPath();
-    if (folder.empty()) folder = wxT(".");
-    return ZVPrivileges::IsPrivateFolder(folder);
-}
-
 }  // namespace
 
 ZVFolderLock::~ZVFolderLock() { Release(); }
 
 ZVFolderLock::Outcome ZVFolderLock::Acquire(const wxString& lockFile) {
     Release();
-    if (ZVPrivileges::IsElevated() && !IsPrivateFolder(lockFile)) return Outcome::Failed;
+    if (ZVPrivileges::IsElevated() && !ZVPrivileges::IsPrivateFolderOf(lockFile))
+        return Outcome::Failed;
     // Shared opening, so that another process can open the file and find the range locked. A
     // reparse point is opened itself, not followed, and then refused.
     const HANDLE file =

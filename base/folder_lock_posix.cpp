@@ -3,7 +3,6 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <wx/filename.h>
 
 #include "base/folder_lock.h"
 #include "base/host_privileges.h"
@@ -16,14 +15,6 @@ namespace {
 bool IsPlainLockFile(const struct stat& info) {
     if (!S_ISREG(info.st_mode) || info.st_nlink != 1) return false;
     return geteuid() != 0 || info.st_uid == 0;
-}
-
-// An elevated run works only in a folder no other account can change: one that could would let
-// that account plant the lock, the version cache or the release floor.
-bool IsPrivateFolder(const wxString& lockFile) {
-    wxString folder = wxFileName(lockFile).GetPath();
-    if (folder.empty()) folder = wxT(".");
-    return ZVPrivileges::IsPrivateFolder(folder);
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) {
@@ -64,7 +55,7 @@ int ReplaceWithPrivateFile(const wxString& lockFile) {
 ZVFolderLock::Outcome ZVFolderLock::Acquire(const wxString& lockFile) {
     Release();
     const bool elevated = ZVPrivileges::IsElevated();
-    if (elevated && !IsPrivateFolder(lockFile)) return Outcome::Failed;
+    if (elevated && !ZVPrivileges::IsPrivateFolderOf(lockFile)) return Outcome::Failed;
     // Unprivileged runs share the file, readable and writable by everyone: a run under another
     // account must be able to open it to find it locked. An elevated run keeps it to itself, or
     // any account could hold a lock on it and so stop every run. Never through a link; and a

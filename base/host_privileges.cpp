@@ -1,5 +1,7 @@
 #include "base/host_privileges.h"
 
+#include <wx/filename.h>
+
 namespace ZVPrivileges {
 
 // The host's own answer, from the platform's source file.
@@ -13,6 +15,12 @@ Pretend& TestOverride() {
 bool IsElevated() {
     if (TestOverride() == Pretend::Host) return HostIsElevated();
     return TestOverride() == Pretend::Elevated;
+}
+
+bool IsPrivateFolderOf(const wxString& file) {
+    wxString folder = wxFileName(file).GetPath();
+    if (folder.empty()) folder = wxT(".");
+    return IsPrivateFolder(folder);
 }
 
 }  // namespace ZVPrivileges

@@ -22,6 +22,9 @@ bool IsPrivateFile(int fileDescriptor);
 // also accepts root as its owner).
 bool IsPrivateFolder(const wxString& folder);
 
+// Whether the folder that holds the file (a bare name: the current folder) is private, as above.
+bool IsPrivateFolderOf(const wxString& file);
+
 // Tests pretend to be elevated or not; Pretend::Host: the real answer.
 enum class Pretend { Host, Elevated, Unprivileged };
 Pretend& TestOverride();

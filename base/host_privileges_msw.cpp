@@ -90,34 +90,37 @@ bool IsPrivateDescriptor(PSID owner, PACL dacl) {
 
 const SECURITY_INFORMATION kOwnerAndAccess = OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
 
+// An object's owner and access list as a security call reads them: both point into the one
+// descriptor the call allocates, which this frees.
+struct OwnerAndAccess {
+    PSID owner = nullptr;
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+
+    ~OwnerAndAccess() {
+        if (descriptor) LocalFree(descriptor);
+    }
+    // readResult: what the call that filled this returned.
+    bool IsPrivate(DWORD readResult) const {
+        return readResult == ERROR_SUCCESS && IsPrivateDescriptor(owner, dacl);
+    }
+};
+
 }  // namespace
 
 bool IsPrivateFile(int fileDescriptor) {
     const auto file = reinterpret_cast<HANDLE>(_get_osfhandle(fileDescriptor));
     if (file == INVALID_HANDLE_VALUE || GetFileType(file) != FILE_TYPE_DISK) return false;
-    PSID owner = nullptr;
-    PACL dacl = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (GetSecurityInfo(file, SE_FILE_OBJECT, kOwnerAndAccess, &owner, nullptr, &dacl, nullptr,
-                        &descriptor) != ERROR_SUCCESS) {
-        return false;
-    }
-    const bool isPrivate = IsPrivateDescriptor(owner, dacl);
-    LocalFree(descriptor);
-    return isPrivate;
+    OwnerAndAccess read;
+    return read.IsPrivate(GetSecurityInfo(file, SE_FILE_OBJECT, kOwnerAndAccess, &read.owner,
+                                          nullptr, &read.dacl, nullptr, &read.descriptor));
 }
 
 bool IsPrivateFolder(const wxString& folder) {
-    PSID owner = nullptr;
-    PACL dacl = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (GetNamedSecurityInfoW(folder.wc_str(), SE_FILE_OBJECT, kOwnerAndAccess, &owner, nullptr,
-                              &dacl, nullptr, &descriptor) != ERROR_SUCCESS) {
-        return false;
-    }
-    const bool isPrivate = IsPrivateDescriptor(owner, dacl);
-    LocalFree(descriptor);
-    return isPrivate;
+    OwnerAndAccess read;
+    return read.IsPrivate(GetNamedSecurityInfoW(folder.wc_str(), SE_FILE_OBJECT, kOwnerAndAccess,
+                                                &read.owner, nullptr, &read.dacl, nullptr,
+                                                &read.descriptor));
 }
 
 }  // namespace ZVPrivileges

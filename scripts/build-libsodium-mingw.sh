@@ -20,6 +20,7 @@ stamp_text="libsodium $version
 configure ${configure_args[*]}
 compiler $compiler
 licence share/doc/libsodium/copyright"
+lock_prefix "$prefix"
 if prefix_is_current "$prefix" "$stamp_text"; then
   echo "$prefix"
   exit 0

@@ -46,6 +46,7 @@ compiler $compiler"
 [ ${#flags[@]} -eq 0 ] || stamp_text="$stamp_text
 flags ${flags[*]}"
 
+lock_prefix "$prefix"
 if prefix_is_current "$prefix" "$stamp_text"; then
   echo "wxMSW up to date in $prefix"
   echo "$prefix"

@@ -7,6 +7,15 @@
 # cmake/toolchain-mingw-common.cmake looks in the same place.
 zv_prefix_root=${ZV_PREFIX_ROOT:-${XDG_CACHE_HOME:-$HOME/.cache}/zvsetup}
 
+# lock_prefix <prefix>: holds the prefix's lock for the rest of the script, so that a second build
+# of one prefix (CI starts them early, the Windows leg asks again) waits for the first and then
+# finds it current.
+lock_prefix() {
+  mkdir -p "$(dirname "$1")"
+  exec 9>"$1.lock"
+  flock 9
+}
+
 # prefix_is_current <prefix> <stamp text>
 prefix_is_current() {
   [ -f "$1/zv-build-stamp.txt" ] && [ "$(cat "$1/zv-build-stamp.txt")" = "$2" ]

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Windows leg: cross-builds the 32-bit programs, their zip and their installer (signed with a
-# throw-away certificate), checks their resources and signatures, runs the engine, console and
-# window suites as Windows programs under Wine (one virtual display, a fresh Wine prefix per run),
-# then the shipped programs black-box against loopback servers (the smoke) and the installer as an
-# administrator runs it (the installer row).
+# throw-away certificate), checks their resources and signatures, runs the shipped programs
+# black-box against loopback servers (the smoke) and the installer as an administrator runs it (the
+# installer row) under Wine, then the engine, console and window suites as Windows programs (one
+# virtual display, a fresh Wine prefix per run), built meanwhile in the background.
 #
 # The suites run as the 32-bit build under the 32-bit Wine where the kernel executes 32-bit code;
 # elsewhere as a 64-bit build under the 64-bit Wine, and only the smoke and the installer row run
@@ -12,6 +12,7 @@
 #   test-windows.sh [arguments for the test programs, e.g. --gtest_filter=...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/suite-width.sh
 root=$(pwd)
 build32=${ZV_WINDOWS_BUILD_DIR:-build-windows}
 build64=${build32}64
@@ -21,8 +22,9 @@ export WINESERVER=/usr/lib/wine/wineserver64
 # Everything of this run lives in one temporary directory: the Wine prefix, the display's socket
 # number, the logs, the probe below, the smoke's and the installer row's trees.
 run=$(mktemp -d /tmp/zv-wine-run.XXXXXX)
-xvfb_pid='' nginx_pid='' binfmt_entry='' binfmt_mount=''
+xvfb_pid='' nginx_pid='' binfmt_entry='' binfmt_mount='' test_build_pid=''
 cleanup() {
+  if [ -n "$test_build_pid" ]; then kill -- -"$test_build_pid" 2>/dev/null || true; fi
   if [ -n "${WINEPREFIX:-}" ]; then "$WINESERVER" -k >/dev/null 2>&1 || true; fi
   for pid in $xvfb_pid $nginx_pid; do
     kill "$pid" 2>/dev/null || true
@@ -137,7 +139,6 @@ check_exports() {
 }
 
 step_build() {
-  ./scripts/install-windows-deps.sh
   local start
   start=$(date +%s)
   wx32=$(./scripts/build-wxmsw.sh i686 | tail -1)
@@ -195,16 +196,6 @@ i386_mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\
 i386_rule=":zv-i386-$$:M::$i386_magic:$i386_mask:/usr/bin/qemu-i386-static:F"
 
 runs_32bit() { "$run/probe" 2>/dev/null; }
-# An enabled i386 rule someone else registered: it makes the probe run without the kernel's own
-# 32-bit support, and it is left as it is.
-i386_rule_registered() {
-  local entry
-  for entry in "$binfmt"/*; do
-    grep -qx enabled "$entry" 2>/dev/null &&
-      grep -qE '^magic 7f454c460101[0-9a-f]{20}0[23]000300' "$entry" && return 0
-  done
-  return 1
-}
 # Runs a command in a user namespace of its own whose own binfmt_misc (kernels from 6.7) holds the
 # i386 rule: no process outside it ever sees the rule, and it ends with the namespace.
 in_emulation_namespace() {
@@ -216,27 +207,18 @@ in_emulation_namespace() {
 }
 
 step_emulation() {
-  # A 32-bit Linux program that only exits: if it runs, a 32-bit Wine can run too.
-  printf '.globl _start\n_start:\n movl $1, %%eax\n xorl %%ebx, %%ebx\n int $0x80\n' >"$run/probe.s"
-  as --32 "$run/probe.s" -o "$run/probe.o" && ld -m elf_i386 "$run/probe.o" -o "$run/probe"
+  i386_probe "$run/probe"
+  width=$(suite_width "$run/probe")
   # Either way one 64-bit prefix (wineboot by the 64-bit Wine, the 64-bit wineserver) with a
   # 32-bit half, as on a 64-bit Windows: the 32-bit programs see the registry's 32-bit view there,
   # as the shipped program does on the machines of most users.
-  if [ -x "$wine32" ] && runs_32bit && ! i386_rule_registered; then
+  if [ "$width" = 32 ]; then
     echo "the suites run as the 32-bit build under the 32-bit Wine"
-    tests=$build32 width=32 wine=$wine32 emulation=none
+    tests=$build32 wine=$wine32 emulation=none
     where32="32-bit programs under the 32-bit Wine"
   else
     echo "this kernel runs no 32-bit programs: the suites run as a 64-bit build under the 64-bit Wine"
-    local wx64 gtest64 sodium64
-    wx64=$(./scripts/build-wxmsw.sh x86_64 | tail -1)
-    gtest64=$(./scripts/build-gtest-mingw.sh x86_64 | tail -1)
-    sodium64=$(./scripts/build-libsodium-mingw.sh x86_64 | tail -1)
-    cmake -S . -B "$build64" -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake" \
-      -DZV_WXMSW_PREFIX="$wx64" -DZV_GTEST_PREFIX="$gtest64" -DZV_LIBSODIUM_PREFIX="$sodium64" \
-      -DZV_BUILD_BENCH=OFF >/dev/null
-    tests=$build64 width=64 wine=$wine64
+    tests=$build64 wine=$wine64
     where32="32-bit programs under the 32-bit Wine (emulated)"
     # The 32-bit programs run under qemu: through a rule already there, in a namespace of their
     # own, or (kernels before 6.7) through a rule in the host's binfmt_misc that cleanup removes
@@ -262,8 +244,47 @@ step_emulation() {
   # a namespace of its own hands them to qemu.
   emulated=()
   [ "$emulation" != namespace ] || emulated=(in_emulation_namespace)
-  cmake --build "$tests" -j"$(nproc)" --target zvpublish zv_engine_tests zv_console_tests \
-    zv_gui_tests
+}
+
+# ---------------------------------------------------------------------------------------------
+# test build: the suites' programs, built in the background at the lowest priority while the 32-bit
+# programs are built and the smoke and the installer row run. Under emulation those use about one
+# core for twenty minutes, which the 64-bit libraries and test build take instead of running after.
+
+build_suites() {
+  if [ "$width" = 64 ]; then
+    local wx64 gtest64 sodium64
+    wx64=$(./scripts/build-wxmsw.sh x86_64 | tail -1)
+    gtest64=$(./scripts/build-gtest-mingw.sh x86_64 | tail -1)
+    sodium64=$(./scripts/build-libsodium-mingw.sh x86_64 | tail -1)
+    cmake -S . -B "$build64" -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake" \
+      -DZV_WXMSW_PREFIX="$wx64" -DZV_GTEST_PREFIX="$gtest64" -DZV_LIBSODIUM_PREFIX="$sodium64" \
+      -DZV_BUILD_BENCH=OFF >/dev/null
+  fi
+  cmake --build "$tests" -j"$(nproc)" --target zv_engine_tests zv_console_tests zv_gui_tests
+}
+
+# The 32-bit build's own tree is the 32-bit suites' too: their build starts once step_build is done
+# with it. The background build is a process group of its own (monitor mode), which cleanup ends.
+start_test_build() {
+  set -m
+  (
+    renice -n 19 -p "$BASHPID" >/dev/null
+    build_suites
+  ) >"$run/test-build.log" 2>&1 &
+  test_build_pid=$!
+  set +m
+}
+
+finish_test_build() {
+  local start code=0
+  start=$(date +%s)
+  wait "$test_build_pid" || code=$?
+  test_build_pid=''
+  tail -3 "$run/test-build.log"
+  [ "$code" -eq 0 ] || { tail -60 "$run/test-build.log" >&2; echo "the test build failed" >&2; return 1; }
+  echo "the suites' build was waited for $(($(date +%s) - start)) s"
 }
 
 # A 32-bit program, bounded in time.
@@ -337,7 +358,7 @@ step_suites() {
   run_suite engine "$tests/tests/zv_engine_tests.exe" "$@"
   run_suite console "$tests/tests/zv_console_tests.exe" "$@"
   run_suite window "$tests/tests/gui/zv_gui_tests.exe" "$@"
-  echo "Wine test run: $(($(date +%s) - start)) s (prefix set-up included)"
+  echo "Wine test run: $(($(date +%s) - start)) s"
 }
 
 # ---------------------------------------------------------------------------------------------
@@ -387,7 +408,7 @@ module lr W a 78 zvmod_alt_a.dll
 module lr W s 3006 zvmod_alt_sb.dll
 zip all
 RELEASE
-  "$wine" "$tests/tools/zvpublish/zvpublish.exe" "$(winpath "$smoke/stage/release.txt")" \
+  run32 "$build32/tools/zvpublish/zvpublish.exe" "$(winpath "$smoke/stage/release.txt")" \
     "$(winpath "$smoke/tree")" >"$smoke/publish.txt" 2>&1 || { cat "$smoke/publish.txt"; return 1; }
   local key='HKLM\Software\ZVSmoke\Lantern Reach'
   "$wine64" reg add "$key" /v Path /t REG_SZ /d "$lantern_w" /reg:32 /f >/dev/null
@@ -450,8 +471,8 @@ smoke32() {
     echo "smoke 0 passed, 1 failed"
     return 1
   fi
-  # One server of the prefix for the rest of the run, instead of one started at every program
-  # start (once the suites' server has ended).
+  # One server of the prefix for the smoke and the installer row, instead of one started at every
+  # program start (once wineboot's has ended).
   "$WINESERVER" -w
   "$WINESERVER" -p
   row smoke "-ag takes the install path from the registry's 32-bit view" add_from_registry
@@ -577,17 +598,25 @@ step_installer() {
 main() {
   local leg_start start
   leg_start=$(date +%s)
-  step_build
+  ./scripts/install-windows-deps.sh
   step_emulation
+  # The 64-bit libraries and test build need nothing of the 32-bit one: they start at once.
+  [ "$width" = 32 ] || start_test_build
+  step_build
+  [ "$width" = 64 ] || start_test_build
   step_prefix
-  step_suites "$@"
   start=$(date +%s)
   # In this shell, not a pipeline's, so that cleanup stops the nginx it starts.
   smoke32 > >(tee "$run/smoke.log") 2>&1 || status=1
   wait $!
   step_installer > >(tee "$run/installer.log") 2>&1 || status=1
   wait $!
-  echo "32-bit smoke and installer: $(($(date +%s) - start)) s; the whole Windows leg: $(($(date +%s) - leg_start)) s"
+  echo "32-bit smoke and installer: $(($(date +%s) - start)) s"
+  # The suites start their own server of the prefix, as each test program does on Windows.
+  "$WINESERVER" -k 2>/dev/null || true
+  finish_test_build
+  step_suites "$@"
+  echo "the whole Windows leg: $(($(date +%s) - leg_start)) s"
   echo "windows, $width-bit build under the $width-bit Wine: ${summary}$where32: $(tail -1 "$run/smoke.log"); $(tail -1 "$run/installer.log")"
   exit "$status"
 }
