@@ -49,16 +49,36 @@ ChildOutcome RunUpdateChild(const ChildRun& run) {
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <vector>
+
+namespace {
+
+// The child's environment: the test's own, with its temporary folder in place of the machine's.
+// A run killed in the middle of a zipped download cannot remove its temporary archive, which
+// would otherwise stay behind in /tmp after every test run.
+std::vector<std::string> ChildEnvironment(const std::string& tempDir) {
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable; ++variable) {
+        if (std::strncmp(*variable, "TMPDIR=", 7) != 0) variables.emplace_back(*variable);
+    }
+    variables.push_back("TMPDIR=" + tempDir);
+    return variables;
+}
+
+}  // namespace
 
 ChildOutcome RunUpdateChild(const ChildRun& run) {
     // Beside the working directory, which may be one the child cannot write to.
@@ -70,6 +90,17 @@ ChildOutcome RunUpdateChild(const ChildRun& run) {
     const std::string dieAt = std::to_string(run.killAtStep);
     const std::string key = run.publisherKey.empty() ? "-" : run.publisherKey;
     const std::string stepsFile = outputFile + "-steps";
+    const std::string tempDir = outputFile + "-tmp";
+    std::filesystem::remove_all(tempDir);
+    if (mkdir(tempDir.c_str(), 0700) != 0 ||
+        (run.userId >= 0 && chown(tempDir.c_str(), run.userId, run.userId) != 0)) {
+        throw std::runtime_error("cannot make the child's temporary folder " + tempDir);
+    }
+    const std::vector<std::string> variables = ChildEnvironment(tempDir);
+    std::vector<char*> environment;
+    for (const std::string& variable : variables)
+        environment.push_back(const_cast<char*>(variable.c_str()));
+    environment.push_back(nullptr);
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
@@ -85,8 +116,9 @@ ChildOutcome RunUpdateChild(const ChildRun& run) {
         }
         if (run.userId >= 0 && (setgid(run.userId) != 0 || setuid(run.userId) != 0)) _exit(253);
         if (chdir(run.workDir.c_str()) != 0) _exit(252);
-        execl(ZV_UPDATE_DRIVER, ZV_UPDATE_DRIVER, run.baseUrl.c_str(), scale.c_str(),
-              timeout.c_str(), dieAt.c_str(), key.c_str(), static_cast<char*>(nullptr));
+        execle(ZV_UPDATE_DRIVER, ZV_UPDATE_DRIVER, run.baseUrl.c_str(), scale.c_str(),
+               timeout.c_str(), dieAt.c_str(), key.c_str(), static_cast<char*>(nullptr),
+               environment.data());
         _exit(251);
     }
     ChildOutcome outcome;
@@ -97,6 +129,7 @@ ChildOutcome RunUpdateChild(const ChildRun& run) {
         if (std::chrono::steady_clock::now() > deadline) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
+            std::filesystem::remove_all(tempDir);
             throw std::runtime_error("update driver did not end");
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -117,6 +150,7 @@ ChildOutcome RunUpdateChild(const ChildRun& run) {
     }
     errors.close();
     std::remove(stepsFile.c_str());
+    std::filesystem::remove_all(tempDir);
     return outcome;
 }
 
