@@ -121,33 +121,9 @@ ConsoleOutcome RunConsole(const std::string& workDir, const std::string& scratch
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <vector>
 
-extern char** environ;
-
-namespace {
-
-std::vector<std::string> ChildEnvironment(const std::string& scratch,
-                                          const std::vector<std::string>& added) {
-    std::vector<std::string> env;
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string text = *entry;
-        if (KeptForTheChild(text.substr(0, text.find('=')))) env.push_back(text);
-    }
-    env.push_back("TMPDIR=" + scratch + "tmp");
-    env.insert(env.end(), added.begin(), added.end());
-    return env;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& texts) {
-    std::vector<char*> pointers;
-    for (std::string& text : texts) pointers.push_back(&text[0]);
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
-}  // namespace
+#include "support/child_environment.h"
 
 ConsoleOutcome RunConsole(const std::string& workDir, const std::string& scratch,
                           const ConsoleLaunch& launch) {
@@ -156,9 +132,11 @@ ConsoleOutcome RunConsole(const std::string& workDir, const std::string& scratch
     mkdir((scratch + "tmp").c_str(), 0700);
     std::vector<std::string> argv{launch.program.empty() ? ZV_CONSOLE_UNDER_TEST : launch.program};
     argv.insert(argv.end(), launch.arguments.begin(), launch.arguments.end());
-    std::vector<std::string> env = ChildEnvironment(scratch, launch.environment);
-    std::vector<char*> argp = Pointers(argv);
-    std::vector<char*> envp = Pointers(env);
+    std::vector<std::string> added{"TMPDIR=" + scratch + "tmp"};
+    added.insert(added.end(), launch.environment.begin(), launch.environment.end());
+    std::vector<std::string> env = ChildEnvironment(KeptForTheChild, added);
+    std::vector<char*> argp = ExecPointers(argv);
+    std::vector<char*> envp = ExecPointers(env);
 
     int master = -1, slave = -1;
     if (launch.terminal && openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {

@@ -21,12 +21,11 @@
 #include <gtest/gtest.h>
 
 #include "base/folder_lock.h"
+#include "support/child_environment.h"
 #include "support/http_test_server.h"
 #include "support/pretend_privileges.h"
 #include "support/publish_tool.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -60,17 +59,11 @@ struct Spawned {
 Spawned Spawn(const std::vector<std::string>& argv, const std::string& dir,
               const std::string& display, const std::string& out = "",
               const std::string& err = "") {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.push_back(*e);
-    }
-    env.push_back("DISPLAY=" + display);
-    std::vector<char*> envp, args;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
+    std::vector<std::string> env = ChildEnvironment(
+        [](const std::string& name) { return name != "DISPLAY"; }, {"DISPLAY=" + display});
     std::vector<std::string> copy = argv;
-    for (auto& a : copy) args.push_back(a.data());
-    args.push_back(nullptr);
+    const std::vector<char*> envp = ExecPointers(env);
+    const std::vector<char*> args = ExecPointers(copy);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

@@ -49,36 +49,20 @@ ChildOutcome RunUpdateChild(const ChildRun& run) {
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
-namespace {
-
-// The child's environment: the test's own, with its temporary folder in place of the machine's.
-// A run killed in the middle of a zipped download cannot remove its temporary archive, which
-// would otherwise stay behind in /tmp after every test run.
-std::vector<std::string> ChildEnvironment(const std::string& tempDir) {
-    std::vector<std::string> variables;
-    for (char** variable = environ; *variable; ++variable) {
-        if (std::strncmp(*variable, "TMPDIR=", 7) != 0) variables.emplace_back(*variable);
-    }
-    variables.push_back("TMPDIR=" + tempDir);
-    return variables;
-}
-
-}  // namespace
+#include "support/child_environment.h"
+#include "support/temp_dir.h"
 
 ChildOutcome RunUpdateChild(const ChildRun& run) {
     // Beside the working directory, which may be one the child cannot write to.
@@ -90,17 +74,15 @@ ChildOutcome RunUpdateChild(const ChildRun& run) {
     const std::string dieAt = std::to_string(run.killAtStep);
     const std::string key = run.publisherKey.empty() ? "-" : run.publisherKey;
     const std::string stepsFile = outputFile + "-steps";
-    const std::string tempDir = outputFile + "-tmp";
-    std::filesystem::remove_all(tempDir);
-    if (mkdir(tempDir.c_str(), 0700) != 0 ||
-        (run.userId >= 0 && chown(tempDir.c_str(), run.userId, run.userId) != 0)) {
-        throw std::runtime_error("cannot make the child's temporary folder " + tempDir);
-    }
-    const std::vector<std::string> variables = ChildEnvironment(tempDir);
-    std::vector<char*> environment;
-    for (const std::string& variable : variables)
-        environment.push_back(const_cast<char*>(variable.c_str()));
-    environment.push_back(nullptr);
+    // A temporary folder of the child's own, removed with everything in it: a run killed in the
+    // middle of a zipped download cannot remove its temporary archive, which would otherwise stay
+    // behind in /tmp after every test run.
+    const TempDir childTemp;
+    if (run.userId >= 0 && chown(childTemp.path().c_str(), run.userId, run.userId) != 0)
+        throw std::runtime_error("cannot hand the child its temporary folder " + childTemp.path());
+    std::vector<std::string> variables = ChildEnvironment(
+        [](const std::string& name) { return name != "TMPDIR"; }, {"TMPDIR=" + childTemp.path()});
+    const std::vector<char*> environment = ExecPointers(variables);
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
@@ -129,7 +111,6 @@ ChildOutcome RunUpdateChild(const ChildRun& run) {
         if (std::chrono::steady_clock::now() > deadline) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
-            std::filesystem::remove_all(tempDir);
             throw std::runtime_error("update driver did not end");
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -150,7 +131,6 @@ ChildOutcome RunUpdateChild(const ChildRun& run) {
     }
     errors.close();
     std::remove(stepsFile.c_str());
-    std::filesystem::remove_all(tempDir);
     return outcome;
 }
 
