@@ -1,0 +1,180 @@
+#include "updater/install/patched_module.h"
+
+#include <wx/file.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "base/file_replacement.h"
+#include "base/md5.h"
+#include "base/whole_file.h"
+#include "gamedata/data_files.h"
+#include "gamedata/leading_integer.h"
+#include "gamedata/module_files.h"
+#include "updater/encoding/htm_codec.h"
+#include "updater/encoding/module_patch.h"
+#include "updater/install/patch_list.h"
+#include "updater/trust/signed_file_check.h"
+
+namespace {
+
+// Kept files of earlier releases a patch may start from, newest first: a patch list names the
+// last few releases, and each kept file tried costs a decode.
+const size_t kEarlierKeptTried = 3;
+
+wxString WholeDigest(const std::string& bytes) {
+    ZVMd5Pair digests;
+    digests.Update(bytes.data(), bytes.size());
+    wxString whole, fromSecondByte;
+    digests.Finish(whole, fromSecondByte);
+    return whole;
+}
+
+// The entry of the list whose earlier module has this digest.
+const ZVPatchList::Entry* EntryFor(const std::vector<ZVPatchList::Entry>& entries,
+                                   const wxString& digest) {
+    for (const ZVPatchList::Entry& entry : entries) {
+        if (!digest.empty() && entry.earlierDigest == digest) return &entry;
+    }
+    return nullptr;
+}
+
+// A file inside folder, read whole when it is plain and not larger than a module may be.
+bool ReadModuleFile(const ZVDirectoryHandle& folder, const wxString& name, std::string& bytes) {
+    wxFile file;
+    if (folder.OpenForReading(name, file) != ZVEntry::Plain) return false;
+    const wxFileOffset length = file.Length();
+    if (length <= 0 || length > kMaxServerFileBytes) return false;
+    bytes.resize(static_cast<size_t>(length));
+    return file.Read(bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+}
+
+// The earlier kept files of the record's kind, newest first.
+std::vector<wxString> EarlierKeptFiles(const ZVInstall::PatchTarget& target) {
+    const wxString prefix = ZVModuleName(target.record->letter, target.kind, 0).Left(2);
+    std::vector<std::pair<long, wxString>> found;
+    for (const wxString& name : target.folders->htm.FileNames(prefix)) {
+        const wxString digits = name.Mid(2, 6);
+        if (name.length() != 12 || !name.EndsWith(wxT(".htm")) ||
+            digits.find_first_not_of(wxT("0123456789")) != wxString::npos)
+            continue;
+        const long version = ZVLeadingInteger(digits, 10);
+        if (version < target.version) found.emplace_back(version, name);
+    }
+    std::sort(found.rbegin(), found.rend());
+    std::vector<wxString> names;
+    for (size_t i = 0; i < found.size() && i < kEarlierKeptTried; ++i)
+        names.push_back(found[i].second);
+    return names;
+}
+
+// A module the game holds that a patch of the list starts from: the installed one, or one decoded
+// from a kept file of an earlier release. Its digest is taken of the very bytes returned.
+const ZVPatchList::Entry* FindEarlierModule(const ZVInstall::PatchTarget& target,
+                                            const std::vector<ZVPatchList::Entry>& entries,
+                                            std::string& earlier) {
+    if (EntryFor(entries, target.installedDigest) &&
+        ReadModuleFile(target.folders->zv, target.installedName, earlier)) {
+        if (const ZVPatchList::Entry* entry = EntryFor(entries, WholeDigest(earlier)))
+            return entry;
+    }
+    for (const wxString& name : EarlierKeptFiles(target)) {
+        wxString ignored;
+        // Decoded from a copy: the kept file changing meanwhile changes nothing that is used.
+        if (ZVInstall::CopyToWorkFile(target.folders->htm, name, ZVDataFile::kWorkHtm, ignored) !=
+                ZV_OK ||
+            ZVHtmCodec::Decode(ZVDataFile::kWorkHtm, earlier, ignored) != ZV_OK)
+            continue;
+        if (const ZVPatchList::Entry* entry = EntryFor(entries, WholeDigest(earlier)))
+            return entry;
+    }
+    earlier.clear();
+    return nullptr;
+}
+
+// Both digests of the index, of the bytes made.
+bool MatchesIndex(const std::string& module, const ZVInstall::PatchTarget& target) {
+    ZVMd5Pair digests;
+    digests.Update(module.data(), module.size());
+    wxString whole, fromSecondByte;
+    digests.Finish(whole, fromSecondByte);
+    return !whole.empty() && whole == ZVKindDigest(*target.record, target.kind) &&
+           fromSecondByte == ZVKindDigestFrom2(*target.record, target.kind);
+}
+
+// The verified module into the work file, and the encoded file kept from now on: the program's
+// own encoding, which decodes by the same rules as the servers' and carries nothing unchecked.
+bool WriteWorkFiles(const std::string& module, const ZVInstall::PatchTarget& target) {
+    ZVFileReplacement work(ZVDataFile::kWorkBin, ZVDurability::Scratch);
+    if (!work.Open() || !work.Write(module.data(), module.size()) || !work.Commit()) return false;
+    const ZVIndexedModule& indexed = target.record->kinds[ZVKindOfLetter(target.kind)];
+    ZVHtmCodec::Encoding encoding = ZVHtmCodec::ModuleEncoding(
+        target.record->letter, target.kind, target.version,
+        wxString::Format(wxT("%lX"), static_cast<long>(indexed.number)), target.abbreviation);
+    encoding.durability = ZVDurability::Scratch;
+    wxString ignored;
+    return ZVHtmCodec::EncodeModuleFile(ZVDataFile::kWorkBin, ZVDataFile::kWorkHtm, encoding,
+                                        ignored);
+}
+
+}  // namespace
+
+const std::string& ZVGameUpdater::PatchList(const wxString& abbreviation,
+                                            ProgressCallback callback) {
+    const auto known = m_patchLists.find(abbreviation);
+    if (known != m_patchLists.end()) return known->second;
+    std::string& text = m_patchLists[abbreviation];
+    wxString ignored;
+    if (DownloadSignedFile(wxT("downloads/") + abbreviation + wxT("/") + ZVDataFile::kPatchListName,
+                           ZVDataFile::kPatchListWork, callback, 0, ignored,
+                           ZVDurability::Scratch) == ZV_OK)
+        ZVReadWholeFile(ZVDataFile::kPatchListWork, kMaxSignedFileBytes, text);
+    ZVRemoveFileIfPresent(ZVDataFile::kPatchListWork);
+    ZVRemoveFileIfPresent(wxString(ZVDataFile::kPatchListWork) + ZVDataFile::kSignatureSuffix);
+    return text;
+}
+
+namespace ZVInstall {
+
+int ObtainPatchedModule(ZVGameUpdater& updater, const PatchTarget& target,
+                        ProgressCallback callback, int share) {
+    std::vector<ZVPatchList::Entry> entries;
+    for (const ZVPatchList::Entry& entry :
+         ZVPatchList::Parse(updater.PatchList(target.abbreviation, callback))) {
+        if (entry.newFile == target.keptName &&
+            !updater.PatchFailed(ZVPatchList::PatchPath(target.abbreviation, entry)))
+            entries.push_back(entry);
+    }
+    if (entries.empty()) return ZV_FILE_MISSING;
+    std::string earlier;
+    const ZVPatchList::Entry* entry = FindEarlierModule(target, entries, earlier);
+    if (!entry) return ZV_FILE_MISSING;
+
+    const wxString path = ZVPatchList::PatchPath(target.abbreviation, *entry);
+    // Plain only: a compressed patch gains nothing from a zip around it.
+    wxArrayString candidates;
+    for (const wxString& url : ZVGameUpdater::FileServerUrls(path)) {
+        if (!url.EndsWith(wxT(".zip"))) candidates.Add(url);
+    }
+    ZVDownloadRules rules;
+    rules.maxBytes = entry->length;
+    rules.durability = ZVDurability::Scratch;
+    wxString ignored;
+    std::string patch, module;
+    int result = updater.DownloadFile(&candidates, ZVDataFile::kPatchWork, callback, share,
+                                      ignored, rules);
+    if (result == ZV_CANCELLED) return result;
+    if (result == ZV_OK) {
+        result = ZVReadWholeFile(ZVDataFile::kPatchWork, entry->length, patch) &&
+                         ZVModulePatch::Apply(earlier, patch, kMaxServerFileBytes, module) &&
+                         MatchesIndex(module, target)
+                     ? ZV_OK
+                     : ZV_DIGEST_MISMATCH;
+        if (result != ZV_OK) updater.MarkPatchFailed(path);
+    }
+    ZVRemoveFileIfPresent(ZVDataFile::kPatchWork);
+    if (result == ZV_OK && !WriteWorkFiles(module, target)) result = ZV_CANNOT_WRITE;
+    return result;
+}
+
+}  // namespace ZVInstall
