@@ -30,9 +30,13 @@ zip all
 MANIFEST
 "$publish" keygen publisher.key >/dev/null
 "$publish" --sign publisher.key release.txt tree
+# The next release changes the W client a little: its patch and the game's patch list.
+{ head -c 200 client.bin; printf 'changed'; tail -c 93 client.bin; } > client2.bin
+sed 's/^module bf2 W c 1234 client.bin/module bf2 W c 1235 client2.bin/' release.txt > release2.txt
+"$publish" --sign publisher.key --previous tree release2.txt tree2
 d=tree/downloads
 rm -rf "$out"
-mkdir -p "$out"/{catalogue,user_list,security_index,htm,http,signature,signed_file}
+mkdir -p "$out"/{catalogue,user_list,security_index,htm,http,signature,signed_file,patch_list}
 cp $d/zvgame.htm "$out/catalogue/published"
 cp $d/bf2/zvsecsv.htm "$out/security_index/bf2"
 cp $d/et/zvsecsv.htm "$out/security_index/et"
@@ -68,4 +72,6 @@ signed() {
 signed $d/zvgame.htm.sig $d/zvgame.htm 0 "$out/signed_file/as-published"
 signed $d/zvgame.htm.sig $d/zvgame.htm 1 "$out/signed_file/signed-afresh"
 signed $d/bf2/zvsecsv.htm.sig $d/bf2/zvsecsv.htm 1 "$out/signed_file/another-path"
+cp tree2/downloads/bf2/zvpatches.htm "$out/patch_list/published"
+cp tree2/downloads/bf2/patches/wc001235.htm.*.zst "$out/patch_list/patch"
 ls -l "$out"/*

@@ -112,6 +112,9 @@ bool WriteWorkFiles(const std::string& module, const ZVInstall::PatchTarget& tar
         target.record->letter, target.kind, target.version,
         wxString::Format(wxT("%lX"), static_cast<long>(indexed.number)), target.abbreviation);
     encoding.durability = ZVDurability::Scratch;
+    // Kept on the user's disk, not paced through a line: the library's default level, a few
+    // times faster than the servers' best, costs a few per cent more disk.
+    encoding.level = 6;
     wxString ignored;
     return ZVHtmCodec::EncodeModuleFile(ZVDataFile::kWorkBin, ZVDataFile::kWorkHtm, encoding,
                                         ignored);
@@ -138,6 +141,9 @@ namespace ZVInstall {
 
 int ObtainPatchedModule(ZVGameUpdater& updater, const PatchTarget& target,
                         ProgressCallback callback, int share) {
+    // A game that holds no module of the kind (its first install) has nothing to patch: its list
+    // is not even asked for.
+    if (target.installedDigest.empty() && EarlierKeptFiles(target).empty()) return ZV_FILE_MISSING;
     std::vector<ZVPatchList::Entry> entries;
     for (const ZVPatchList::Entry& entry :
          ZVPatchList::Parse(updater.PatchList(target.abbreviation, callback))) {
