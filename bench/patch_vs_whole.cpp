@@ -124,7 +124,8 @@ std::chrono::steady_clock::time_point g_runStart;
 bool Trace(int, wxString message) {
     if (!message.empty() && std::getenv("ZV_BENCH_TRACE")) {
         const std::chrono::duration<double> since = std::chrono::steady_clock::now() - g_runStart;
-        std::fprintf(stderr, "%7.2f %s\n", since.count(), static_cast<const char*>(message.utf8_str()));
+        std::fprintf(stderr, "%7.2f %s\n", since.count(),
+                     static_cast<const char*>(message.utf8_str()));
     }
     return true;
 }
@@ -176,7 +177,8 @@ Measure Update(Served& served, const std::string& from, const std::string& to) {
 void CompareEdit(const TempDir& dir, const Edit& edit, const std::string& module, bool zip) {
     std::string releases[4] = {"", module, edit.apply(module, 1), ""};
     releases[3] = edit.apply(releases[2], 2);
-    for (int r = 1; r <= 3; ++r) std::ofstream(dir / ("m" + std::to_string(r)), std::ios::binary) << releases[r];
+    for (int r = 1; r <= 3; ++r)
+        std::ofstream(dir / ("m" + std::to_string(r)), std::ios::binary) << releases[r];
     Publish(dir, "r1", Manifest(1, dir / "m1", zip), {});
     Publish(dir, "r2", Manifest(2, dir / "m2", zip), {});
     Publish(dir, "r3", Manifest(3, dir / "m3", zip), {"r2", "r1"});
@@ -186,10 +188,11 @@ void CompareEdit(const TempDir& dir, const Edit& edit, const std::string& module
     const Measure whole = Update(served, "r2", "whole");
     for (const char* from : {"r2", "r1"}) {
         const Measure patched = Update(served, from, "r3");
-        std::printf("%s%s: bytes ratio %.3f  time ratio %.3f   (%lld over %lld bytes, %.1f over %.1f s)\n",
-                    edit.name, std::string(from) == "r1" ? " (two releases)" : "",
-                    double(patched.bytes) / double(whole.bytes), patched.seconds / whole.seconds,
-                    patched.bytes, whole.bytes, patched.seconds, whole.seconds);
+        std::printf(
+            "%s%s: bytes ratio %.3f  time ratio %.3f   (%lld over %lld bytes, %.1f over %.1f s)\n",
+            edit.name, std::string(from) == "r1" ? " (two releases)" : "",
+            double(patched.bytes) / double(whole.bytes), patched.seconds / whole.seconds,
+            patched.bytes, whole.bytes, patched.seconds, whole.seconds);
         std::fflush(stdout);
     }
 }

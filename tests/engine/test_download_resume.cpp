@@ -32,7 +32,9 @@ const std::string kFile = Pattern(100000, 7);
 const long kCut = 90000;  // 90 % of the file, where the first server breaks off
 const int kShare = 10;
 
-HttpResponse BreaksOff() { return HttpResponse::Body(kFile).DropAfter(kCut).Header("ETag", "\"v1\""); }
+HttpResponse BreaksOff() {
+    return HttpResponse::Body(kFile).DropAfter(kCut).Header("ETag", "\"v1\"");
+}
 
 // A 206 with the given first byte, carrying the file from there (or other bytes).
 HttpResponse Part(long first, const std::string& file = kFile) {
@@ -82,21 +84,32 @@ TEST_F(ResumeTest, ABodyThatBreaksOffContinuesAtTheNextCandidateOrStartsAgain) {
     const Row rows[] = {
         {"the same host: the rest, only if it is the same copy",
          {{"/m1/f.bin", BreaksOff()}, {"/m2/f.bin", Part(kCut)}},
-         "bytes=90000-", "\"v1\"", true},
+         "bytes=90000-",
+         "\"v1\"",
+         true},
         {"a whole answer to the range starts the file again",
          {{"/m1/f.bin", BreaksOff()}, {"/m2/f.bin", HttpResponse::Body(kFile)}},
-         "bytes=90000-", "\"v1\"", false},
+         "bytes=90000-",
+         "\"v1\"",
+         false},
         {"another part than the one asked for: that server is asked for the whole file",
-         {{"/m1/f.bin", BreaksOff()}, {"/m2/f.bin", Part(50000)}, {"/m3/f.bin",
-                                                                    HttpResponse::Body(kFile)}},
-         "bytes=90000-", "\"v1\"", false},
+         {{"/m1/f.bin", BreaksOff()},
+          {"/m2/f.bin", Part(50000)},
+          {"/m3/f.bin", HttpResponse::Body(kFile)}},
+         "bytes=90000-",
+         "\"v1\"",
+         false},
         {"a resumed file that fails its check comes whole from the next candidate",
          {{"/m1/f.bin", BreaksOff()},
           {"/m2/f.bin", Part(kCut, Pattern(100000, 8))},
           {"/m3/f.bin", HttpResponse::Body(kFile)}},
-         "bytes=90000-", "\"v1\"", false},
+         "bytes=90000-",
+         "\"v1\"",
+         false},
         {"a broken zipped body is not continued by the plain file",
-         {{"/m1/f.bin.zip", BreaksOff()}, {"/m2/f.bin", HttpResponse::Body(kFile)}}, "", "",
+         {{"/m1/f.bin.zip", BreaksOff()}, {"/m2/f.bin", HttpResponse::Body(kFile)}},
+         "",
+         "",
          false},
     };
     for (const Row& row : rows) {
@@ -123,7 +136,8 @@ TEST_F(ResumeTest, ABodyThatBreaksOffContinuesAtTheNextCandidateOrStartsAgain) {
             EXPECT_NEAR(kShare, updater.GetProgress(), 0.5);
         }
         EXPECT_EQ((std::vector<std::string>{"target.bin"}),
-                  std::vector<std::string>{fs::directory_iterator(work.path())->path().filename().string()});
+                  std::vector<std::string>{
+                      fs::directory_iterator(work.path())->path().filename().string()});
     }
 }
 

@@ -39,7 +39,8 @@ TEST(ModulePatchTest, APatchGivesTheNewModuleOnlyFromItsEarlierOneAndOnlyWhole) 
         {"bytes after the frame", earlier, patch + "planted", 1 << 20},
         {"a second frame after it", earlier, patch + patch, 1 << 20},
         {"the frame cut short", earlier, patch.substr(0, patch.size() - 1), 1 << 20},
-        {"a module larger than the bound", earlier, patch, static_cast<long long>(newer.size()) - 1},
+        {"a module larger than the bound", earlier, patch,
+         static_cast<long long>(newer.size()) - 1},
         {"no frame at all", earlier, "not a patch", 1 << 20},
     };
     for (const Row& row : rows) {

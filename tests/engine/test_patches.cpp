@@ -36,8 +36,8 @@ std::string Manifest(const TestModule& client, const TestModule& other) {
     std::string text = "setup W 31 " + TestPayloadProgram() +
                        " nodigest\ngame bf2 \"Harbor Siege 2\"\ngame_os bf2 W L\n";
     for (const TestModule& m : {client, HostAgent(), HostServer(), other, OtherAgent()}) {
-        text += std::string("module bf2 ") + char(m.platform) + " " +
-                char(std::tolower(m.kind)) + " " + std::to_string(m.version) + " " + m.file + "\n";
+        text += std::string("module bf2 ") + char(m.platform) + " " + char(std::tolower(m.kind)) +
+                " " + std::to_string(m.version) + " " + m.file + "\n";
     }
     return text;
 }
@@ -105,7 +105,8 @@ public:
             const std::string zv = work / (std::string(dir) + "zv/");
             EXPECT_EQ(ReadFile(kClient2.file), ReadFile(zv + "zvcl." ZV_LIB_EXT));
             EXPECT_EQ(ReadFile(kClient2.file), ReadFile(zv + "zvcls." ZV_LIB_EXT));
-            EXPECT_EQ(ReadFile(kClient2.file), Decoded(zv + "htm/" + ModuleName(kClient2) + ".htm"));
+            EXPECT_EQ(ReadFile(kClient2.file),
+                      Decoded(zv + "htm/" + ModuleName(kClient2) + ".htm"));
             EXPECT_EQ(ReadFile(kOther2.file), Decoded(zv + "htm/" + ModuleName(kOther2) + ".htm"));
         }
     }
@@ -148,8 +149,8 @@ TEST(PatchTest, APatchThatCannotGiveTheModuleFallsBackToTheWholeFile) {
         size_t patchAsked;
     };
     const Row rows[] = {
-        {"the patch is missing (on each server)", [](PatchWorld& t) { fs::remove(t.Patch(kClient2)); },
-         3},
+        {"the patch is missing (on each server)",
+         [](PatchWorld& t) { fs::remove(t.Patch(kClient2)); }, 3},
         {"the patch is damaged",
          [](PatchWorld& t) {
              const std::string patch = t.Patch(kClient2);
@@ -170,13 +171,13 @@ TEST(PatchTest, APatchThatCannotGiveTheModuleFallsBackToTheWholeFile) {
         {"the patch gives other bytes than the index names",
          [](PatchWorld& t) {
              std::string patch;
-             ASSERT_TRUE(ZVModulePatch::Make(ReadFile(kClient1.file), ReadFile(HostAgent().file),
-                                             patch));
+             ASSERT_TRUE(
+                 ZVModulePatch::Make(ReadFile(kClient1.file), ReadFile(HostAgent().file), patch));
              const std::string list = t.served / "r2/downloads/bf2/zvpatches.htm";
              const std::string text = ReadFile(list);
-             std::ofstream(list, std::ios::binary) << std::regex_replace(
-                 text, std::regex("(wc001500\\.htm [0-9A-F]{32} )[0-9]+"),
-                 "$01" + std::to_string(patch.size()));
+             std::ofstream(list, std::ios::binary)
+                 << std::regex_replace(text, std::regex("(wc001500\\.htm [0-9A-F]{32} )[0-9]+"),
+                                       "$01" + std::to_string(patch.size()));
              std::ofstream(t.Patch(kClient2), std::ios::binary) << patch;
          },
          1},

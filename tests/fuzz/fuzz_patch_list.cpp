@@ -37,7 +37,8 @@ std::vector<std::string> LinesTheTableAccepts(const std::string& text) {
         bool matches = true;
         for (size_t i = 0; i < words.size() && matches; ++i)
             matches = std::regex_match(words[i], fields[i]);
-        if (matches && std::stoll(words[2]) <= ZVPatchList::kMaxPatchBytes) accepted.push_back(rest);
+        if (matches && std::stoll(words[2]) <= ZVPatchList::kMaxPatchBytes)
+            accepted.push_back(rest);
     }
     return accepted;
 }

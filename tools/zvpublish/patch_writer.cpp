@@ -8,12 +8,12 @@
 #include "base/file_replacement.h"
 #include "base/md5.h"
 #include "base/whole_file.h"
+#include "tools/zvpublish/tree_writer.h"
 #include "updater/encoding/htm_codec.h"
 #include "updater/encoding/module_patch.h"
 #include "updater/game_updater.h"
 #include "updater/install/index_line.h"
 #include "updater/install/patch_list.h"
-#include "tools/zvpublish/tree_writer.h"
 
 namespace ZVPublish {
 namespace {
@@ -75,8 +75,8 @@ bool WritePatches(const Manifest& manifest, const wxString& abbreviation, const 
 
             std::string patch;
             if (!ZVModulePatch::Make(earlier, newer, patch)) {
-                error = wxString::Format("line %d: the patch from \"%s\" failed", module.line,
-                                         encoded);
+                error =
+                    wxString::Format("line %d: the patch from \"%s\" failed", module.line, encoded);
                 return false;
             }
             ZVPatchList::Entry entry;

@@ -75,8 +75,7 @@ const ZVPatchList::Entry* FindEarlierModule(const ZVInstall::PatchTarget& target
                                             std::string& earlier) {
     if (EntryFor(entries, target.installedDigest) &&
         ReadModuleFile(target.folders->zv, target.installedName, earlier)) {
-        if (const ZVPatchList::Entry* entry = EntryFor(entries, WholeDigest(earlier)))
-            return entry;
+        if (const ZVPatchList::Entry* entry = EntryFor(entries, WholeDigest(earlier))) return entry;
     }
     for (const wxString& name : EarlierKeptFiles(target)) {
         wxString ignored;
@@ -85,8 +84,7 @@ const ZVPatchList::Entry* FindEarlierModule(const ZVInstall::PatchTarget& target
                 ZV_OK ||
             ZVHtmCodec::Decode(ZVDataFile::kWorkHtm, earlier, ignored) != ZV_OK)
             continue;
-        if (const ZVPatchList::Entry* entry = EntryFor(entries, WholeDigest(earlier)))
-            return entry;
+        if (const ZVPatchList::Entry* entry = EntryFor(entries, WholeDigest(earlier))) return entry;
     }
     earlier.clear();
     return nullptr;
@@ -167,8 +165,8 @@ int ObtainPatchedModule(ZVGameUpdater& updater, const PatchTarget& target,
     rules.durability = ZVDurability::Scratch;
     wxString ignored;
     std::string patch, module;
-    int result = updater.DownloadFile(&candidates, ZVDataFile::kPatchWork, callback, share,
-                                      ignored, rules);
+    int result =
+        updater.DownloadFile(&candidates, ZVDataFile::kPatchWork, callback, share, ignored, rules);
     if (result == ZV_CANCELLED) return result;
     if (result == ZV_OK) {
         result = ZVReadWholeFile(ZVDataFile::kPatchWork, entry->length, patch) &&

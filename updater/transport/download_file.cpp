@@ -214,7 +214,8 @@ struct BrokenBody {
     // Whether a 206 continues these bytes: it starts where they end and, when both are known,
     // the file has the same length.
     bool ContinuedBy(const ZVHttpClient::Range& range) const {
-        return range.first == received && (length < 0 || range.length < 0 || range.length == length);
+        return range.first == received &&
+               (length < 0 || range.length < 0 || range.length == length);
     }
 };
 
@@ -344,8 +345,9 @@ int ZVGameUpdater::FetchFirstAcceptable(const std::vector<ZVCandidate>& candidat
         for (int asked = 0; asked < 2; ++asked) {
             continuing = broken.ContinuesAt(url);
             if (continuing) {
-                client.AskFrom(broken.received,
-                               AuthorityOf(url) == broken.authority ? broken.validator : wxString());
+                client.AskFrom(broken.received, AuthorityOf(url) == broken.authority
+                                                    ? broken.validator
+                                                    : wxString());
             }
             wxString proxy;
             lastStatus = Ask(client, url, keepGoing, m_observer, proxy);
@@ -380,8 +382,8 @@ int ZVGameUpdater::FetchFirstAcceptable(const std::vector<ZVCandidate>& candidat
 
         // A check that names no text of its own leaves the caller's error text as it was.
         wxString candidateError = error;
-        int result = TakeBody(*this, client, url, *broken.sink, destination, callback, share,
-                              rules, broken.received, candidateError);
+        int result = TakeBody(*this, client, url, *broken.sink, destination, callback, share, rules,
+                              broken.received, candidateError);
         const bool brokeOff = result == ZV_CANNOT_CONNECT && broken.received > 0;
         if (!brokeOff) broken = BrokenBody();
         if (result == ZV_OK && rules.accept) result = rules.accept(candidate, candidateError);

@@ -425,8 +425,8 @@ int ZVHttpClient::Open(const wxString& url, const wxString& proxy, const wxStrin
     }
     const wxString etag = HeaderValue(lines, "ETag");
     // A weak ETag may not stand in If-Range.
-    m_validator = !etag.empty() && !etag.StartsWith(wxT("W/")) ? etag
-                                                               : HeaderValue(lines, "Last-Modified");
+    m_validator =
+        !etag.empty() && !etag.StartsWith(wxT("W/")) ? etag : HeaderValue(lines, "Last-Modified");
     ZVSocketBody* raw = new ZVSocketBody(*m_socket, m_waits);
     m_raw.reset(raw);
     const wxFileOffset length = AnnouncedLength(HeaderValue(lines, "Content-Length"));

@@ -44,9 +44,9 @@ public:
     }
 
     // The body of a 200 response (or of the 206 that answers AskFrom), owned by the client; null
-    // for any other status or when the announced length is not a number. Reading it ends in wxSTREAM_EOF after the whole body, or
-    // in wxSTREAM_READ_ERROR when the connection broke, stalled past the time-out, closed before
-    // the announced length or was cancelled.
+    // for any other status or when the announced length is not a number. Reading it ends in
+    // wxSTREAM_EOF after the whole body, or in wxSTREAM_READ_ERROR when the connection broke,
+    // stalled past the time-out, closed before the announced length or was cancelled.
     wxInputStream* GetBody() const { return m_body.get(); }
 
     // The length the server announced (Content-Length), or -1 when it announced none.
