@@ -3,6 +3,7 @@
 // the end either way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -36,12 +37,13 @@ HttpResponse BreaksOff() {
     return HttpResponse::Body(kFile).DropAfter(kCut).Header("ETag", "\"v1\"");
 }
 
-// A 206 with the given first byte, carrying the file from there (or other bytes).
-HttpResponse Part(long first, const std::string& file = kFile) {
-    return HttpResponse::Status(206, file.substr(static_cast<size_t>(first)))
-        .Header("Content-Range", "bytes " + std::to_string(first) + "-" +
-                                     std::to_string(file.size() - 1) + "/" +
-                                     std::to_string(file.size()));
+// A 206 with the given first byte, carrying the file from there to its end (or to `end`, or other
+// bytes).
+HttpResponse Part(long first, const std::string& file = kFile, size_t end = std::string::npos) {
+    const size_t last = std::min(end, file.size()) - 1;
+    return HttpResponse::Status(206, file.substr(static_cast<size_t>(first), last + 1 - first))
+        .Header("Content-Range", "bytes " + std::to_string(first) + "-" + std::to_string(last) +
+                                     "/" + std::to_string(file.size()));
 }
 
 class ResumeTest : public EngineTest {
@@ -95,6 +97,13 @@ TEST_F(ResumeTest, ABodyThatBreaksOffContinuesAtTheNextCandidateOrStartsAgain) {
         {"another part than the one asked for: that server is asked for the whole file",
          {{"/m1/f.bin", BreaksOff()},
           {"/m2/f.bin", Part(50000)},
+          {"/m3/f.bin", HttpResponse::Body(kFile)}},
+         "bytes=90000-",
+         "\"v1\"",
+         false},
+        {"a part that ends before the file does: that server is asked for the whole file",
+         {{"/m1/f.bin", BreaksOff()},
+          {"/m2/f.bin", Part(kCut, kFile, 95000)},
           {"/m3/f.bin", HttpResponse::Body(kFile)}},
          "bytes=90000-",
          "\"v1\"",

@@ -20,14 +20,6 @@ namespace {
 
 wxString WithSlash(const wxString& root) { return root.EndsWith("/") ? root : root + "/"; }
 
-wxString DigestOf(const std::string& bytes) {
-    ZVMd5Pair digests;
-    digests.Update(bytes.data(), bytes.size());
-    wxString whole, fromSecondByte;
-    digests.Finish(whole, fromSecondByte);
-    return whole;
-}
-
 // The version the earlier tree's index names for the module's platform and kind; -1 for none.
 int EarlierVersion(const wxString& tree, const ModuleEntry& module) {
     wxTextFile index;
@@ -57,6 +49,7 @@ bool WritePatches(const Manifest& manifest, const wxString& abbreviation, const 
             return false;
         }
         const wxString newFile = ModuleName(module) + ".htm";
+        const wxString newerDigest = ZVMd5::Digest(newer.data(), newer.size());
         wxArrayString earlierDigests;
         for (const wxString& earlierTree : earlierTrees) {
             const wxString tree = WithSlash(earlierTree);
@@ -69,8 +62,8 @@ bool WritePatches(const Manifest& manifest, const wxString& abbreviation, const 
             std::string earlier;
             wxString ignored;
             if (ZVHtmCodec::Decode(encoded, earlier, ignored) != ZV_OK || earlier.empty()) continue;
-            const wxString digest = DigestOf(earlier);
-            if (digest == DigestOf(newer) || earlierDigests.Index(digest) != wxNOT_FOUND) continue;
+            const wxString digest = ZVMd5::Digest(earlier.data(), earlier.size());
+            if (digest == newerDigest || earlierDigests.Index(digest) != wxNOT_FOUND) continue;
             earlierDigests.Add(digest);
 
             std::string patch;

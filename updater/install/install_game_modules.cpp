@@ -13,6 +13,7 @@
 #include "updater/install/install_texts.h"
 #include "updater/install/patched_module.h"
 #include "updater/transport/pacing.h"
+#include "updater/transport/transfer_texts.h"
 
 using namespace ZVInstall;
 
@@ -119,7 +120,12 @@ struct KindJob {
 
     // The module made from one the game holds and a patch, else its encoded file fetched whole.
     int Fetch(WorkFiles& work, wxString& error) const {
-        if (ObtainPatchedModule(updater, patch, callback, step) == ZV_OK) return ZV_OK;
+        const int patched = ObtainPatchedModule(updater, patch, callback, step);
+        if (patched == ZV_OK) return ZV_OK;
+        if (patched == ZV_CANCELLED) {
+            error = ZVTransferText::kCanceled;
+            return patched;
+        }
         work.Clear();
         return Download(error);
     }

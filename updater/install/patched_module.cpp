@@ -22,14 +22,6 @@ namespace {
 // last few releases, and each kept file tried costs a decode.
 const size_t kEarlierKeptTried = 3;
 
-wxString WholeDigest(const std::string& bytes) {
-    ZVMd5Pair digests;
-    digests.Update(bytes.data(), bytes.size());
-    wxString whole, fromSecondByte;
-    digests.Finish(whole, fromSecondByte);
-    return whole;
-}
-
 // The entry of the list whose earlier module has this digest.
 const ZVPatchList::Entry* EntryFor(const std::vector<ZVPatchList::Entry>& entries,
                                    const wxString& digest) {
@@ -75,7 +67,9 @@ const ZVPatchList::Entry* FindEarlierModule(const ZVInstall::PatchTarget& target
                                             std::string& earlier) {
     if (EntryFor(entries, target.installedDigest) &&
         ReadModuleFile(target.folders->zv, target.installedName, earlier)) {
-        if (const ZVPatchList::Entry* entry = EntryFor(entries, WholeDigest(earlier))) return entry;
+        if (const ZVPatchList::Entry* entry =
+                EntryFor(entries, ZVMd5::Digest(earlier.data(), earlier.size())))
+            return entry;
     }
     for (const wxString& name : EarlierKeptFiles(target)) {
         wxString ignored;
@@ -84,7 +78,9 @@ const ZVPatchList::Entry* FindEarlierModule(const ZVInstall::PatchTarget& target
                 ZV_OK ||
             ZVHtmCodec::Decode(ZVDataFile::kWorkHtm, earlier, ignored) != ZV_OK)
             continue;
-        if (const ZVPatchList::Entry* entry = EntryFor(entries, WholeDigest(earlier))) return entry;
+        if (const ZVPatchList::Entry* entry =
+                EntryFor(entries, ZVMd5::Digest(earlier.data(), earlier.size())))
+            return entry;
     }
     earlier.clear();
     return nullptr;
@@ -96,8 +92,7 @@ bool MatchesIndex(const std::string& module, const ZVInstall::PatchTarget& targe
     digests.Update(module.data(), module.size());
     wxString whole, fromSecondByte;
     digests.Finish(whole, fromSecondByte);
-    return !whole.empty() && whole == ZVKindDigest(*target.record, target.kind) &&
-           fromSecondByte == ZVKindDigestFrom2(*target.record, target.kind);
+    return ZVInstall::DigestsAreIndexed(whole, fromSecondByte, *target.record, target.kind);
 }
 
 // The verified module into the work file, and the encoded file kept from now on: the program's
@@ -164,11 +159,11 @@ int ObtainPatchedModule(ZVGameUpdater& updater, const PatchTarget& target,
     rules.maxBytes = entry->length;
     rules.durability = ZVDurability::Scratch;
     wxString ignored;
-    std::string patch, module;
+    std::string module;
     int result =
         updater.DownloadFile(&candidates, ZVDataFile::kPatchWork, callback, share, ignored, rules);
-    if (result == ZV_CANCELLED) return result;
     if (result == ZV_OK) {
+        std::string patch;
         result = ZVReadWholeFile(ZVDataFile::kPatchWork, entry->length, patch) &&
                          ZVModulePatch::Apply(earlier, patch, kMaxServerFileBytes, module) &&
                          MatchesIndex(module, target)
@@ -177,6 +172,8 @@ int ObtainPatchedModule(ZVGameUpdater& updater, const PatchTarget& target,
         if (result != ZV_OK) updater.MarkPatchFailed(path);
     }
     ZVRemoveFileIfPresent(ZVDataFile::kPatchWork);
+    // Only the new module is held while it is written out and encoded.
+    std::string().swap(earlier);
     if (result == ZV_OK && !WriteWorkFiles(module, target)) result = ZV_CANNOT_WRITE;
     return result;
 }

@@ -28,7 +28,7 @@ struct PatchTarget {
 // ZV_OK with the module, checked against both digests of the index, in the work file kWorkBin,
 // and the program's own encoding of it in kWorkHtm, to be kept. Anything else: no patch gave it
 // (no list, no entry for a module the game holds, a patch missing, damaged or giving other bytes);
-// nothing was said to the user and the caller fetches the file whole.
+// nothing was said to the user and the caller fetches the file whole, unless it is ZV_CANCELLED.
 int ObtainPatchedModule(ZVGameUpdater& updater, const PatchTarget& target,
                         ProgressCallback callback, int share);
 

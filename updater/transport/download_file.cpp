@@ -211,11 +211,10 @@ struct BrokenBody {
     wxString validator;
 
     bool ContinuesAt(const wxString& url) const { return sink && zipped == IsZipped(url); }
-    // Whether a 206 continues these bytes: it starts where they end and, when both are known,
-    // the file has the same length.
+    // Whether a 206 continues these bytes: it starts where they end and runs to the end of a
+    // file of the length known so far.
     bool ContinuedBy(const ZVHttpClient::Range& range) const {
-        return range.first == received &&
-               (length < 0 || range.length < 0 || range.length == length);
+        return range.first == received && (length < 0 || range.length == length);
     }
 };
 

@@ -318,7 +318,9 @@ wxString HeaderValue(const std::vector<std::string>& lines, const std::string& n
     return value.Trim(true).Trim(false);
 }
 
-// "bytes <first>-<last>/<length or *>" of a body of bodyLength bytes; first -1 when it is not that.
+// "bytes <first>-<last>/<length>" of a body of bodyLength bytes that runs to the file's end; first
+// -1 for anything else. A part that ends early, or of a file whose length the server does not
+// tell, cannot finish a file.
 ZVHttpClient::Range ContentRangeOf(const wxString& header, wxFileOffset bodyLength) {
     ZVHttpClient::Range range;
     const auto number = [](const wxString& text, long long& value) {
@@ -331,13 +333,12 @@ ZVHttpClient::Range ContentRangeOf(const wxString& header, wxFileOffset bodyLeng
     };
     if (!header.StartsWith(wxT("bytes "))) return range;
     const wxString spec = header.Mid(6);
-    long long first = 0, last = 0, length = -1;
+    long long first = 0, last = 0, length = 0;
     if (!number(spec.BeforeFirst(wxT('-')), first) ||
-        !number(spec.AfterFirst(wxT('-')).BeforeFirst(wxT('/')), last) || last < first ||
+        !number(spec.AfterFirst(wxT('-')).BeforeFirst(wxT('/')), last) ||
+        !number(spec.AfterFirst(wxT('/')), length) || last < first || last != length - 1 ||
         bodyLength != last - first + 1)
         return range;
-    const wxString total = spec.AfterFirst(wxT('/'));
-    if (total != wxT("*") && (!number(total, length) || length <= last)) return range;
     range.first = first;
     range.length = length;
     return range;

@@ -52,9 +52,9 @@ public:
     // The length the server announced (Content-Length), or -1 when it announced none.
     wxFileOffset GetLength() const { return m_length; }
 
-    // Of a 206: the first byte the body holds and the file's whole length (-1 when the server
-    // gave "*"); first is -1 when Content-Range was missing or not "bytes <first>-<last>/<length>"
-    // with a body that holds exactly first..last.
+    // Of a 206: the first byte the body holds and the file's whole length; both -1 unless
+    // Content-Range was "bytes <first>-<last>/<length>" with last the file's last byte and a body
+    // that holds exactly first..last.
     struct Range {
         long long first = -1;
         long long length = -1;
