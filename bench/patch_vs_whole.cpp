@@ -19,6 +19,8 @@
 #include <wx/log.h>
 #include <wx/socket.h>
 
+#include "base/mapped_file.h"
+#include "base/whole_file.h"
 #include "bench/bench_timing.h"
 #include "gamedata/global_config.h"
 #include "support/http_test_server.h"
@@ -241,17 +243,36 @@ int MakePatches(const std::string& moduleFile, const std::string& dir) {
     return 0;
 }
 
-// The memory a patch apply adds to the process (the earlier module, the patch and the result
-// included) over the new module's size.
+// A figure of /proc/self/status in KiB ("RssAnon", "VmHWM").
+long StatusKiB(const std::string& name) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.compare(0, name.size() + 1, name + ":") == 0)
+            return std::atol(line.c_str() + name.size() + 1);
+    }
+    return -1;
+}
+
+// The memory a patch apply adds to the process over the new module's size, as the program applies
+// one: the earlier module mapped from its file, the patch read whole. Private memory is what the
+// process itself holds (the patch, the decoder, the new module); resident memory also counts the
+// earlier module's pages, which the system can drop without writing them anywhere.
 int ApplyMemory(const std::string& earlierFile, const std::string& patchFile) {
-    const long before = ZVBench::PeakRssKiB();
-    const std::string earlier = ReadAll(earlierFile), patch = ReadAll(patchFile);
-    std::string newer;
-    if (!ZVModulePatch::Apply(earlier, patch, 1LL << 30, newer)) return 1;
-    const long after = ZVBench::PeakRssKiB();
-    std::printf("patch apply memory: %.2f x the module (%ld KiB for a module of %zu KiB)\n",
-                double(after - before) * 1024.0 / double(newer.size()), after - before,
-                newer.size() / 1024);
+    const long anonBefore = StatusKiB("RssAnon"), peakBefore = StatusKiB("VmHWM");
+    wxFile file(wxString::FromUTF8(earlierFile));
+    ZVMappedFile earlier;
+    std::string patch, newer;
+    if (!earlier.Map(file, 1LL << 30) ||
+        !ZVReadWholeFile(wxString::FromUTF8(patchFile), 1LL << 30, patch) ||
+        !ZVModulePatch::Apply(earlier.Data(), earlier.Size(), patch, 1LL << 30, newer))
+        return 1;
+    const long anon = StatusKiB("RssAnon") - anonBefore, peak = StatusKiB("VmHWM") - peakBefore;
+    const double module = double(newer.size()) / 1024.0;
+    std::printf(
+        "patch apply memory: private %.2f x the module, resident %.2f x (%ld and %ld KiB "
+        "for a module of %.0f KiB)\n",
+        double(anon) / module, double(peak) / module, anon, peak, module);
     return 0;
 }
 

@@ -29,6 +29,7 @@ inline constexpr const char* kWorkHtm = "zvsetup.htm";        // the encoded mod
 inline constexpr const char* kWorkBin = "zvsetup.bin";        // its decoded module
 inline constexpr const char* kIndexWork = "zvsetup.tmp";      // the security index being read
 inline constexpr const char* kPatchWork = "zvsetup.zst";      // a patch between module releases
+inline constexpr const char* kEarlierWork = "zvsetup.old";    // the module a patch starts from
 inline constexpr const char* kPatchListWork = "zvsetup.lst";  // a game's patch list being read
 
 // A game's patch list, at downloads/<abbreviation>/ on the servers.

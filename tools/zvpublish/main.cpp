@@ -132,7 +132,7 @@ int Help() {
         "Options:\n"
         "  --sign <secret-key-file>  sign the catalogue and every security index\n"
         "  --expires-days <n>        the signatures hold for n days (default 30)\n"
-        "  --previous <earlier-tree> write patches from that release's modules (repeatable)\n"
+        "  --previous <tree>         write patches from an earlier release (repeatable)\n"
         "  --help                    display this help and exit\n"
         "  --version                 display the version and exit\n"
         "\n"

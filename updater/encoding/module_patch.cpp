@@ -52,7 +52,7 @@ bool Make(const std::string& earlier, const std::string& newer, std::string& pat
     return true;
 }
 
-bool Apply(const std::string& earlier, const std::string& patch, long long maxBytes,
+bool Apply(const char* earlier, size_t earlierSize, const std::string& patch, long long maxBytes,
            std::string& newer) {
     newer.clear();
     // One frame and nothing after it: bytes the check of the result never saw must not ride
@@ -68,7 +68,7 @@ bool Apply(const std::string& earlier, const std::string& patch, long long maxBy
     // Decoded in one call into a buffer of the named size: the decoder keeps no window of its
     // own, whatever size the frame's header asks for.
     if (ZSTD_isError(ZSTD_DCtx_setParameter(d, ZSTD_d_windowLogMax, kMaxWindowLog)) ||
-        ZSTD_isError(ZSTD_DCtx_refPrefix(d, earlier.data(), earlier.size())))
+        ZSTD_isError(ZSTD_DCtx_refPrefix(d, earlier, earlierSize)))
         return false;
     newer.resize(static_cast<size_t>(size));
     const size_t written =

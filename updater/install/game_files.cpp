@@ -63,6 +63,7 @@ bool DigestsAreIndexed(const wxString& whole, const wxString& fromSecondByte,
 void WorkFiles::Clear() {
     ZVRemoveFileIfPresent(ZVDataFile::kWorkHtm);
     ZVRemoveFileIfPresent(ZVDataFile::kWorkBin);
+    ZVRemoveFileIfPresent(ZVDataFile::kEarlierWork);
 }
 
 bool DigestsMatch(const wxString& file, const ZVPlatformVersions& record, wxChar kind) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/file_replacement.h"
+#include "base/mapped_file.h"
 #include "base/md5.h"
 #include "base/whole_file.h"
 #include "gamedata/data_files.h"
@@ -31,16 +32,6 @@ const ZVPatchList::Entry* EntryFor(const std::vector<ZVPatchList::Entry>& entrie
     return nullptr;
 }
 
-// A file inside folder, read whole when it is plain and not larger than a module may be.
-bool ReadModuleFile(const ZVDirectoryHandle& folder, const wxString& name, std::string& bytes) {
-    wxFile file;
-    if (folder.OpenForReading(name, file) != ZVEntry::Plain) return false;
-    const wxFileOffset length = file.Length();
-    if (length <= 0 || length > kMaxServerFileBytes) return false;
-    bytes.resize(static_cast<size_t>(length));
-    return file.Read(bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-}
-
 // The earlier kept files of the record's kind, newest first.
 std::vector<wxString> EarlierKeptFiles(const ZVInstall::PatchTarget& target) {
     const wxString prefix = ZVModuleName(target.record->letter, target.kind, 0).Left(2);
@@ -60,29 +51,42 @@ std::vector<wxString> EarlierKeptFiles(const ZVInstall::PatchTarget& target) {
     return names;
 }
 
-// A module the game holds that a patch of the list starts from: the installed one, or one decoded
-// from a kept file of an earlier release. Its digest is taken of the very bytes returned.
+// The earlier module's work file, mapped. A copy in the working folder, where no other account
+// writes: a game's own file could be cut short under the mapping by whoever may write there.
+bool MapEarlierWork(ZVMappedFile& earlier) {
+    wxFile file;
+    return file.Open(ZVDataFile::kEarlierWork) && earlier.Map(file, kMaxServerFileBytes);
+}
+
+const ZVPatchList::Entry* EntryOfMapped(const std::vector<ZVPatchList::Entry>& entries,
+                                        const ZVMappedFile& mapped) {
+    return EntryFor(entries, ZVMd5::Digest(mapped.Data(), mapped.Size()));
+}
+
+// A module the game holds that a patch of the list starts from, in the earlier module's work
+// file and mapped: a copy of the installed one, or one decoded from a kept file of an earlier
+// release. Its digest is taken of the very bytes the patch will read.
 const ZVPatchList::Entry* FindEarlierModule(const ZVInstall::PatchTarget& target,
                                             const std::vector<ZVPatchList::Entry>& entries,
-                                            std::string& earlier) {
+                                            ZVMappedFile& earlier) {
+    wxString ignored;
     if (EntryFor(entries, target.installedDigest) &&
-        ReadModuleFile(target.folders->zv, target.installedName, earlier)) {
-        if (const ZVPatchList::Entry* entry =
-                EntryFor(entries, ZVMd5::Digest(earlier.data(), earlier.size())))
-            return entry;
+        ZVInstall::CopyToWorkFile(target.folders->zv, target.installedName,
+                                  ZVDataFile::kEarlierWork, ignored) == ZV_OK &&
+        MapEarlierWork(earlier)) {
+        if (const ZVPatchList::Entry* entry = EntryOfMapped(entries, earlier)) return entry;
     }
     for (const wxString& name : EarlierKeptFiles(target)) {
-        wxString ignored;
-        // Decoded from a copy: the kept file changing meanwhile changes nothing that is used.
+        earlier.Unmap();
         if (ZVInstall::CopyToWorkFile(target.folders->htm, name, ZVDataFile::kWorkHtm, ignored) !=
                 ZV_OK ||
-            ZVHtmCodec::Decode(ZVDataFile::kWorkHtm, earlier, ignored) != ZV_OK)
+            ZVHtmCodec::Convert(ZVDataFile::kWorkHtm, ZVDataFile::kEarlierWork,
+                                ZVDurability::Scratch, ignored) != ZV_OK ||
+            !MapEarlierWork(earlier))
             continue;
-        if (const ZVPatchList::Entry* entry =
-                EntryFor(entries, ZVMd5::Digest(earlier.data(), earlier.size())))
-            return entry;
+        if (const ZVPatchList::Entry* entry = EntryOfMapped(entries, earlier)) return entry;
     }
-    earlier.clear();
+    earlier.Unmap();
     return nullptr;
 }
 
@@ -145,9 +149,12 @@ int ObtainPatchedModule(ZVGameUpdater& updater, const PatchTarget& target,
             entries.push_back(entry);
     }
     if (entries.empty()) return ZV_FILE_MISSING;
-    std::string earlier;
+    ZVMappedFile earlier;
     const ZVPatchList::Entry* entry = FindEarlierModule(target, entries, earlier);
-    if (!entry) return ZV_FILE_MISSING;
+    if (!entry) {
+        ZVRemoveFileIfPresent(ZVDataFile::kEarlierWork);
+        return ZV_FILE_MISSING;
+    }
 
     const wxString path = ZVPatchList::PatchPath(target.abbreviation, *entry);
     // Plain only: a compressed patch gains nothing from a zip around it.
@@ -165,15 +172,17 @@ int ObtainPatchedModule(ZVGameUpdater& updater, const PatchTarget& target,
     if (result == ZV_OK) {
         std::string patch;
         result = ZVReadWholeFile(ZVDataFile::kPatchWork, entry->length, patch) &&
-                         ZVModulePatch::Apply(earlier, patch, kMaxServerFileBytes, module) &&
+                         ZVModulePatch::Apply(earlier.Data(), earlier.Size(), patch,
+                                              kMaxServerFileBytes, module) &&
                          MatchesIndex(module, target)
                      ? ZV_OK
                      : ZV_DIGEST_MISMATCH;
         if (result != ZV_OK) updater.MarkPatchFailed(path);
     }
+    // A file mapped on Windows cannot be removed.
+    earlier.Unmap();
     ZVRemoveFileIfPresent(ZVDataFile::kPatchWork);
-    // Only the new module is held while it is written out and encoded.
-    std::string().swap(earlier);
+    ZVRemoveFileIfPresent(ZVDataFile::kEarlierWork);
     if (result == ZV_OK && !WriteWorkFiles(module, target)) result = ZV_CANNOT_WRITE;
     return result;
 }
