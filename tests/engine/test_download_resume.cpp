@@ -156,6 +156,7 @@ TEST_F(ResumeTest, AnotherHostIsAskedForTheRestWithoutTheFirstHostsValidator) {
     TempDir tree;
     tree.Write("f.bin", kFile);
     NginxServer nginx(tree.path());
+    if (IsSkipped()) return;  // no nginx in the Windows build
     http.Respond("/m1/f.bin", BreaksOff());
     wxArrayString urls;
     urls.Add(http.BaseUrl("m1/f.bin"));

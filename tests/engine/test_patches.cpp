@@ -71,12 +71,14 @@ public:
     }
     // Release 1 installed in two folders of the game; release 2 published beside it, with
     // patches from release 1, and served from then on.
-    void InstallReleaseOne() {
+    // False where the test is skipped (no nginx in the Windows build).
+    bool InstallReleaseOne() {
+        nginx.emplace(served / "tree");
+        if (::testing::Test::IsSkipped()) return false;
+        nginx->UseForEngine();
         Publish("r1", Manifest(kClient1, kOther1), {});
         Publish("r2", Manifest(kClient2, kOther2), {"--previous", served / "r1"});
         fs::create_directory_symlink(served / "r1", served / "tree");
-        nginx.emplace(served / "tree");
-        nginx->UseForEngine();
         for (const char* dir : {"game/", "twin/"}) {
             work.MakeDir(dir);
             auto* game = new ZVConfiguredGame(wxT("bf2"), wxString::FromUTF8(work / dir));
@@ -84,9 +86,10 @@ public:
             game->RefreshInstalledVersions();
         }
         ZVGameUpdater first;
-        ASSERT_EQ(ZV_OK, first.RunUpdate(nullptr, error)) << error;
+        EXPECT_EQ(ZV_OK, first.RunUpdate(nullptr, error)) << error;
         fs::remove(served / "tree");
         fs::create_directory_symlink(served / "r2", served / "tree");
+        return true;
     }
     std::string Patch(const TestModule& module) const {
         for (const auto& entry : fs::directory_iterator(served / "r2/downloads/bf2/patches")) {
@@ -130,7 +133,7 @@ public:
 
 TEST(PatchTest, AModuleTheGameHoldsIsPatchedToTheNextRelease) {
     PatchWorld world;
-    world.InstallReleaseOne();
+    if (!world.InstallReleaseOne()) return;
     ASSERT_FALSE(world.Patch(kClient2).empty());
     ASSERT_FALSE(world.Patch(kOther2).empty());
     world.ReleaseTwo();
@@ -185,7 +188,7 @@ TEST(PatchTest, APatchThatCannotGiveTheModuleFallsBackToTheWholeFile) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         PatchWorld world;
-        world.InstallReleaseOne();
+        if (!world.InstallReleaseOne()) return;
         row.change(world);
         world.ReleaseTwo();
         EXPECT_EQ(row.patchAsked, world.Asked("patches/" + ModuleName(kClient2)));
@@ -200,7 +203,7 @@ TEST(PatchTest, ASignedListIsTrustedOnlyWhenItsSignatureHolds) {
         SCOPED_TRACE(planted ? "a line planted in the list" : "the list as signed");
         PatchWorld world;
         world.Sign();
-        world.InstallReleaseOne();
+        if (!world.InstallReleaseOne()) return;
         if (planted) {
             std::ofstream(world.served / "r2/downloads/bf2/zvpatches.htm", std::ios::app)
                 << "<p> P wc001500.htm 0123456789ABCDEF0123456789ABCDEF 10\n";
