@@ -145,12 +145,14 @@ step_build() {
   echo "wxMSW ready in $(($(date +%s) - start)) s"
   gtest32=$(./scripts/build-gtest-mingw.sh i686 | tail -1)
   sodium32=$(./scripts/build-libsodium-mingw.sh i686 | tail -1)
+  zstd32=$(./scripts/build-zstd-mingw.sh i686 | tail -1)
   signing=$root/$build32/throw-away-signing
   make_signing_certificate "$signing"
 
   cmake -S . -B "$build32" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" \
     -DZV_WXMSW_PREFIX="$wx32" -DZV_GTEST_PREFIX="$gtest32" -DZV_LIBSODIUM_PREFIX="$sodium32" \
+    -DZV_LIBZSTD_PREFIX="$zstd32" \
     -DZV_SIGN_CERT="$signing/signer.pem" -DZV_SIGN_KEY="$signing/signer.key" \
     -DZV_BUILD_BENCH=OFF >/dev/null
   cmake --build "$build32" -j"$(nproc)" --target zvsetup zvsetup-console zvpublish zv_test_modules \
@@ -169,8 +171,9 @@ step_build() {
   installer=$(realpath "$build32/zvsetup-$zv_version-setup.exe")
   local listed
   listed=$(unzip -Z1 "$zip" | grep -v '/$' | LC_ALL=C sort | tr '\n' ' ')
-  [ "$listed" = "licences/gcc-runtime.txt licences/libsodium.txt licences/mingw-w64-runtime.txt \
-licences/wxWidgets.txt licences/zlib.txt zvsetup-console.exe zvsetup-task.xml zvsetup.exe " ] ||
+  [ "$listed" = "licences/gcc-runtime.txt licences/libsodium.txt licences/libzstd.txt \
+licences/mingw-w64-runtime.txt licences/wxWidgets.txt licences/zlib.txt zvsetup-console.exe \
+zvsetup-task.xml zvsetup.exe " ] ||
     { echo "$zip holds: $listed" >&2; return 1; }
   [ "$(unzip -p "$zip" zvsetup-task.xml | od -An -tx1 -N2 | tr -d " \n")" = fffe ] ||
     { echo "zvsetup-task.xml in $zip is not UTF-16LE with a byte-order mark" >&2; return 1; }
@@ -253,14 +256,15 @@ step_emulation() {
 
 build_suites() {
   if [ "$width" = 64 ]; then
-    local wx64 gtest64 sodium64
+    local wx64 gtest64 sodium64 zstd64
     wx64=$(./scripts/build-wxmsw.sh x86_64 | tail -1)
     gtest64=$(./scripts/build-gtest-mingw.sh x86_64 | tail -1)
     sodium64=$(./scripts/build-libsodium-mingw.sh x86_64 | tail -1)
+    zstd64=$(./scripts/build-zstd-mingw.sh x86_64 | tail -1)
     cmake -S . -B "$build64" -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake" \
       -DZV_WXMSW_PREFIX="$wx64" -DZV_GTEST_PREFIX="$gtest64" -DZV_LIBSODIUM_PREFIX="$sodium64" \
-      -DZV_BUILD_BENCH=OFF >/dev/null
+      -DZV_LIBZSTD_PREFIX="$zstd64" -DZV_BUILD_BENCH=OFF >/dev/null
   fi
   cmake --build "$tests" -j"$(nproc)" --target zv_engine_tests zv_console_tests zv_gui_tests
 }
@@ -527,8 +531,9 @@ installs_with_task() {
   local files
   files=$(listing "$(instdir)")
   echo "  installed: $files"
-  [ "$files" = "licences/gcc-runtime.txt licences/libsodium.txt licences/mingw-w64-runtime.txt \
-licences/wxWidgets.txt licences/zlib.txt uninstall.exe zvsetup-console.exe zvsetup-task.xml zvsetup.exe " ] &&
+  [ "$files" = "licences/gcc-runtime.txt licences/libsodium.txt licences/libzstd.txt \
+licences/mingw-w64-runtime.txt licences/wxWidgets.txt licences/zlib.txt uninstall.exe \
+zvsetup-console.exe zvsetup-task.xml zvsetup.exe " ] &&
     cmp -s "$(instdir)/zvsetup.exe" "$build32/packaging/windows/stage/zvsetup.exe" &&
     cmp -s "$(instdir)/zvsetup-console.exe" "$build32/packaging/windows/stage/zvsetup-console.exe" &&
     [ -f "$(start_menu_entry)" ] && task_names_install_folder &&
