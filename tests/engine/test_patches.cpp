@@ -13,6 +13,7 @@
 #include "gamedata/global_config.h"
 #include "support/install_support.h"
 #include "support/nginx_fixture.h"
+#include "support/pretend_privileges.h"
 #include "support/publish_tool.h"
 #include "support/scoped_config.h"
 #include "support/temp_dir.h"
@@ -132,16 +133,22 @@ public:
 };
 
 TEST(PatchTest, AModuleTheGameHoldsIsPatchedToTheNextRelease) {
-    PatchWorld world;
-    if (!world.InstallReleaseOne()) return;
-    ASSERT_FALSE(world.Patch(kClient2).empty());
-    ASSERT_FALSE(world.Patch(kOther2).empty());
-    world.ReleaseTwo();
-    // The host's from its installed module, the other platform's from its kept file; the twin
-    // copies from the game.
-    for (const TestModule& module : {kClient2, kOther2}) {
-        EXPECT_EQ(1u, world.Asked("patches/" + ModuleName(module)));
-        EXPECT_EQ(0u, world.AskedWhole(module));
+    // With elevated rights too: the game's folders are then opened without following a link.
+    for (const auto rights :
+         {ZVPrivileges::Pretend::Unprivileged, ZVPrivileges::Pretend::Elevated}) {
+        SCOPED_TRACE(rights == ZVPrivileges::Pretend::Elevated ? "elevated" : "unprivileged");
+        const ZVScopedPrivileges pretend(rights);
+        PatchWorld world;
+        if (!world.InstallReleaseOne()) return;
+        ASSERT_FALSE(world.Patch(kClient2).empty());
+        ASSERT_FALSE(world.Patch(kOther2).empty());
+        world.ReleaseTwo();
+        // The host's from its installed module, the other platform's from its kept file; the
+        // twin copies from the game.
+        for (const TestModule& module : {kClient2, kOther2}) {
+            EXPECT_EQ(1u, world.Asked("patches/" + ModuleName(module)));
+            EXPECT_EQ(0u, world.AskedWhole(module));
+        }
     }
 }
 
