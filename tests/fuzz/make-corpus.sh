@@ -58,6 +58,9 @@ answer '\x01' $d/zvgame.htm.zip "$out/http/zipped"
 printf '\x00HTTP/1.1 404 Not Found\r\n\r\n' > "$out/http/missing"
 printf '\x00HTTP/1.0 200 OK\r\nContent-Length: 99999\r\n\r\nshort' > "$out/http/short-body"
 printf '\x00HTTP/1.0 200 OK\r\n\r\nno length given' > "$out/http/no-length"
+# A first byte of 2 (3: zipped): the answer to a range request after a body broken off at 40 bytes.
+printf '\x02HTTP/1.0 206 Partial Content\r\nContent-Length: 60\r\nContent-Range: bytes 40-99/100\r\n\r\n%060d' 0 \
+  > "$out/http/resumed"
 cp $d/zvgame.htm.sig "$out/signature/catalogue"
 tr -d '\r' < $d/bf2/zvsecsv.htm.sig | sed 's/$/\r/' > "$out/signature/crlf"
 printf 'not a signature\n' > "$out/signature/text"
