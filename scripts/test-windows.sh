@@ -535,6 +535,20 @@ licences/wxWidgets.txt licences/zlib.txt uninstall.exe zvsetup-console.exe zvset
     check_signatures "$(instdir)/uninstall.exe"
 }
 
+# makensis writes the uninstaller with the installer's version resource and manifest: it must call
+# itself the uninstaller, and both must be sharp at any scale.
+uninstaller_is_its_own() {
+  local exe description
+  for exe in "$installer" "$(instdir)/uninstall.exe"; do
+    wrestool -R -x -t 24 "$exe" 2>/dev/null | grep -q '<dpiAware[^>]*>true</dpiAware>' ||
+      { echo "  $(basename "$exe") is not DPI-aware"; return 1; }
+  done
+  description=$(wrestool -R -x -t 16 "$(instdir)/uninstall.exe" 2>/dev/null | strings -el -n 3 |
+    grep -A1 -x FileDescription | tail -1)
+  echo "  uninstall.exe: $description"
+  [ "$description" = "ZVSetup $zv_version uninstaller" ]
+}
+
 # reg query's lines, "    <name>    <type>    <value>", as "<name>|<type>|<value>".
 uninstall_entry_there() {
   "$wine64" reg query "$uninstall_key" /reg:32 >"$run/entry.txt" 2>&1 || { cat "$run/entry.txt"; return 1; }
@@ -588,6 +602,7 @@ step_installer() {
   fi
   row installer "/S /TASK installs the programs, the Start menu entry and the task" installs_with_task
   row installer "the uninstall entry is in the registry's 32-bit view" uninstall_entry_there
+  row installer "the uninstaller calls itself so; both are DPI-aware" uninstaller_is_its_own
   row installer "the installed console program updates from its folder" installed_console_updates
   row installer "/S uninstalls, keeping the game list and the kept files" uninstall_keeps_user_files
   row installer "/S /PURGE removes every file the program made, and none of the user's" purge_removes_everything
