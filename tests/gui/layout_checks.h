@@ -27,13 +27,15 @@ inline void ExpectInside(const wxWindow* window, const wxWindow* child) {
         << "x" << window->GetClientSize().y;
 }
 
-// The window's children are exactly these, created in this order.
-inline void ExpectChildren(const wxWindow* window, const std::vector<ExpectedChild>& expected) {
+// The window's children are exactly these rows, created in this (the keyboard's) order, with their
+// ids and labels, each inside the window; `more` checks each child further against its row.
+template <typename Row, typename More>
+void ExpectEachChild(const wxWindow* window, const std::vector<Row>& expected, More more) {
     const wxWindowList& children = window->GetChildren();
     ASSERT_EQ(children.size(), expected.size());
     auto want = expected.begin();
     for (const wxWindow* child : children) {
-        const ExpectedChild& c = *want++;
+        const Row& c = *want++;
         SCOPED_TRACE(c.name);
         if (c.control) {
             EXPECT_EQ(child, c.control) << "creation order is the keyboard order";
@@ -42,12 +44,19 @@ inline void ExpectChildren(const wxWindow* window, const std::vector<ExpectedChi
         if (c.label) {
             EXPECT_EQ(child->GetLabel(), c.label);
         }
+        ExpectInside(window, child);
+        more(c, child);
+    }
+}
+
+// A fixed layout: each child also at its position, and of its size where the row gives one.
+inline void ExpectChildren(const wxWindow* window, const std::vector<ExpectedChild>& expected) {
+    ExpectEachChild(window, expected, [](const ExpectedChild& c, const wxWindow* child) {
         EXPECT_EQ(child->GetPosition(), c.position);
         if (c.size != wxDefaultSize) {
             EXPECT_EQ(child->GetSize(), c.size);
         }
-        ExpectInside(window, child);
-    }
+    });
 }
 
 struct ExpectedControl {
@@ -57,30 +66,18 @@ struct ExpectedControl {
     const char* label;  // null: not checked
 };
 
-// A window laid out by sizers: its children are exactly these, created in this (the keyboard's)
-// order; each lies inside the window, over no other, and has at least the size it asks for, so
-// that no text is cut whatever the host's font and scale.
+// A window laid out by sizers: each child also lies over no other and has at least the size it
+// asks for, so that no text is cut whatever the host's font and scale.
 inline void ExpectLaidOut(const wxWindow* window, const std::vector<ExpectedControl>& expected) {
-    const wxWindowList& children = window->GetChildren();
-    ASSERT_EQ(children.size(), expected.size());
-    auto want = expected.begin();
-    for (const wxWindow* child : children) {
-        const ExpectedControl& c = *want++;
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(child, c.control) << "creation order is the keyboard order";
-        EXPECT_EQ(child->GetId(), c.id);
-        if (c.label) {
-            EXPECT_EQ(child->GetLabel(), c.label);
-        }
-        ExpectInside(window, child);
+    ExpectEachChild(window, expected, [window](const ExpectedControl&, const wxWindow* child) {
         EXPECT_GE(child->GetSize().x, child->GetBestSize().x);
         EXPECT_GE(child->GetSize().y, child->GetBestSize().y);
-        for (const wxWindow* other : children) {
+        for (const wxWindow* other : window->GetChildren()) {
             if (other != child) {
                 EXPECT_FALSE(child->GetRect().Intersects(other->GetRect())) << other->GetName();
             }
         }
-    }
+    });
 }
 
 // The window's size as the layout was drawn, per host. Windows has the fonts it was drawn for
