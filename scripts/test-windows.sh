@@ -511,6 +511,9 @@ listing() { (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n
 # is left.
 uninstall() {
   run32 "$(instdir)/uninstall.exe" /S "$@" || return 1
+  uninstaller_done
+}
+uninstaller_done() {
   local waited=0
   while pgrep -f '~nsu[^ ]*\.tmp' >/dev/null; do
     [ "$waited" -lt 900 ] || { echo "  the uninstaller has not ended in 900 s"; return 1; }
@@ -538,6 +541,20 @@ zvsetup-console.exe zvsetup-task.xml zvsetup.exe " ] &&
     cmp -s "$(instdir)/zvsetup-console.exe" "$build32/packaging/windows/stage/zvsetup-console.exe" &&
     [ -f "$(start_menu_entry)" ] && task_names_install_folder &&
     check_signatures "$(instdir)/uninstall.exe"
+}
+
+# makensis writes the uninstaller with the installer's version resource and manifest: it must call
+# itself the uninstaller, and both must be sharp at any scale.
+uninstaller_is_its_own() {
+  local exe description
+  for exe in "$installer" "$(instdir)/uninstall.exe"; do
+    wrestool -R -x -t 24 "$exe" 2>/dev/null | grep -q '<dpiAware[^>]*>true</dpiAware>' ||
+      { echo "  $(basename "$exe") is not DPI-aware"; return 1; }
+  done
+  description=$(wrestool -R -x -t 16 "$(instdir)/uninstall.exe" 2>/dev/null | strings -el -n 3 |
+    grep -A1 -x FileDescription | tail -1)
+  echo "  uninstall.exe: $description"
+  [ "$description" = "ZVSetup $zv_version uninstaller" ]
 }
 
 # reg query's lines, "    <name>    <type>    <value>", as "<name>|<type>|<value>".
@@ -586,6 +603,34 @@ purge_removes_everything() {
   rm "$(instdir)/notes.txt"
 }
 
+# The interactive installer and uninstaller, page by page as a user goes through them, driven by
+# their control ids (tests/package/installer_pages.c): the installer's pages in order, its finish
+# page's "Run ZVSetup" (cleared, so nothing starts); the uninstaller's choice left as it comes, which
+# keeps the game list. The progress pages pass by themselves and are not counted.
+pages_of() {
+  local title=$1 program=$2
+  run32 "$run/installer_pages.exe" "$title" "$(winpath "$program")" >"$run/pages.txt" 2>&1 ||
+    { cat "$run/pages.txt"; return 1; }
+  tr -d '\r' <"$run/pages.txt" | grep -vE '^(Installing|Installation Complete|Uninstalling|Uninstallation Complete)$' |
+    tr '\n' '|'
+}
+interactive_pages() {
+  i686-w64-mingw32-gcc -municode -O2 -o "$run/installer_pages.exe" tests/package/installer_pages.c ||
+    return 1
+  local pages
+  pages=$(pages_of "ZVSetup $zv_version Setup" "$installer") || return 1
+  echo "  installer: $pages"
+  [ "$pages" = "Welcome to ZVSetup $zv_version Setup|Licence Notices|Choose Install Location|Choose Components|Completing ZVSetup $zv_version Setup|Run ZVSetup|" ] &&
+    [ -f "$(instdir)/zvsetup.exe" ] || return 1
+  echo "kept" >"$(instdir)/zvuser.htm"
+  pages=$(pages_of "ZVSetup $zv_version Uninstall" "$(instdir)/uninstall.exe") || return 1
+  uninstaller_done || return 1
+  echo "  uninstaller: $pages"
+  [ "$pages" = "Uninstall ZVSetup $zv_version|Choose Components|" ] &&
+    [ -f "$(instdir)/zvuser.htm" ] && [ ! -e "$(instdir)/zvsetup.exe" ] || return 1
+  rm "$(instdir)/zvuser.htm"
+}
+
 step_installer() {
   if [ -z "$nginx_pid" ]; then
     echo "installer 0 passed, 1 failed (no servers: the smoke could not set them up)"
@@ -593,9 +638,11 @@ step_installer() {
   fi
   row installer "/S /TASK installs the programs, the Start menu entry and the task" installs_with_task
   row installer "the uninstall entry is in the registry's 32-bit view" uninstall_entry_there
+  row installer "the uninstaller calls itself so; both are DPI-aware" uninstaller_is_its_own
   row installer "the installed console program updates from its folder" installed_console_updates
   row installer "/S uninstalls, keeping the game list and the kept files" uninstall_keeps_user_files
   row installer "/S /PURGE removes every file the program made, and none of the user's" purge_removes_everything
+  row installer "the pages in order; the uninstaller's window keeps the game list" interactive_pages
   echo "installer $installer_passed passed, $installer_failed failed"
   [ "$installer_failed" -eq 0 ]
 }
