@@ -4,6 +4,7 @@
 #include <wx/filename.h>
 
 #include "base/durable_move.h"
+#include "base/file_replacement.h"
 #include "base/folder_lock.h"
 #include "base/user_folders.h"
 #include "gamedata/data_files.h"
@@ -15,9 +16,11 @@ wxString In(const wxString& folder, const char* name) {
 }
 
 // A rename where both folders are on one file system, a copy and a removal where they are not.
+// The copy is written beside its target and moved over it whole: a copy cut short would
+// otherwise stand as the game list, and the move is then never made again.
 bool MoveFile(const wxString& from, const wxString& to) {
     if (ZVDurable::MoveOver(from, to)) return true;
-    return wxCopyFile(from, to, false) && wxRemoveFile(from);
+    return ZVReplaceFileWithCopy(from, to) && wxRemoveFile(from);
 }
 
 }  // namespace

@@ -332,11 +332,11 @@ ZVHttpClient::Range ContentRangeOf(const wxString& header, wxFileOffset bodyLeng
         return true;
     };
     if (!header.StartsWith(wxT("bytes "))) return range;
-    const wxString spec = header.Mid(6);
+    const wxString span = header.Mid(6);
     long long first = 0, last = 0, length = 0;
-    if (!number(spec.BeforeFirst(wxT('-')), first) ||
-        !number(spec.AfterFirst(wxT('-')).BeforeFirst(wxT('/')), last) ||
-        !number(spec.AfterFirst(wxT('/')), length) || last < first || last != length - 1 ||
+    if (!number(span.BeforeFirst(wxT('-')), first) ||
+        !number(span.AfterFirst(wxT('-')).BeforeFirst(wxT('/')), last) ||
+        !number(span.AfterFirst(wxT('/')), length) || last < first || last != length - 1 ||
         bodyLength != last - first + 1)
         return range;
     range.first = first;
