@@ -17,6 +17,7 @@ class ZVWindowOutput : public ZVCommandOutput {
 public:
     explicit ZVWindowOutput(ZVSetupFrame* frame) : m_frame(frame) {}
 
+    const std::vector<ZVCodeMeaning>& ExitCodes() const override { return ZVWindowCodeMeanings(); }
     void ShowUsage(wxCmdLineParser& parser) override { parser.Usage(); }
     void ShowAskedText(const wxString& text, const wxString& caption) override {
         ZVShowMessage(text, caption, wxOK | wxICON_INFORMATION, m_frame);

@@ -1,5 +1,6 @@
 #include "app/setup_app.h"
 
+#include <wx/filefn.h>
 #include <wx/icon.h>
 #include <wx/log.h>
 
@@ -9,9 +10,11 @@
 #include "cli/command_line.h"
 #include "gamedata/data_files.h"
 #include "gamedata/global_config.h"
+#include "gamedata/user_data_folder.h"
 #include "gui/message_box.h"
 #include "gui/setup_frame.h"
 #include "resources/game_icons.h"
+#include "updater/build_settings.h"
 #include "updater/game_updater.h"
 #include "updater/self_update/process_control.h"
 #include "updater/self_update/program_swap.h"
@@ -41,6 +44,12 @@ bool ZVSetupApp::OnInit() {
         ZVProgramSwap::CompleteSwap(programPath, extension);
         ZVProcess::EndProcess(0);
         return false;
+    }
+    // A packaged program works in its user's data folder, not in the folder the desktop's menu
+    // started it in (the home folder, which filled with its files).
+    if (!ZVBuild::SelfUpdates()) {
+        const wxString folder = ZVOpenUserDataFolder();
+        if (!folder.empty()) wxSetWorkingDirectory(folder);
     }
     // Taken after the swap: the hand-over's old process has ended by then.
     switch (ZVLockWorkingFolder(m_folderLock)) {

@@ -286,3 +286,11 @@ void ZVMd5Pair::Finish(wxString& whole, wxString& fromSecondByte) {
     whole = ::Finish(m_state->whole, m_size > 0);
     fromSecondByte = ::Finish(m_state->next, m_size > 1);
 }
+
+wxString ZVMd5::Digest(const void* data, size_t size) {
+    ZVMd5Pair digests;
+    digests.Update(data, size);
+    wxString whole, fromSecondByte;
+    digests.Finish(whole, fromSecondByte);
+    return whole;
+}

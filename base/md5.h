@@ -19,6 +19,8 @@ public:
     void FileDigests(const wxString& path, wxString& whole, wxString& fromSecondByte);
     // The same of a file already open, read from its start (closed: both empty).
     void FileDigests(wxFile& file, wxString& whole, wxString& fromSecondByte);
+    // The digest of bytes in memory (none: empty), as FileDigest gives a file's.
+    static wxString Digest(const void* data, size_t size);
 };
 
 // The same pair of digests of bytes that arrive in pieces (a module as it is decoded): of all of

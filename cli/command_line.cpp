@@ -5,10 +5,12 @@
 #include <wx/filename.h>
 
 #include <optional>
+#include <vector>
 
 #include "base/file_replacement.h"
 #include "base/host_platform.h"
 #include "cli/command_texts.h"
+#include "cli/exit_codes.h"
 #include "cli/result_meanings.h"
 #include "gamedata/data_files.h"
 #include "gamedata/global_config.h"
@@ -45,8 +47,7 @@ const wxCmdLineEntryDesc kOptions[] = {
     {wxCMD_LINE_SWITCH, "la", "list-abbreviations",
      "List the game abbreviations for the currently supported games", wxCMD_LINE_VAL_NONE, 0},
     {wxCMD_LINE_SWITCH, "u", "update", "Check for and apply updates", wxCMD_LINE_VAL_NONE, 0},
-    {wxCMD_LINE_SWITCH, "", "json",
-     "With -l or -u: print the listing or the outcome as JSON (zvsetup-console)",
+    {wxCMD_LINE_SWITCH, "", "json", "With -l or -u: print the listing or the outcome as JSON",
      wxCMD_LINE_VAL_NONE, 0},
     {wxCMD_LINE_SWITCH, "", "version",
      "Display the version, platform, publisher keys and self-update of this build",
@@ -55,6 +56,17 @@ const wxCmdLineEntryDesc kOptions[] = {
      wxCMD_LINE_VAL_NONE, 0},
     {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
 };
+
+// The table without the options this program does not offer.
+std::vector<wxCmdLineEntryDesc> OptionsOf(const ZVCommandOutput& output) {
+    std::vector<wxCmdLineEntryDesc> options;
+    for (const wxCmdLineEntryDesc& option : kOptions) {
+        if (option.longName && wxStrcmp(option.longName, "json") == 0 && !output.OffersJson())
+            continue;
+        options.push_back(option);
+    }
+    return options;
+}
 
 // Quiet wins over any -v, so that a cron line with -q stays silent whatever else it holds.
 ZVVerbosity VerbosityOf(const wxCmdLineParser& parser) {
@@ -67,6 +79,12 @@ ZVVerbosity VerbosityOf(const wxCmdLineParser& parser) {
 
 enum class AddOutcome { Continue, End };
 
+bool SaveUserList(ZVCommandOutput& output) {
+    if (output.SaveUserList()) return true;
+    output.ActionFailed(kExitListNotSaved);
+    return false;
+}
+
 // Adds the game named by -ag. Only a missing or non-existent path lets the run go on; once the
 // catalogue has been consulted the run ends whatever it found.
 AddOutcome AddGame(ZVCommandOutput& output, const wxCmdLineParser& parser,
@@ -78,29 +96,34 @@ AddOutcome AddGame(ZVCommandOutput& output, const wxCmdLineParser& parser,
 
     if (path.empty()) {
         output.Complain(kNoPath, kNoPathCaption);
+        output.ActionFailed(kExitNoGamePath);
         return AddOutcome::Continue;
     }
     if (!wxDirExists(path)) {
         output.Complain(kPathMissingBefore + path + kPathMissingAfter, kPathMissingCaption);
+        output.ActionFailed(kExitGamePathMissing);
         return AddOutcome::Continue;
     }
     const ZVSupportedGame* game = g_config->FindSupportedGame(abbreviation);
     if (!game) {
         output.Complain(kUnknownGame, kUnknownGameCaption);
+        output.ActionFailed(kExitUnknownGame);
         return AddOutcome::End;
     }
     if (g_config->IsGameConfigured(game->abbreviation, path)) {
         output.Complain(kDuplicate, kDuplicateCaption);
+        output.ActionFailed(kExitAlreadyConfigured);
         return AddOutcome::End;
     }
     if (!game->SupportsPlatform(g_config->GetPlatformLetter())) {
         output.Complain(kUnsupported, kUnsupportedCaption);
+        output.ActionFailed(kExitUnsupportedHere);
         return AddOutcome::End;
     }
     g_config->AddConfiguredGame(new ZVConfiguredGame(game->abbreviation, path));
     // The new game's index has not been fetched yet.
     g_config->indexesFetched = false;
-    if (output.SaveUserList()) output.Inform(kAdded, kAddedCaption);
+    if (SaveUserList(output)) output.Inform(kAdded, kAddedCaption);
     output.Inform(g_config->ListConfiguredGames(), kNowConfiguredCaption);
     return AddOutcome::End;
 }
@@ -114,12 +137,13 @@ bool RemoveGame(ZVCommandOutput& output, long n) {
         wxString text(kBadIndexFormat);
         text.Replace("%d", wxString::Format("%ld", n));
         output.Complain(text, kBadIndexCaption);
+        output.ActionFailed(kExitBadIndex);
         output.Inform(g_config->ListConfiguredGames(), kCurrentlyConfiguredCaption);
         return false;
     }
     const ZVConfiguredGame* game = games[n - 1].get();
     g_config->RemoveConfiguredGame(game ? game->id : static_cast<int>(n - 1));
-    if (output.SaveUserList()) output.Inform(kRemoved, kRemovedCaption);
+    if (SaveUserList(output)) output.Inform(kRemoved, kRemovedCaption);
     return true;
 }
 
@@ -139,25 +163,27 @@ std::optional<ZVCommandEnd> ParseArguments(ZVCommandOutput& output, wxCmdLinePar
         return ZVCommandEnd::BadCommandLine;
     }
     output.SetVerbosity(VerbosityOf(parser));
-    output.SetJson(parser.Found("json"));
+    output.SetJson(output.OffersJson() && parser.Found("json"));
     // Facts of the build, like --help: no agreement, no catalogue, nothing else done.
     if (parser.Found("version")) {
         output.ShowAskedText(ZVVersionText(programName, output.ReplacesItself()), kVersionCaption);
         return ZVCommandEnd::Finished;
     }
     if (parser.Found("codes")) {
-        output.ShowAskedText(ZVCodeListing(), kCodesCaption);
+        output.ShowAskedText(ZVCodeListing(output.ExitCodes()), kCodesCaption);
         return ZVCommandEnd::Finished;
     }
     return std::nullopt;
 }
 
-// -e, or the agreement every other action needs. Empty when the actions are to run.
+// -e, or else the working folder and the agreement every other action needs. Empty when the
+// actions are to run.
 std::optional<ZVCommandEnd> SettleLicence(ZVCommandOutput& output, const wxCmdLineParser& parser) {
     // Only to be read: the run ends when it closes, whatever else was asked for.
     if (parser.Found("e")) {
         return output.ShowLicence() ? ZVCommandEnd::Finished : ZVCommandEnd::Stopped;
     }
+    if (!output.OpenWorkingFolder()) return ZVCommandEnd::Finished;
     if (parser.Found("i-accept-the-zv-eula")) {
         g_config->SetEulaAccepted(true);
     } else if (!output.AskForAgreement()) {
@@ -215,7 +241,8 @@ wxString ZVVersionText(const wxString& programName, bool replacesItself) {
 }
 
 ZVCommandEnd ZVRunCommandActions(ZVCommandOutput& output, int argc, wxChar** argv) {
-    wxCmdLineParser parser(kOptions, argc, argv);
+    const std::vector<wxCmdLineEntryDesc> options = OptionsOf(output);
+    wxCmdLineParser parser(options.data(), argc, argv);
     const wxString programName = argc > 0 ? wxFileName(argv[0]).GetName() : wxString();
     if (const auto end = ParseArguments(output, parser, programName)) return *end;
     if (const auto end = SettleLicence(output, parser)) return *end;

@@ -5,7 +5,10 @@
 
 #include <wx/string.h>
 
+#include <vector>
+
 #include "base/folder_lock.h"
+#include "cli/result_meanings.h"
 
 class wxCmdLineParser;
 
@@ -18,9 +21,12 @@ public:
 
     // Called once the command line parsed, before any action.
     virtual void SetVerbosity(ZVVerbosity) {}
-    // --json: the listing and the update's outcome as one JSON document, for programs that read
-    // them. The windowed program accepts it and changes nothing.
+    // Whether the program offers --json: the listing and the update's outcome as one JSON
+    // document, for programs that read them. Where it is not offered it is a bad command line.
+    virtual bool OffersJson() const { return false; }
     virtual void SetJson(bool) {}
+    // What --codes lists: the codes this program ends with.
+    virtual const std::vector<ZVCodeMeaning>& ExitCodes() const = 0;
     // --help: the parser's usage text.
     virtual void ShowUsage(wxCmdLineParser& parser) = 0;
     // --version, --codes: a text asked for by name, shown whatever the verbosity.
@@ -33,6 +39,10 @@ public:
     virtual void Complain(const wxString& text, const wxString& caption) = 0;
     // -e. False when the process has been ended.
     virtual bool ShowLicence() = 0;
+    // The working folder the other actions read and change, made ready only once none of the
+    // options that merely tell (--help, --version, --codes, -e) was given. False when the run
+    // stops (why has been told).
+    virtual bool OpenWorkingFolder() { return true; }
     // No --i-accept-the-zv-eula: agreement is needed before any action. False when the run stops.
     virtual bool AskForAgreement() = 0;
     // The catalogue the actions read; false when the run stops (its failure has been told).
@@ -41,6 +51,9 @@ public:
     virtual bool SaveUserList() = 0;
     // -u: one update run, its outcome told.
     virtual void RunUpdate() = 0;
+    // An action that was asked for failed, with the exit code of that failure (cli/exit_codes.h);
+    // it has been told. The windowed program ends with 0 whatever happened.
+    virtual void ActionFailed(int /*exitCode*/) {}
 };
 
 enum class ZVCommandEnd {
@@ -49,8 +62,8 @@ enum class ZVCommandEnd {
     Stopped,         // the licence or the agreement ended the run; nothing else ran
 };
 
-// Parse, -e, the agreement, -l, -la, -ag/-ap, -r, -u; returns as soon as the run is to end.
-// Reads and changes g_config.
+// Parse, --version, --codes, -e, the working folder, the agreement, -l, -la, -ag/-ap, -r, -u;
+// returns as soon as the run is to end. Reads and changes g_config.
 ZVCommandEnd ZVRunCommandActions(ZVCommandOutput& output, int argc, wxChar** argv);
 
 // --version: the program's name, version, platform letter, publisher keys and self-update.

@@ -6,9 +6,18 @@
 const std::vector<ZVCodeMeaning>& ZVCodeMeanings() {
     static const std::vector<ZVCodeMeaning> meanings = {
         {kExitOk,
-         "done: the update ran, nothing needed updating, or an action other than -u ran (its "
-         "errors are on standard error)"},
+         "done: every action asked for succeeded (the update ran, or nothing needed updating)"},
         {kExitCancelled, "cancelled by an interrupt (SIGINT, SIGTERM, Ctrl+C)"},
+        {kExitNoGamePath,
+         "-ag without -ap, and no install folder of the game was found: nothing was added"},
+        {kExitGamePathMissing, "the game's install folder does not exist: nothing was added"},
+        {kExitUnknownGame, "-ag names no game the catalogue supports (see -la): nothing was added"},
+        {kExitAlreadyConfigured, "that game in that folder is already listed: nothing was added"},
+        {kExitUnsupportedHere,
+         "the game is not supported on this operating system: nothing was added"},
+        {kExitBadIndex, "-r names no game of the list (see -l): nothing was removed"},
+        {kExitListNotSaved,
+         "the game list zvuser.htm cannot be written: the change to it was not saved"},
         {kExitUsage, "a bad command line, or an action without --i-accept-the-zv-eula"},
         {kExitCannotLock,
          "the lock file zvsetup.lock in the working folder cannot be taken (not a plain file of "
@@ -57,9 +66,18 @@ const std::vector<ZVCodeMeaning>& ZVCodeMeanings() {
     return meanings;
 }
 
-wxString ZVCodeListing() {
+const std::vector<ZVCodeMeaning>& ZVWindowCodeMeanings() {
+    static const std::vector<ZVCodeMeaning> meanings = {
+        {kExitOk,
+         "every run: its results and errors are told in the window and its message boxes "
+         "(zvsetup-console --codes lists the exit codes scripts can read)"},
+    };
+    return meanings;
+}
+
+wxString ZVCodeListing(const std::vector<ZVCodeMeaning>& meanings) {
     wxString listing;
-    for (const ZVCodeMeaning& row : ZVCodeMeanings()) {
+    for (const ZVCodeMeaning& row : meanings) {
         listing << wxString::Format(wxT("%3d  "), row.code) << wxString::FromUTF8(row.meaning)
                 << wxT("\n");
     }

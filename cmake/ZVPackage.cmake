@@ -66,9 +66,9 @@ if(ZV_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS
-      "libwxgtk3.2-1, libwxbase3.2-1, libsodium23, zlib1g, libstdc++6, libgcc-s1, libc6")
+      "libwxgtk3.2-1, libwxbase3.2-1, libsodium23, libzstd1, zlib1g, libstdc++6, libgcc-s1, libc6")
   set(CPACK_DEBIAN_PUBLISHER_PACKAGE_DEPENDS
-      "libwxbase3.2-1, libsodium23, zlib1g, libstdc++6, libgcc-s1, libc6")
+      "libwxbase3.2-1, libsodium23, libzstd1, zlib1g, libstdc++6, libgcc-s1, libc6")
 endif()
 # Names, versions and descriptions follow the platform letter (packaging/package_names.cmake);
 # `cpack -D CPACK_ZV_PLATFORM=<letter>` labels the packages as the other platform's build would.

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "cli/command_texts.h"
+#include "cli/exit_codes.h"
 #include "cli/update_outcome.h"
 #include "console/console_host.h"
 #include "console/console_program.h"
@@ -111,7 +112,7 @@ void ZVConsoleOutput::ListConfiguredGames() {
     } else {
         const ZVUpdateOutcome outcome = ZVDescribeUpdateOutcome(result, error);
         Complain(outcome.text, outcome.caption);
-        m_exitCode = result == ZV_CANCELLED ? kExitCancelled : result;
+        Fail(result == ZV_CANCELLED ? kExitCancelled : result);
     }
     Print(ZVJsonListing(result == ZV_OK), false, Priority::Information);
 }
@@ -125,8 +126,31 @@ bool ZVConsoleOutput::ShowLicence() {
 
 bool ZVConsoleOutput::AskForAgreement() {
     Print(ZVConsoleText::kAgreementNeeded, true, Priority::Error);
-    m_exitCode = kExitUsage;
+    Fail(kExitUsage);
     return false;
+}
+
+bool ZVConsoleOutput::OpenWorkingFolder() {
+    // Held until the program ends: the console and the windowed program share a working
+    // folder's lock, so that neither changes files under the other. A run that cannot take it
+    // does nothing, and a scheduled one must say so in its exit code.
+    switch (ZVLockWorkingFolder(m_folderLock)) {
+        case ZVFolderLock::Outcome::Acquired:
+            break;
+        case ZVFolderLock::Outcome::HeldByAnother:
+            Complain(ZVCommandText::kAlreadyRunning, ZVCommandText::kAlreadyRunningCaption);
+            Fail(kExitHeld);
+            return false;
+        case ZVFolderLock::Outcome::Failed:
+            Complain(ZVCommandText::kLockRefused, ZVCommandText::kLockRefusedCaption);
+            Fail(kExitCannotLock);
+            return false;
+    }
+    ZVConsoleHost::CatchInterrupts();
+    ZVGameUpdater::ForgetUntrustedCatalogue();
+    g_config->ReadCatalogue(ZVDataFile::kCatalogue);
+    g_config->ReadUserList(ZVDataFile::kUserList);
+    return true;
 }
 
 bool ZVConsoleOutput::EnsureCatalogue() {
@@ -144,7 +168,7 @@ bool ZVConsoleOutput::EnsureCatalogue() {
         const wxString text = result == ZV_CANCELLED ? wxString(ZVCommandText::kCanceled) : error;
         Complain(text, ZVCommandText::kStartupCaption);
         HintAtReadOnlyFolder(result);
-        m_exitCode = result == ZV_CANCELLED ? kExitCancelled : result;
+        Fail(result == ZV_CANCELLED ? kExitCancelled : result);
         if (m_json) {
             ZVUpdateReport report;
             report.result = m_exitCode;
@@ -159,6 +183,13 @@ bool ZVConsoleOutput::EnsureCatalogue() {
     g_config->ReadCatalogue(ZVDataFile::kCatalogue);
     g_config->ReadUserList(ZVDataFile::kUserList);
     return true;
+}
+
+const std::vector<ZVCodeMeaning>& ZVConsoleOutput::ExitCodes() const { return ZVCodeMeanings(); }
+
+void ZVConsoleOutput::Fail(int code) {
+    // The first failure is the one a script reads; later actions' failures are on standard error.
+    if (m_exitCode == kExitOk) m_exitCode = code;
 }
 
 bool ZVConsoleOutput::SaveUserList() {
@@ -189,17 +220,18 @@ void ZVConsoleOutput::RunUpdate() {
     wxString error;
     const int result = SettleResult(updater.RunUpdate(ConsoleProgress, error));
     const ZVUpdateOutcome outcome = ZVDescribeUpdateOutcome(result, error);
-    if (result == ZV_OK || result == ZV_NOTHING_TO_UPDATE) {
+    const bool succeeded = result == ZV_OK || result == ZV_NOTHING_TO_UPDATE;
+    const int code = succeeded ? kExitOk : result == ZV_CANCELLED ? kExitCancelled : result;
+    if (succeeded) {
         Inform(outcome.text, outcome.caption);
-        m_exitCode = kExitOk;
     } else {
         Complain(outcome.text, outcome.caption);
         HintAtReadOnlyFolder(result);
-        m_exitCode = result == ZV_CANCELLED ? kExitCancelled : result;
+        Fail(code);
     }
     if (m_json) {
         ZVUpdateReport report;
-        report.result = m_exitCode;
+        report.result = code;
         report.caption = outcome.caption;
         report.text = outcome.text;
         report.newerSetup = m_newerSetup;

@@ -16,7 +16,9 @@ public:
     int ExitCode() const { return m_exitCode; }
 
     void SetVerbosity(ZVVerbosity verbosity) override { m_verbosity = verbosity; }
+    bool OffersJson() const override { return true; }
     void SetJson(bool json) override { m_json = json; }
+    const std::vector<ZVCodeMeaning>& ExitCodes() const override;
     void ShowUsage(wxCmdLineParser& parser) override;
     void ShowAskedText(const wxString& text, const wxString& caption) override;
     void Inform(const wxString& text, const wxString& caption) override;
@@ -25,9 +27,11 @@ public:
     bool ReplacesItself() const override { return false; }
     bool ShowLicence() override;
     bool AskForAgreement() override;
+    bool OpenWorkingFolder() override;
     bool EnsureCatalogue() override;
     bool SaveUserList() override;
     void RunUpdate() override;
+    void ActionFailed(int exitCode) override { Fail(exitCode); }
 
     void OnStep(Step step, const wxString& subject) override;
     void OnConnecting(const wxString& url, const wxString& proxy) override;
@@ -49,6 +53,7 @@ private:
     void PrintBoxed(const wxString& text, const wxString& caption, bool error, Priority priority);
     void Report(ZVVerbosity level, const wxString& line);
     void ClearProgress();
+    void Fail(int code);
     // The result code of a run that stopped, as the exit code and the told outcome see it.
     int SettleResult(int result) const;
     // A failed write in a folder the service's sandbox keeps read-only: where to allow it.
@@ -62,6 +67,7 @@ private:
     size_t m_progressWidth = 0;    // of the line now drawn, which the next draw must cover
     wxString m_status;
     int m_exitCode = 0;
+    ZVFolderLock m_folderLock;      // taken only by a run that reads or changes the working folder
     wxString m_candidateProxy;      // the proxy the last candidate URL was asked through
     std::vector<bool> m_gameSteps;  // which configured games the run set out to update
     int m_currentGame = -1;         // the one it works on, by index

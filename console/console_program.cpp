@@ -1,17 +1,13 @@
 #include "console/console_program.h"
 
-#include <wx/filefn.h>
 #include <wx/log.h>
 
 #include <memory>
 
 #include "cli/command_line.h"
-#include "cli/command_texts.h"
 #include "console/console_host.h"
 #include "console/console_output.h"
-#include "gamedata/data_files.h"
 #include "gamedata/global_config.h"
-#include "updater/game_updater.h"
 
 namespace {
 
@@ -38,27 +34,10 @@ private:
 int ZVConsoleRun(int argc, wxChar** argv) {
     ZVConsoleOutput output;
     const ZVFrameworkLog log(output);
-    // Held until the program ends: the console and the windowed program share a working
-    // folder's lock, so that neither changes files under the other. A run that cannot take it
-    // does nothing, and a scheduled one must say so in its exit code.
-    ZVFolderLock lock;
-    switch (ZVLockWorkingFolder(lock)) {
-        case ZVFolderLock::Outcome::Acquired:
-            break;
-        case ZVFolderLock::Outcome::HeldByAnother:
-            output.Complain(ZVCommandText::kAlreadyRunning, ZVCommandText::kAlreadyRunningCaption);
-            return kExitHeld;
-        case ZVFolderLock::Outcome::Failed:
-            output.Complain(ZVCommandText::kLockRefused, ZVCommandText::kLockRefusedCaption);
-            return kExitCannotLock;
-    }
-    ZVConsoleHost::CatchInterrupts();
-
     std::unique_ptr<ZVGlobalConfig> config(new ZVGlobalConfig);
+    // Read only once the working folder is locked: --help, --version, --codes and -e need
+    // none of its files.
     g_config = config.get();
-    ZVGameUpdater::ForgetUntrustedCatalogue();
-    g_config->ReadCatalogue(ZVDataFile::kCatalogue);
-    g_config->ReadUserList(ZVDataFile::kUserList);
 
     const ZVCommandEnd end = ZVRunCommandActions(output, argc, argv);
     g_config = nullptr;

@@ -25,8 +25,14 @@ inline constexpr const char* kSignatureSuffix = ".sig";
 inline constexpr const char* kUnverifiedSuffix = ".unverified";
 
 // The run's work files, made afresh before each use and removed after it.
-inline constexpr const char* kWorkHtm = "zvsetup.htm";    // the encoded module being handled
-inline constexpr const char* kWorkBin = "zvsetup.bin";    // its decoded module
-inline constexpr const char* kIndexWork = "zvsetup.tmp";  // the security index being read
+inline constexpr const char* kWorkHtm = "zvsetup.htm";        // the encoded module being handled
+inline constexpr const char* kWorkBin = "zvsetup.bin";        // its decoded module
+inline constexpr const char* kIndexWork = "zvsetup.tmp";      // the security index being read
+inline constexpr const char* kPatchWork = "zvsetup.zst";      // a patch between module releases
+inline constexpr const char* kEarlierWork = "zvsetup.old";    // the module a patch starts from
+inline constexpr const char* kPatchListWork = "zvsetup.lst";  // a game's patch list being read
+
+// A game's patch list, at downloads/<abbreviation>/ on the servers.
+inline constexpr const char* kPatchListName = "zvpatches.htm";
 
 }  // namespace ZVDataFile

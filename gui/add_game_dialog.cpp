@@ -9,8 +9,7 @@
 
 #include "base/host_platform.h"
 #include "gamedata/global_config.h"
-#include "gui/control_font.h"
-#include "gui/fixed_layout.h"
+#include "gui/dialog_layout.h"
 #include "gui/gui_texts.h"
 #include "gui/message_box.h"
 
@@ -30,31 +29,20 @@ ZVAddGameDialog::ZVAddGameDialog(wxWindow* parent, wxWindowID id, const wxString
 
 void ZVAddGameDialog::CreateGUIControls() {
     using namespace ZVGuiText;
-    // Creation order is the keyboard order.
-    m_gamePath = new wxTextCtrl(this, ID_GAME_PATH, wxEmptyString, wxPoint(96, 48), wxSize(233, 19),
-                                0, wxDefaultValidator, wxT("m_gamePath"));
-    m_gamePath->SetFont(ZVControlFont());
-
-    m_cancelButton = new wxButton(this, ID_CANCEL, kCancel, wxPoint(88, 88), wxSize(75, 25), 0,
+    // Creation order is the keyboard order; the sizers below place them.
+    m_gamePath = new wxTextCtrl(this, ID_GAME_PATH, wxEmptyString, wxDefaultPosition,
+                                wxSize(FromDIP(280), -1), 0, wxDefaultValidator, wxT("m_gamePath"));
+    m_cancelButton = new wxButton(this, ID_CANCEL, kCancel, wxDefaultPosition, wxDefaultSize, 0,
                                   wxDefaultValidator, wxT("m_cancelButton"));
-    m_cancelButton->SetFont(ZVControlFont());
-    ZVKeepLabelVisible(m_cancelButton);
-
-    m_gamePathLabel = new wxStaticText(this, ID_GAME_PATH_LABEL, kGamePathLabel, wxPoint(16, 48),
+    m_gamePathLabel = new wxStaticText(this, ID_GAME_PATH_LABEL, kGamePathLabel, wxDefaultPosition,
                                        wxDefaultSize, 0, wxT("m_gamePathLabel"));
-    m_gamePathLabel->SetFont(ZVControlFont());
-
-    m_browseButton = new wxButton(this, ID_BROWSE, kBrowse, wxPoint(330, 45), wxDefaultSize, 0,
+    m_browseButton = new wxButton(this, ID_BROWSE, kBrowse, wxDefaultPosition, wxDefaultSize, 0,
                                   wxDefaultValidator, wxT("m_browseButton"));
-
-    m_gameLabel = new wxStaticText(this, ID_GAME_LABEL, kGameLabel, wxPoint(32, 16), wxDefaultSize,
-                                   0, wxT("m_gameLabel"));
-    m_gameLabel->SetFont(ZVControlFont());
-
-    m_gameChoice = new wxChoice(this, ID_GAME_CHOICE, wxPoint(96, 16), wxSize(200, 21),
+    m_gameLabel = new wxStaticText(this, ID_GAME_LABEL, kGameLabel, wxDefaultPosition,
+                                   wxDefaultSize, 0, wxT("m_gameLabel"));
+    m_gameChoice = new wxChoice(this, ID_GAME_CHOICE, wxDefaultPosition, wxDefaultSize,
                                 wxArrayString(), 0, wxDefaultValidator, wxT("m_gameChoice"));
     m_gameChoice->SetToolTip(kGameChoiceTip);
-    m_gameChoice->SetFont(ZVControlFont());
     if (g_config) {
         for (const auto& game : g_config->supportedGames) {
             if (game && game->SupportsPlatform(g_config->GetPlatformLetter())) {
@@ -64,17 +52,22 @@ void ZVAddGameDialog::CreateGUIControls() {
     }
     m_gameChoice->SetSelection(wxNOT_FOUND);
     m_gameChoice->SetFocus();
-
-    m_addGameButton = new wxButton(this, ID_ADD_GAME, kAddGame, wxPoint(240, 88), wxSize(75, 25), 0,
+    m_addGameButton = new wxButton(this, ID_ADD_GAME, kAddGame, wxDefaultPosition, wxDefaultSize, 0,
                                    wxDefaultValidator, wxT("m_addGameButton"));
-    m_addGameButton->SetFont(ZVControlFont());
-    ZVKeepLabelVisible(m_addGameButton);
+
+    auto* fields = new wxFlexGridSizer(2, wxSize(FromDIP(8), FromDIP(8)));
+    fields->AddGrowableCol(1);
+    fields->Add(m_gameLabel, wxSizerFlags().CentreVertical());
+    fields->Add(m_gameChoice, wxSizerFlags().Expand());
+    auto* path = new wxBoxSizer(wxHORIZONTAL);
+    path->Add(m_gamePath, wxSizerFlags(1).CentreVertical());
+    path->Add(m_browseButton, wxSizerFlags().CentreVertical().Border(wxLEFT));
+    fields->Add(m_gamePathLabel, wxSizerFlags().CentreVertical());
+    fields->Add(path, wxSizerFlags().Expand());
 
     SetTitle(kAddGameTitle);
     SetIcon(wxNullIcon);
-    SetSize(8, 8, 420, 155);
-    ZVKeepControlsVisible(this);
-    Center(wxBOTH);
+    ZVLayOutDialog(this, fields, m_cancelButton, m_addGameButton);
 }
 
 void ZVAddGameDialog::OnClose(wxCloseEvent&) { CloseDialog(); }

@@ -1,7 +1,7 @@
-// Widening a list column to its header text, the same on every host.
+// The game list's scrolling, as each host's list control does it.
 #pragma once
 
 class wxListCtrl;
 
-// Sets the column's width to what its header text needs (wxLIST_AUTOSIZE_USEHEADER).
-void ZVFitColumnToHeader(wxListCtrl* list, int column);
+// Keeps the header over its columns while the rows scroll sideways.
+void ZVKeepHeaderWithRows(wxListCtrl* list);

@@ -1,18 +1,9 @@
-// Helpers for the dialogs' fixed layouts, which were drawn for one system font.
+// A helper for the licence dialog's fixed layout, which was drawn for one system font.
 #pragma once
 
 #include <algorithm>
 
-#include <wx/button.h>
 #include <wx/window.h>
-
-// Widens a button of fixed size whose label would be cut off by a larger system font or wider
-// button padding; the position and the height stay as laid out.
-inline void ZVKeepLabelVisible(wxButton* button) {
-    const wxSize size = button->GetSize();
-    const int needed = button->GetBestSize().GetWidth();
-    if (needed > size.GetWidth()) button->SetSize(needed, size.GetHeight());
-}
 
 // Widens a window of fixed size that would cut off one of its controls (a text wider in the
 // host's fonts than in the ones the layout was drawn for), so that the control keeps as much

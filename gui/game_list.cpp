@@ -1,19 +1,37 @@
 // The game list of the main window: its rows and the rule that shares out the column widths.
 #include <algorithm>
+#include <vector>
 
 #include <wx/listctrl.h>
 
 #include "gamedata/global_config.h"
-#include "gui/column_fit.h"
 #include "gui/gui_texts.h"
 #include "gui/setup_frame.h"
 
 namespace {
 
-// Columns narrower than this after fitting their contents are widened to their header text.
-constexpr int kNarrowColumn = 80;
+// Room beyond a column's text: a header item's frame and text inset, and a cell's inset on both
+// sides. Neither host's list needs more; the toolkits' own fitting left headers and cells cut
+// (it measures the header and the cells apart, and GTK's in a font the list does not draw in).
+constexpr int kHeaderMargin = 24;
+constexpr int kCellMargin = 16;
+// The first column's icon and the gap after it.
+constexpr int kIconRoom = 32 + 6;
 // Room left right of the path column so that no horizontal scroll bar appears.
 constexpr int kRightMargin = 5;
+
+// The width the column needs to show its header and every cell whole.
+int NeededWidth(const wxListCtrl* list, int column) {
+    wxListItem header;
+    header.SetMask(wxLIST_MASK_TEXT);
+    list->GetColumn(column, header);
+    int width = list->GetTextExtent(header.GetText()).x + kHeaderMargin;
+    const int inset = kCellMargin + (column == 0 ? kIconRoom : 0);
+    for (long row = 0; row < list->GetItemCount(); ++row) {
+        width = std::max(width, list->GetTextExtent(list->GetItemText(row, column)).x + inset);
+    }
+    return width;
+}
 
 }  // namespace
 
@@ -24,19 +42,18 @@ void ZVSetupFrame::OnSize(wxSizeEvent&) {
     GetClientSize(&width, &height);
     m_listCtrl->SetSize(0, 0, width, height);
 
-    const int clientWidth = GetClientSize().GetWidth();
+    // Every column fits its header and its widest cell, and the path column takes what room is
+    // left; a window too narrow for them all scrolls the list sideways.
+    std::vector<int> widths;
     int sum = 0;
     for (int column = 0; column < m_listCtrl->GetColumnCount(); ++column) {
-        m_listCtrl->SetColumnWidth(column, wxLIST_AUTOSIZE);
-        const int fitted = m_listCtrl->GetColumnWidth(column);
-        sum += fitted;
-        if (fitted < kNarrowColumn) ZVFitColumnToHeader(m_listCtrl, column);
+        widths.push_back(NeededWidth(m_listCtrl, column));
+        sum += widths.back();
     }
-    if (m_listCtrl->GetColumnCount() > 1) {
-        const int pathWidth = m_listCtrl->GetColumnWidth(1) - sum + clientWidth - kRightMargin;
-        // When the other columns alone are wider than the window the result goes negative,
-        // which the toolkit reads as one of its special widths (or its default width).
-        m_listCtrl->SetColumnWidth(1, std::max(0, pathWidth));
+    const int room = m_listCtrl->GetClientSize().GetWidth() - kRightMargin;
+    if (widths.size() > 1 && room > sum) widths[1] += room - sum;
+    for (size_t column = 0; column < widths.size(); ++column) {
+        m_listCtrl->SetColumnWidth(static_cast<int>(column), widths[column]);
     }
 }
 

@@ -4,8 +4,7 @@
 #include <wx/stattext.h>
 
 #include "gamedata/global_config.h"
-#include "gui/control_font.h"
-#include "gui/fixed_layout.h"
+#include "gui/dialog_layout.h"
 #include "gui/gui_texts.h"
 #include "gui/setup_frame.h"
 
@@ -23,26 +22,20 @@ ZVRemoveGameDialog::ZVRemoveGameDialog(wxWindow* parent, wxWindowID id, const wx
 
 void ZVRemoveGameDialog::CreateGUIControls() {
     using namespace ZVGuiText;
-    // Creation order is the keyboard order.
-    WxStaticText1 = new wxStaticText(this, ID_QUESTION, kRemoveQuestion, wxPoint(16, 28),
+    // Creation order is the keyboard order; the sizers below place them.
+    WxStaticText1 = new wxStaticText(this, ID_QUESTION, kRemoveQuestion, wxDefaultPosition,
                                      wxDefaultSize, 0, wxT("WxStaticText1"));
-    WxStaticText1->SetFont(ZVControlFont());
-
-    WxButton1 = new wxButton(this, ID_REMOVE_GAME, kRemoveGame, wxPoint(240, 88), wxSize(75, 25), 0,
+    WxButton1 = new wxButton(this, ID_REMOVE_GAME, kRemoveGame, wxDefaultPosition, wxDefaultSize, 0,
                              wxDefaultValidator, wxT("WxButton1"));
-    WxButton1->SetFont(ZVControlFont());
-    ZVKeepLabelVisible(WxButton1);
-
-    m_cancelButton = new wxButton(this, ID_CANCEL, kCancel, wxPoint(88, 88), wxSize(75, 25), 0,
+    m_cancelButton = new wxButton(this, ID_CANCEL, kCancel, wxDefaultPosition, wxDefaultSize, 0,
                                   wxDefaultValidator, wxT("m_cancelButton"));
-    m_cancelButton->SetFont(ZVControlFont());
-    ZVKeepLabelVisible(m_cancelButton);
+
+    auto* question = new wxBoxSizer(wxVERTICAL);
+    question->Add(WxStaticText1, wxSizerFlags().Border(wxBOTTOM));
 
     SetTitle(kRemoveGameTitle);
     SetIcon(wxNullIcon);
-    SetSize(8, 8, 391, 155);
-    ZVKeepControlsVisible(this);
-    Center(wxBOTH);
+    ZVLayOutDialog(this, question, m_cancelButton, WxButton1);
 }
 
 void ZVRemoveGameDialog::OnClose(wxCloseEvent&) { CloseDialog(); }

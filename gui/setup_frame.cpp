@@ -13,6 +13,7 @@
 #include "gamedata/global_config.h"
 #include "gamedata/setup_version.h"
 #include "gui/add_game_dialog.h"
+#include "gui/column_fit.h"
 #include "gui/control_font.h"
 #include "gui/gui_texts.h"
 #include "gui/message_box.h"
@@ -105,6 +106,7 @@ void ZVSetupFrame::CreateGUIControls() {
         m_imageList->Add(wxBitmap(ZVGameIconXpm(index)));
     }
     m_listCtrl->AssignImageList(m_imageList, wxIMAGE_LIST_SMALL);
+    ZVKeepHeaderWithRows(m_listCtrl);
 }
 
 void ZVSetupFrame::OnCloseWindow(wxCloseEvent&) { Destroy(); }

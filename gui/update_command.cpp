@@ -49,6 +49,8 @@ void ZVSetupFrame::OpenProgressDialog() {
     m_progressDialog =
         new wxGenericProgressDialog(ZVGuiText::kProgressTitle, ZVGuiText::kProgressMessage,
                                     kProgressMaximum, this, kProgressStyle);
+    // Its minimum too: the dialog fits itself to each longer message, which made it shrink.
+    m_progressDialog->SetMinSize(wxSize(500, 230));
     m_progressDialog->SetSize(wxSize(500, 230));
     m_progressDialog->Centre(wxBOTH);
     // The dialog's own Update moves the bar; the window's own Update repaints it now.
@@ -84,10 +86,11 @@ void ZVSetupFrame::OnCheckForUpdates(wxCommandEvent&) {
     if (outcome.finishProgress) {
         m_progressDialog->Update(kProgressMaximum, ZVGuiText::kProgressFinished);
     }
+    // The list shows what the run installed while its outcome is read.
+    FillGameList();
     ZVShowMessage(outcome.text, outcome.caption,
                   wxOK | (outcome.failure ? wxICON_ERROR : wxICON_INFORMATION), m_progressDialog);
 
-    FillGameList();
     updater.reset();
     CloseProgressDialog();
 }

@@ -10,9 +10,9 @@ output=$2
 {
   echo "[EXIT STATUS]"
   echo ".PP"
-  echo "The codes as"
+  echo "The codes"
   echo ".B zvsetup\\-console"
-  echo "exits with them, and as a failed update of either program names them"
+  echo "exits with"
   echo ".RB ( \"zvsetup\\-console \\-\\-codes\" ):"
   # In roff "-" is a hyphen; an option is written with minus signs.
   sed 's/^ *\([0-9]*\)  \(.*\)$/.TP\n.B \1\n\2/; s/-/\\-/g' "$output.codes"

@@ -15,7 +15,7 @@ done
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(catalogue user_list security_index htm http signature signed_file)
+[ ${#targets[@]} -gt 0 ] || targets=(catalogue user_list security_index htm http signature signed_file patch_list)
 build=${ZV_FUZZ_BUILD_DIR:-build-fuzz}
 flags="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize=vptr -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g"
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

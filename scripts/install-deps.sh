@@ -5,13 +5,14 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libwxgtk3.2-dev libwxbase3.2-1
-  zlib1g-dev libsodium-dev
+  zlib1g-dev libsodium-dev libzstd-dev
   nlohmann-json3-dev   # zvsetup-console --json
   libgtest-dev libgmock-dev googletest
   xvfb xauth imagemagick xdotool
   util-linux   # setpriv: the window tests run the program as nobody where they run as root
   nginx-light tinyproxy
   pigz xxd curl
+  zstd bsdiff xdelta3   # the patch benchmark: its sizes beside these tools
   python3 clang-format
   dpkg-dev   # cpack -G DEB: dpkg-shlibdeps finds the package's dependencies
   help2man   # the manual pages, made from --help at build time

@@ -3,7 +3,7 @@
 # (run-demo.sh), the Windows leg's smoke (test-windows.sh) and the tests' nginx fixture run it.
 # One foreground process without workers: it stays its starter's child, is stopped by its process
 # id and never changes user; all it writes stays in <dir>. With `access`, each request is logged
-# to <dir>/access.log as "<path> <status>".
+# to <dir>/access.log as "<path> <status> <body bytes sent>".
 #   nginx-conf.sh <dir> <root> access|quiet <port>...
 #   then: nginx -p <dir> -c <dir>/nginx.conf -e <dir>/error.log
 set -eu
@@ -17,7 +17,7 @@ mkdir -p "$dir/temp"
   echo "events { worker_connections 64; }"
   echo "http {"
   if [ "$log" = access ]; then
-    echo "  log_format zv '\$request_uri \$status';"
+    echo "  log_format zv '\$request_uri \$status \$body_bytes_sent';"
     echo "  access_log $dir/access.log zv;"
   else
     echo "  access_log off;"

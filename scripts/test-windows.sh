@@ -145,12 +145,14 @@ step_build() {
   echo "wxMSW ready in $(($(date +%s) - start)) s"
   gtest32=$(./scripts/build-gtest-mingw.sh i686 | tail -1)
   sodium32=$(./scripts/build-libsodium-mingw.sh i686 | tail -1)
+  zstd32=$(./scripts/build-zstd-mingw.sh i686 | tail -1)
   signing=$root/$build32/throw-away-signing
   make_signing_certificate "$signing"
 
   cmake -S . -B "$build32" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" \
     -DZV_WXMSW_PREFIX="$wx32" -DZV_GTEST_PREFIX="$gtest32" -DZV_LIBSODIUM_PREFIX="$sodium32" \
+    -DZV_LIBZSTD_PREFIX="$zstd32" \
     -DZV_SIGN_CERT="$signing/signer.pem" -DZV_SIGN_KEY="$signing/signer.key" \
     -DZV_BUILD_BENCH=OFF >/dev/null
   cmake --build "$build32" -j"$(nproc)" --target zvsetup zvsetup-console zvpublish zv_test_modules \
@@ -169,8 +171,9 @@ step_build() {
   installer=$(realpath "$build32/zvsetup-$zv_version-setup.exe")
   local listed
   listed=$(unzip -Z1 "$zip" | grep -v '/$' | LC_ALL=C sort | tr '\n' ' ')
-  [ "$listed" = "licences/gcc-runtime.txt licences/libsodium.txt licences/mingw-w64-runtime.txt \
-licences/wxWidgets.txt licences/zlib.txt zvsetup-console.exe zvsetup-task.xml zvsetup.exe " ] ||
+  [ "$listed" = "licences/gcc-runtime.txt licences/libsodium.txt licences/libzstd.txt \
+licences/mingw-w64-runtime.txt licences/wxWidgets.txt licences/zlib.txt zvsetup-console.exe \
+zvsetup-task.xml zvsetup.exe " ] ||
     { echo "$zip holds: $listed" >&2; return 1; }
   [ "$(unzip -p "$zip" zvsetup-task.xml | od -An -tx1 -N2 | tr -d " \n")" = fffe ] ||
     { echo "zvsetup-task.xml in $zip is not UTF-16LE with a byte-order mark" >&2; return 1; }
@@ -253,14 +256,15 @@ step_emulation() {
 
 build_suites() {
   if [ "$width" = 64 ]; then
-    local wx64 gtest64 sodium64
+    local wx64 gtest64 sodium64 zstd64
     wx64=$(./scripts/build-wxmsw.sh x86_64 | tail -1)
     gtest64=$(./scripts/build-gtest-mingw.sh x86_64 | tail -1)
     sodium64=$(./scripts/build-libsodium-mingw.sh x86_64 | tail -1)
+    zstd64=$(./scripts/build-zstd-mingw.sh x86_64 | tail -1)
     cmake -S . -B "$build64" -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake" \
       -DZV_WXMSW_PREFIX="$wx64" -DZV_GTEST_PREFIX="$gtest64" -DZV_LIBSODIUM_PREFIX="$sodium64" \
-      -DZV_BUILD_BENCH=OFF >/dev/null
+      -DZV_LIBZSTD_PREFIX="$zstd64" -DZV_BUILD_BENCH=OFF >/dev/null
   fi
   cmake --build "$tests" -j"$(nproc)" --target zv_engine_tests zv_console_tests zv_gui_tests
 }
@@ -507,6 +511,9 @@ listing() { (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n
 # is left.
 uninstall() {
   run32 "$(instdir)/uninstall.exe" /S "$@" || return 1
+  uninstaller_done
+}
+uninstaller_done() {
   local waited=0
   while pgrep -f '~nsu[^ ]*\.tmp' >/dev/null; do
     [ "$waited" -lt 900 ] || { echo "  the uninstaller has not ended in 900 s"; return 1; }
@@ -527,12 +534,27 @@ installs_with_task() {
   local files
   files=$(listing "$(instdir)")
   echo "  installed: $files"
-  [ "$files" = "licences/gcc-runtime.txt licences/libsodium.txt licences/mingw-w64-runtime.txt \
-licences/wxWidgets.txt licences/zlib.txt uninstall.exe zvsetup-console.exe zvsetup-task.xml zvsetup.exe " ] &&
+  [ "$files" = "licences/gcc-runtime.txt licences/libsodium.txt licences/libzstd.txt \
+licences/mingw-w64-runtime.txt licences/wxWidgets.txt licences/zlib.txt uninstall.exe \
+zvsetup-console.exe zvsetup-task.xml zvsetup.exe " ] &&
     cmp -s "$(instdir)/zvsetup.exe" "$build32/packaging/windows/stage/zvsetup.exe" &&
     cmp -s "$(instdir)/zvsetup-console.exe" "$build32/packaging/windows/stage/zvsetup-console.exe" &&
     [ -f "$(start_menu_entry)" ] && task_names_install_folder &&
     check_signatures "$(instdir)/uninstall.exe"
+}
+
+# makensis writes the uninstaller with the installer's version resource and manifest: it must call
+# itself the uninstaller, and both must be sharp at any scale.
+uninstaller_is_its_own() {
+  local exe description
+  for exe in "$installer" "$(instdir)/uninstall.exe"; do
+    wrestool -R -x -t 24 "$exe" 2>/dev/null | grep -q '<dpiAware[^>]*>true</dpiAware>' ||
+      { echo "  $(basename "$exe") is not DPI-aware"; return 1; }
+  done
+  description=$(wrestool -R -x -t 16 "$(instdir)/uninstall.exe" 2>/dev/null | strings -el -n 3 |
+    grep -A1 -x FileDescription | tail -1)
+  echo "  uninstall.exe: $description"
+  [ "$description" = "ZVSetup $zv_version uninstaller" ]
 }
 
 # reg query's lines, "    <name>    <type>    <value>", as "<name>|<type>|<value>".
@@ -581,6 +603,34 @@ purge_removes_everything() {
   rm "$(instdir)/notes.txt"
 }
 
+# The interactive installer and uninstaller, page by page as a user goes through them, driven by
+# their control ids (tests/package/installer_pages.c): the installer's pages in order, its finish
+# page's "Run ZVSetup" (cleared, so nothing starts); the uninstaller's choice left as it comes, which
+# keeps the game list. The progress pages pass by themselves and are not counted.
+pages_of() {
+  local title=$1 program=$2
+  run32 "$run/installer_pages.exe" "$title" "$(winpath "$program")" >"$run/pages.txt" 2>&1 ||
+    { cat "$run/pages.txt"; return 1; }
+  tr -d '\r' <"$run/pages.txt" | grep -vE '^(Installing|Installation Complete|Uninstalling|Uninstallation Complete)$' |
+    tr '\n' '|'
+}
+interactive_pages() {
+  i686-w64-mingw32-gcc -municode -O2 -o "$run/installer_pages.exe" tests/package/installer_pages.c ||
+    return 1
+  local pages
+  pages=$(pages_of "ZVSetup $zv_version Setup" "$installer") || return 1
+  echo "  installer: $pages"
+  [ "$pages" = "Welcome to ZVSetup $zv_version Setup|Licence Notices|Choose Install Location|Choose Components|Completing ZVSetup $zv_version Setup|Run ZVSetup|" ] &&
+    [ -f "$(instdir)/zvsetup.exe" ] || return 1
+  echo "kept" >"$(instdir)/zvuser.htm"
+  pages=$(pages_of "ZVSetup $zv_version Uninstall" "$(instdir)/uninstall.exe") || return 1
+  uninstaller_done || return 1
+  echo "  uninstaller: $pages"
+  [ "$pages" = "Uninstall ZVSetup $zv_version|Choose Components|" ] &&
+    [ -f "$(instdir)/zvuser.htm" ] && [ ! -e "$(instdir)/zvsetup.exe" ] || return 1
+  rm "$(instdir)/zvuser.htm"
+}
+
 step_installer() {
   if [ -z "$nginx_pid" ]; then
     echo "installer 0 passed, 1 failed (no servers: the smoke could not set them up)"
@@ -588,9 +638,11 @@ step_installer() {
   fi
   row installer "/S /TASK installs the programs, the Start menu entry and the task" installs_with_task
   row installer "the uninstall entry is in the registry's 32-bit view" uninstall_entry_there
+  row installer "the uninstaller calls itself so; both are DPI-aware" uninstaller_is_its_own
   row installer "the installed console program updates from its folder" installed_console_updates
   row installer "/S uninstalls, keeping the game list and the kept files" uninstall_keeps_user_files
   row installer "/S /PURGE removes every file the program made, and none of the user's" purge_removes_everything
+  row installer "the pages in order; the uninstaller's window keeps the game list" interactive_pages
   echo "installer $installer_passed passed, $installer_failed failed"
   [ "$installer_failed" -eq 0 ]
 }

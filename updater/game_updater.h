@@ -10,6 +10,8 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "base/file_replacement.h"
@@ -137,6 +139,16 @@ public:
     int CopyModulesFromTwin(ZVConfiguredGame* target, ZVConfiguredGame* source,
                             ProgressCallback callback, int share, wxString& error);
 
+    // The text of a game's patch list, asked of the servers once per run as a security index is
+    // (signed in a build with publisher keys); empty when the servers have none or it was not
+    // trusted: the game's files then come whole, as from servers that publish no patches.
+    const std::string& PatchList(const wxString& abbreviation, ProgressCallback callback);
+    // A patch that did not give its module is not asked for again in this run.
+    bool PatchFailed(const wxString& path) const {
+        return m_failedPatches.Index(path, true) != wxNOT_FOUND;
+    }
+    void MarkPatchFailed(const wxString& path) { m_failedPatches.Add(path); }
+
     // Downloads, checks and starts a new version of the program when the catalogue names one.
     // ZV_HANDED_OVER once the new program runs: the process does not end here; the caller ends
     // it at once, so that the new program can take the working folder and the program file.
@@ -168,4 +180,6 @@ private:
     wxString m_lastUrl;
     ZVUpdateObserver* m_observer = nullptr;
     bool m_selfUpdateAllowed = ZVBuild::SelfUpdates();
+    std::map<wxString, std::string> m_patchLists;
+    wxArrayString m_failedPatches;
 };

@@ -14,6 +14,7 @@
 
 #include "base/folder_lock.h"
 #include "cli/command_texts.h"
+#include "cli/exit_codes.h"
 #include "console/console_texts.h"
 #include "console_child.h"
 #include "console_world.h"
@@ -152,6 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct TextCase {
     const char* name;
     std::vector<std::string> arguments;
+    int code;
     // {configured} / {supported}: the program's listings after the run.
     const char* out;
     const char* err;
@@ -169,7 +171,7 @@ TEST_P(ConsoleTextTest, PrintsWhatTheBoxWouldShow) {
     std::vector<std::string> arguments{kAccept};
     arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
     const ConsoleOutcome run = world.Run(arguments);
-    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.code, row.code) << run.err;
     std::string out = world.Fill(row.out);
     for (const char* key : {"{configured}", "{supported}"}) {
         const size_t at = out.find(key);
@@ -199,40 +201,60 @@ TEST_P(ConsoleTextTest, PrintsWhatTheBoxWouldShow) {
 INSTANTIATE_TEST_SUITE_P(
     Actions, ConsoleTextTest,
     ::testing::Values(
-        TextCase{"List", {"-l"}, "[Currently Configured Games]\n{configured}", "", {}},
-        TextCase{"ListAbbreviations", {"-la"}, "[Games Supported]\n{supported}", "", {}},
+        TextCase{"List", {"-l"}, 0, "[Currently Configured Games]\n{configured}", "", {}},
+        TextCase{"ListAbbreviations", {"-la"}, 0, "[Games Supported]\n{supported}", "", {}},
         TextCase{
             "Add",
             {"-ag", "cod4", "-ap", "{work}games/new"},
+            0,
             "[Game Added]\nGame added to the list.\n[Games Currently Configured]\n{configured}",
             "",
             {"bf2 {work}games/bf2a/", "bf2 {work}games/bf2b/", "cod4 {work}games/cod4/",
              "cod4 {work}games/new/"}},
         TextCase{"AddUnknownGame",
                  {"-ag", "xx", "-ap", "{work}games/new", "-u"},
+                 kExitUnknownGame,
                  "",
                  "[Supported Game Information not Found]\nCould not find supported game "
                  "information\n",
                  {}},
         TextCase{"AddMissingPathGoesOnToUpdate",
                  {"-ag", "cod4", "-ap", "{work}nowhere", "-u"},
+                 kExitGamePathMissing,
                  "[Finished With Update]\nFinished with update.\n",
                  "[Game Install Path does not Exist]\nThe game install path {work}nowhere/ does "
                  "not exist.  Please choose a valid game install path.\n",
                  {}},
+        TextCase{"AddAgain",
+                 {"-ag", "cod4", "-ap", "{work}games/cod4", "-u"},
+                 kExitAlreadyConfigured,
+                 "",
+                 "[Game Path Already Configured]\nThis game install path has already been added "
+                 "to the list for update.  Please choose a different game and/or install path.\n",
+                 {}},
+        TextCase{"AddWithoutPathGoesOnToUpdate",
+                 {"-ag", "cod4", "-u"},
+                 kExitNoGamePath,
+                 "[Finished With Update]\nFinished with update.\n",
+                 "[No Game Path was Specified]\nThe game path was not specified.  Please choose a "
+                 "valid game install path using the -ag command-line option.\n",
+                 {}},
         TextCase{"Remove",
                  {"-r", "2"},
+                 0,
                  "[Game Removed]\nGame removed from the list.\n",
                  "",
                  {"bf2 {work}games/bf2a/", "cod4 {work}games/cod4/"}},
         TextCase{"RemoveOutOfRange",
                  {"-r", "4", "-u"},
+                 kExitBadIndex,
                  "[Currently Configured Games]\n{configured}",
                  "[Invalid Game Index]\n4 is an invalid game index.  Please choose the valid game "
                  "index for the game you wish to remove.\n",
                  {}},
         TextCase{"QuietKeepsErrors",
                  {"-q", "-r", "4"},
+                 kExitBadIndex,
                  "",
                  "[Invalid Game Index]\n4 is an invalid game index.  Please choose the valid game "
                  "index for the game you wish to remove.\n",
@@ -253,6 +275,39 @@ TEST(ConsoleProgram, HelpAndLicenceNeedNoAgreement) {
                                ZVGlobalConfig().GetEulaText().ToStdString());
     EXPECT_EQ(licence.err, "");
     EXPECT_TRUE(world.http.Requests().empty()) << "-e ends the run before the update";
+}
+
+// The options that only tell need nothing of the working folder: it is neither locked nor read,
+// and nothing is fetched or left there, even where the lock could not be taken.
+TEST(ConsoleProgram, TellingOptionsNeedNoWorkingFolder) {
+    const std::vector<std::vector<std::string>> rows = {
+        {"--help"}, {"--version"}, {"--codes"}, {"-e", "-u"}};
+    for (const auto& arguments : rows) {
+        SCOPED_TRACE(arguments[0]);
+        TempDir scratch;
+        const std::string work = scratch / "work/";
+        fs::create_directories(work + "zvsetup.lock");
+        const std::string noServer =
+            "ZV_TEST_SERVER_BASE=http://127.0.0.1:" + std::to_string(HttpTestServer::UnusedPort()) +
+            "/";
+        const ConsoleOutcome run =
+            RunConsole(work, scratch.path(), {arguments, {noServer}, false, ""});
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_NE(run.out, "");
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(FilesBeside(work), std::vector<std::string>{});
+    }
+}
+
+// A change to the game list that cannot be written fails with its own code.
+TEST(ConsoleProgram, AnAddThatCannotBeSavedFails) {
+    ConsoleWorld world;
+    // Nothing can be renamed over a folder that holds a file.
+    fs::remove(world.work + "zvuser.htm");
+    fs::create_directories(world.work + "zvuser.htm/kept");
+    const ConsoleOutcome run = world.Run({kAccept, "-q", "-ag", "cod4", "-ap", "{work}games/new"});
+    EXPECT_EQ(run.code, kExitListNotSaved);
+    EXPECT_EQ(run.err, Boxed(ZVCommandText::kListNotSavedCaption, ZVCommandText::kListNotSaved));
 }
 
 // Only a run that holds the working folder's lock removes what killed runs left there; one that

@@ -89,7 +89,18 @@ TEST(ConsoleScripts, EveryCodeHasItsMeaningInTheListing) {
             EXPECT_TRUE(listed.count(result)) << result;
         }
     }
-    const std::set<int> console = {kExitOk, kExitCancelled, kExitUsage, kExitCannotLock, kExitHeld};
+    const std::set<int> console = {kExitOk,
+                                   kExitCancelled,
+                                   kExitNoGamePath,
+                                   kExitGamePathMissing,
+                                   kExitUnknownGame,
+                                   kExitAlreadyConfigured,
+                                   kExitUnsupportedHere,
+                                   kExitBadIndex,
+                                   kExitListNotSaved,
+                                   kExitUsage,
+                                   kExitCannotLock,
+                                   kExitHeld};
     for (const int code : listed) {
         EXPECT_TRUE(ZVIsResult(code) || console.count(code)) << code << " is no exit code";
     }

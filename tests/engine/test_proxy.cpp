@@ -13,6 +13,7 @@
 #include "support/engine_test.h"
 #include "support/http_test_server.h"
 #include "support/scoped_config.h"
+#include "support/scoped_variable.h"
 #include "support/temp_dir.h"
 #include "support/tinyproxy_fixture.h"
 #include "updater/game_updater.h"
@@ -46,28 +47,6 @@ private:
     static std::string Name(const wxString& key, const wxString& value) {
         return (key + wxT("|") + value).ToStdString();
     }
-};
-
-// Sets or clears an environment variable for a test and puts back what was there.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : m_name(name) {
-        if (const char* previous = std::getenv(name)) m_previous = previous;
-        m_had = std::getenv(name) != nullptr;
-        Set(value);
-    }
-    ~ScopedVariable() { Set(m_had ? m_previous.c_str() : nullptr); }
-    void Set(const char* value) const {
-        if (value)
-            wxSetEnv(m_name, wxString::FromUTF8(value));
-        else
-            wxUnsetEnv(m_name);
-    }
-
-private:
-    wxString m_name;
-    bool m_had = false;
-    std::string m_previous;
 };
 
 // The variables a system proxy is read from, cleared for a test.

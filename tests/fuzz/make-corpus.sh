@@ -30,9 +30,13 @@ zip all
 MANIFEST
 "$publish" keygen publisher.key >/dev/null
 "$publish" --sign publisher.key release.txt tree
+# The next release changes the W client a little: its patch and the game's patch list.
+{ head -c 200 client.bin; printf 'changed'; tail -c 93 client.bin; } > client2.bin
+sed 's/^module bf2 W c 1234 client.bin/module bf2 W c 1235 client2.bin/' release.txt > release2.txt
+"$publish" --sign publisher.key --previous tree release2.txt tree2
 d=tree/downloads
 rm -rf "$out"
-mkdir -p "$out"/{catalogue,user_list,security_index,htm,http,signature,signed_file}
+mkdir -p "$out"/{catalogue,user_list,security_index,htm,http,signature,signed_file,patch_list}
 cp $d/zvgame.htm "$out/catalogue/published"
 cp $d/bf2/zvsecsv.htm "$out/security_index/bf2"
 cp $d/et/zvsecsv.htm "$out/security_index/et"
@@ -54,6 +58,9 @@ answer '\x01' $d/zvgame.htm.zip "$out/http/zipped"
 printf '\x00HTTP/1.1 404 Not Found\r\n\r\n' > "$out/http/missing"
 printf '\x00HTTP/1.0 200 OK\r\nContent-Length: 99999\r\n\r\nshort' > "$out/http/short-body"
 printf '\x00HTTP/1.0 200 OK\r\n\r\nno length given' > "$out/http/no-length"
+# A first byte of 2 (3: zipped): the answer to a range request after a body broken off at 40 bytes.
+printf '\x02HTTP/1.0 206 Partial Content\r\nContent-Length: 60\r\nContent-Range: bytes 40-99/100\r\n\r\n%060d' 0 \
+  > "$out/http/resumed"
 cp $d/zvgame.htm.sig "$out/signature/catalogue"
 tr -d '\r' < $d/bf2/zvsecsv.htm.sig | sed 's/$/\r/' > "$out/signature/crlf"
 printf 'not a signature\n' > "$out/signature/text"
@@ -68,4 +75,6 @@ signed() {
 signed $d/zvgame.htm.sig $d/zvgame.htm 0 "$out/signed_file/as-published"
 signed $d/zvgame.htm.sig $d/zvgame.htm 1 "$out/signed_file/signed-afresh"
 signed $d/bf2/zvsecsv.htm.sig $d/bf2/zvsecsv.htm 1 "$out/signed_file/another-path"
+cp tree2/downloads/bf2/zvpatches.htm "$out/patch_list/published"
+cp tree2/downloads/bf2/patches/wc001235.htm.*.zst "$out/patch_list/patch"
 ls -l "$out"/*

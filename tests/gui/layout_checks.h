@@ -1,15 +1,13 @@
-// Checks of a dialog's fixed layout shared by the dialog tests: its children in creation order
-// (which is the keyboard order) with their ids, labels, positions and sizes, and the fixed-size
-// buttons.
+// Checks of a dialog's layout shared by the dialog tests: its children in creation order (which
+// is the keyboard order) with their ids and labels, and either the positions and sizes of a fixed
+// layout or what a layout by sizers promises.
 #pragma once
 
 #include <algorithm>
-#include <initializer_list>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include <wx/button.h>
 #include <wx/window.h>
 
 struct ExpectedChild {
@@ -21,13 +19,23 @@ struct ExpectedChild {
     wxSize size = wxDefaultSize;  // wxDefaultSize: not checked
 };
 
-// The window's children are exactly these, created in this order.
-inline void ExpectChildren(const wxWindow* window, const std::vector<ExpectedChild>& expected) {
+// Nothing is cut off by the window's edge, whatever the host's fonts make of the text.
+inline void ExpectInside(const wxWindow* window, const wxWindow* child) {
+    EXPECT_TRUE(wxRect(window->GetClientSize()).Contains(child->GetRect()))
+        << "at " << child->GetRect().x << "," << child->GetRect().y << " size "
+        << child->GetSize().x << "x" << child->GetSize().y << " in " << window->GetClientSize().x
+        << "x" << window->GetClientSize().y;
+}
+
+// The window's children are exactly these rows, created in this (the keyboard's) order, with their
+// ids and labels, each inside the window; `more` checks each child further against its row.
+template <typename Row, typename More>
+void ExpectEachChild(const wxWindow* window, const std::vector<Row>& expected, More more) {
     const wxWindowList& children = window->GetChildren();
     ASSERT_EQ(children.size(), expected.size());
     auto want = expected.begin();
     for (const wxWindow* child : children) {
-        const ExpectedChild& c = *want++;
+        const Row& c = *want++;
         SCOPED_TRACE(c.name);
         if (c.control) {
             EXPECT_EQ(child, c.control) << "creation order is the keyboard order";
@@ -36,16 +44,40 @@ inline void ExpectChildren(const wxWindow* window, const std::vector<ExpectedChi
         if (c.label) {
             EXPECT_EQ(child->GetLabel(), c.label);
         }
+        ExpectInside(window, child);
+        more(c, child);
+    }
+}
+
+// A fixed layout: each child also at its position, and of its size where the row gives one.
+inline void ExpectChildren(const wxWindow* window, const std::vector<ExpectedChild>& expected) {
+    ExpectEachChild(window, expected, [](const ExpectedChild& c, const wxWindow* child) {
         EXPECT_EQ(child->GetPosition(), c.position);
         if (c.size != wxDefaultSize) {
             EXPECT_EQ(child->GetSize(), c.size);
         }
-        // Nothing is cut off by the window's edge, whatever the host's fonts make of the text.
-        EXPECT_TRUE(wxRect(window->GetClientSize()).Contains(child->GetRect()))
-            << "at " << child->GetRect().x << "," << child->GetRect().y << " size "
-            << child->GetSize().x << "x" << child->GetSize().y << " in "
-            << window->GetClientSize().x << "x" << window->GetClientSize().y;
-    }
+    });
+}
+
+struct ExpectedControl {
+    const char* name;
+    const wxWindow* control;
+    int id;
+    const char* label;  // null: not checked
+};
+
+// A window laid out by sizers: each child also lies over no other and has at least the size it
+// asks for, so that no text is cut whatever the host's font and scale.
+inline void ExpectLaidOut(const wxWindow* window, const std::vector<ExpectedControl>& expected) {
+    ExpectEachChild(window, expected, [window](const ExpectedControl&, const wxWindow* child) {
+        EXPECT_GE(child->GetSize().x, child->GetBestSize().x);
+        EXPECT_GE(child->GetSize().y, child->GetBestSize().y);
+        for (const wxWindow* other : window->GetChildren()) {
+            if (other != child) {
+                EXPECT_FALSE(child->GetRect().Intersects(other->GetRect())) << other->GetName();
+            }
+        }
+    });
 }
 
 // The window's size as the layout was drawn, per host. Windows has the fonts it was drawn for
@@ -59,13 +91,4 @@ inline void ExpectDesignedSize(const wxWindow* window, wxSize designed) {
     EXPECT_EQ(window->GetSize().y, designed.y);
     EXPECT_GE(window->GetSize().x, designed.x);
 #endif
-}
-
-// Fixed-size buttons keep their height and at least their width, and never cut off their label.
-inline void ExpectFixedButtons(std::initializer_list<const wxButton*> buttons) {
-    for (const wxButton* button : buttons) {
-        SCOPED_TRACE(button->GetLabel());
-        EXPECT_EQ(button->GetSize().y, 25);
-        EXPECT_GE(button->GetSize().x, std::max(75, button->GetBestSize().x));
-    }
 }

@@ -62,23 +62,22 @@ protected:
     ZVAddGameDialog* dialog = nullptr;
 };
 
-TEST_F(AddGameDialogTest, LayoutIsFixed) {
+TEST_F(AddGameDialogTest, LayoutShowsEveryControlWhole) {
     Open();
+    // The longest name is chosen: the choice shows it whole.
+    dialog->m_gameChoice->SetSelection(IndexOf(dialog->m_gameChoice, "Harbor Siege 2"));
     EXPECT_EQ(dialog->GetTitle(), "Add a Game");
-    ExpectDesignedSize(dialog, wxSize(420, 155));
-    ExpectChildren(dialog,
-                   {
-                       {"path", dialog->m_gamePath, 1008, nullptr, {96, 48}},
-                       {"cancel", dialog->m_cancelButton, 1006, "Cancel", {88, 88}},
-                       {"path label", dialog->m_gamePathLabel, 1005, "Game Path:", {16, 48}},
-                       {"browse", dialog->m_browseButton, 1009, "&Browse", {330, 45}},
-                       {"game label", dialog->m_gameLabel, 1004, "Game:", {32, 16}},
-                       {"game", dialog->m_gameChoice, 1003, nullptr, {96, 16}},
-                       {"add", dialog->m_addGameButton, 1001, "Add Game", {240, 88}},
-                   });
-    ExpectFixedButtons({dialog->m_cancelButton, dialog->m_addGameButton});
-    EXPECT_EQ(dialog->m_gameChoice->GetSize(), wxSize(200, 21));
-    EXPECT_EQ(dialog->m_gamePath->GetSize().x, 233);
+    ExpectLaidOut(dialog, {
+                              {"path", dialog->m_gamePath, 1008, nullptr},
+                              {"cancel", dialog->m_cancelButton, 1006, "Cancel"},
+                              {"path label", dialog->m_gamePathLabel, 1005, "Game Path:"},
+                              {"browse", dialog->m_browseButton, 1009, "&Browse"},
+                              {"game label", dialog->m_gameLabel, 1004, "Game:"},
+                              {"game", dialog->m_gameChoice, 1003, nullptr},
+                              {"add", dialog->m_addGameButton, 1001, "Add Game"},
+                          });
+    EXPECT_EQ(dialog->m_browseButton->GetFont(), dialog->m_cancelButton->GetFont())
+        << "one font throughout";
     EXPECT_EQ(dialog->m_gameChoice->GetToolTipText(), "Select the game you want to add");
     EXPECT_EQ(dialog->m_gamePath->GetValue(), "");
 }

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -111,23 +112,38 @@ protected:
     }
 
     // xdotool on the suite's display; its window searches wait for the window to be shown.
-    std::string Xdo(const std::vector<std::string>& arguments) {
+    std::string XdoOutput(const std::vector<std::string>& arguments) {
         std::vector<std::string> argv{"timeout", "30", "xdotool"};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         const std::string out = work / "xdotool.txt";
         EXPECT_EQ(Wait(Spawn(argv, "", s_display, out)), 0) << "xdotool " << arguments[0];
-        const std::string text = ReadFile(out);
+        return ReadFile(out);
+    }
+    std::string Xdo(const std::vector<std::string>& arguments) {
+        const std::string text = XdoOutput(arguments);
         return text.substr(0, text.find('\n'));
     }
     // A shown window with this title; with the program's process id, only that program's.
-    // GTK leaves the framework's default caption "Message" out of a message box's title, so
-    // such a box has an empty one (and only the process id tells it from other windows).
     std::string WaitForWindow(const std::string& title, const std::string& pid = "") {
         std::vector<std::string> search{"search", "--sync", "--all", "--onlyvisible"};
         if (!pid.empty()) search.insert(search.end(), {"--pid", pid});
-        const std::string name = title == "Message" ? "" : title;
-        search.insert(search.end(), {"--name", "^" + name + "$"});
+        search.insert(search.end(), {"--name", "^" + title + "$"});
         return Xdo(search);
+    }
+    // No window manager places it here: the window's middle is the screen's.
+    void ExpectCentred(const std::string& window) {
+        std::istringstream screen(Xdo({"getdisplaygeometry"}));
+        int screenWidth = 0, screenHeight = 0;
+        screen >> screenWidth >> screenHeight;
+        std::istringstream shell(XdoOutput({"getwindowgeometry", "--shell", window}));
+        std::map<std::string, int> geometry;
+        for (std::string line; std::getline(shell, line);) {
+            const size_t equals = line.find('=');
+            if (equals != std::string::npos)
+                geometry[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
+        }
+        EXPECT_NEAR(geometry["X"] + geometry["WIDTH"] / 2, screenWidth / 2, 2);
+        EXPECT_NEAR(geometry["Y"] + geometry["HEIGHT"] / 2, screenHeight / 2, 2);
     }
     void ClickIn(const std::string& window, const char* x, const char* y) {
         Xdo({"mousemove", "--window", window, x, y, "click", "1"});
@@ -242,6 +258,8 @@ TEST_F(BinaryTest, FirstStartFetchesCatalogueThenListsSupportedGames) {
     const std::string eula = WaitForWindow(kEulaTitle);
     const std::string pid = Xdo({"getwindowpid", eula});
     ClickIn(eula, kAgreeX, kButtonY);
+    // Shown before any window of the program, under its own caption.
+    ExpectCentred(WaitForWindow("Message", pid));
     Confirm("Message", pid);
     Confirm("Games Supported", pid);
     EXPECT_EQ(Wait(program), 0);

@@ -247,9 +247,16 @@ INSTANTIATE_TEST_SUITE_P(
         Row("version", {"--version", "-l"}, Eula::None,
             {{"ZVSetup Version", "zvsetup 3.1\nPlatform: W\nPublisher keys: *", kInfo,
               Parent::Frame}}),
+        // The windowed program's own: it ends with 0 whatever happened.
         Row("codes", {"--codes"}, Eula::None,
-            {{"Exit and Result Codes", "  0  done: *", kInfo, Parent::Frame}}),
-        Row("json_changes_nothing", {"--json", "-l"}, Eula::Consent, {kConfigured}),
+            {{"Exit and Result Codes", "  0  every run: *", kInfo, Parent::Frame}}),
+        // Only zvsetup-console prints JSON; here it would be silently ignored.
+        Row("json_is_refused", {"--json", "-l"}, Eula::None,
+            {{"Bad Command-line",
+              "ERROR: Invalid command-line.  Please try \"--help\" for a full listing of "
+              "command-line options.\n",
+              kError, Parent::Frame}},
+            false, {}, false, "json"),
         Row("list", {"-l"}, Eula::Consent, {kConfigured}),
         Row("list_abbreviations", {"-la"}, Eula::Consent,
             {{"Games Supported", "{supported}", kInfo, Parent::Frame}}),

@@ -215,9 +215,50 @@ TEST_F(MainWindowTest, ClosingDestroysTheWindowWithoutVeto) {
     }
 }
 
-// The list fills the client area; columns narrower than 80 pixels after fitting their contents
-// fit their header instead; the path column takes what the content-fitted widths leave, less 5.
-TEST_F(MainWindowTest, ColumnWidthsFollowTheSharingRule) {
+#if !defined(__WXMSW__)
+// The framework's own list (GTK's) drew its header before the rows moved, so after a sideways
+// scroll the header stood one step behind them. It is drawn again once they have moved.
+TEST_F(MainWindowTest, TheHeaderScrollsWithTheRows) {
+    LoadCatalogue(kTestCatalogue);
+    Configure("bf2", "games/bf2 in a folder whose name is long enough to need a sideways scroll");
+    OpenFrame();
+    frame->SetSize(wxSize(420, 300));
+    RunIdle();
+    wxListCtrl* list = frame->m_listCtrl;
+    // The header is the child over the rows; at each drawing, where the rows stood.
+    wxWindow* header = nullptr;
+    for (wxWindow* child : list->GetChildren()) {
+        if (!header || child->GetPosition().y < header->GetPosition().y) header = child;
+    }
+    ASSERT_NE(header, nullptr);
+    std::vector<int> drawnAt;
+    header->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+        int x = 0;
+        list->GetViewStart(&x, nullptr);
+        drawnAt.push_back(x);
+        event.Skip();
+    });
+    // Drawn once the display has mapped the window: from then on a drawing asked for is done at
+    // once.
+    for (int round = 0; drawnAt.empty() && round < 100000; ++round) wxYield();
+    ASSERT_FALSE(drawnAt.empty()) << "the header was never drawn";
+    for (int step = 0; step < 2; ++step) {
+        wxScrollWinEvent scroll(wxEVT_SCROLLWIN_LINEDOWN, 0, wxHORIZONTAL);
+        scroll.SetEventObject(list);
+        list->GetEventHandler()->ProcessEvent(scroll);
+        RunIdle();
+    }
+    int x = 0;
+    list->GetViewStart(&x, nullptr);
+    ASSERT_GT(x, 0) << "the list did not scroll";
+    EXPECT_EQ(drawnAt.back(), x);
+}
+#endif
+
+// The list fills the client area. Every column shows its header and its widest cell whole, at
+// any width of the window; the path column takes the room left, and a window too narrow for all
+// of them scrolls the list sideways instead of cutting a column.
+TEST_F(MainWindowTest, ColumnsFitTheirHeaderAndWidestCell) {
     LoadCatalogue(
         "<p> game et \"ET\"\n<p> game_os et W\n"
         "<p> game bf2 \"Harbor Siege 2 with a display name long enough to need room\"\n"
@@ -229,19 +270,18 @@ TEST_F(MainWindowTest, ColumnWidthsFollowTheSharingRule) {
         const char* name;
         std::vector<std::pair<const char*, std::string>> games;
         wxSize frameSize;
+        bool scrolls;
     } cases[] = {
-        {"empty list: every column fits its header", {}, {900, 500}},
-        {"short name, long path", {{"et", "p"}}, {900, 500}},
-        {"long name and paths",
-         {{"bf2", "games/a/much/longer/path/than/the/others"}, {"et", "x"}},
-         {1100, 600}},
+        {"empty list", {}, {900, 500}, false},
+        {"empty list, narrow", {}, {620, 400}, false},
+        {"short name, long path", {{"et", "p"}}, {900, 500}, false},
+        {"not installed, narrow", {{"et", "p"}}, {620, 400}, false},
+        {"long name and paths", {{"bf2", "games/a/longer/path"}, {"et", "x"}}, {1100, 600}, false},
         {"window narrower than the contents",
          {{"bf2", "games/b/c/d/e/f/g/h/i/j/k/l/m/n"}},
-         {640, 400}},
-        // A negative width would be taken for one of the toolkit's special widths, or break.
-        {"name wider than the window: the path column shrinks to nothing, not below",
-         {{"heroes", "h"}},
-         {100, 100}},
+         {640, 400},
+         true},
+        {"name wider than the window", {{"heroes", "h"}}, {100, 100}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -255,40 +295,24 @@ TEST_F(MainWindowTest, ColumnWidthsFollowTheSharingRule) {
         const wxSize client = frame->GetClientSize();
         wxListCtrl* list = frame->m_listCtrl;
         EXPECT_EQ(list->GetRect(), wxRect(wxPoint(0, 0), client));
-
-        // A twin list with the same font, headers and rows measures what fitting gives. Its
-        // fifth, empty column keeps the four from being the last: Windows stretches a last
-        // column over the list's remaining width instead of fitting its header.
-        std::unique_ptr<wxListCtrl> probe(
-            new wxListCtrl(frame, wxID_ANY, wxDefaultPosition, wxSize(200, 100), wxLC_REPORT));
-        probe->SetFont(list->GetFont());
-        probe->SetImageList(frame->m_imageList, wxIMAGE_LIST_SMALL);
-        for (int column = 0; column < 4; ++column) {
-            probe->InsertColumn(column, ColumnHeader(list, column));
-        }
-        probe->InsertColumn(4, wxString());
-        for (long row = 0; row < list->GetItemCount(); ++row) {
-            probe->InsertItem(row, list->GetItemText(row, 0), 0);
-            for (int column = 1; column < 4; ++column) {
-                probe->SetItem(row, column, list->GetItemText(row, column));
-            }
-        }
-        int fitted[4], header[4], sum = 0;
-        for (int column = 0; column < 4; ++column) {
-            probe->SetColumnWidth(column, wxLIST_AUTOSIZE);
-            fitted[column] = probe->GetColumnWidth(column);
-            probe->SetColumnWidth(column, wxLIST_AUTOSIZE_USEHEADER);
-            header[column] = probe->GetColumnWidth(column);
-            sum += fitted[column];
-        }
+        int sum = 0;
         for (int column = 0; column < 4; ++column) {
             SCOPED_TRACE(column);
-            const int kept = fitted[column] < 80 ? header[column] : fitted[column];
-            const int expected = column == 1 ? std::max(0, kept - sum + client.x - 5) : kept;
-            EXPECT_EQ(list->GetColumnWidth(column), expected)
-                << "fitted " << fitted[column] << ", header " << header[column];
+            const int width = list->GetColumnWidth(column);
+            sum += width;
+            EXPECT_LE(list->GetTextExtent(ColumnHeader(list, column)).x, width);
+            // The first column's cells begin with the game's icon.
+            const int icon = column == 0 ? 32 : 0;
+            for (long row = 0; row < list->GetItemCount(); ++row) {
+                EXPECT_LE(icon + list->GetTextExtent(list->GetItemText(row, column)).x, width)
+                    << list->GetItemText(row, column);
+            }
         }
-        probe.reset();
+        const int room = list->GetClientSize().x;
+        EXPECT_EQ(sum > room, c.scrolls) << sum << " in " << room;
+        if (!c.scrolls) {
+            EXPECT_GE(sum, room - 5) << "the path column takes the room left";
+        }
         frame->Destroy();
         RunIdle();
         frame = nullptr;

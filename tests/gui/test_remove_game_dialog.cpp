@@ -41,21 +41,16 @@ protected:
     }
 };
 
-TEST_F(RemoveGameTest, LayoutIsFixed) {
+TEST_F(RemoveGameTest, LayoutShowsEveryControlWhole) {
     OpenFrame();
     auto* dialog = new ZVRemoveGameDialog(frame, 1, wxT("anything"));
     EXPECT_EQ(dialog->GetTitle(), "Remove a Game");
-    ExpectDesignedSize(dialog, wxSize(391, 155));
-    ExpectChildren(dialog, {
-                               {"question",
-                                dialog->WxStaticText1,
-                                1004,
-                                "Are you sure you want to remove this game from the list?",
-                                {16, 28}},
-                               {"remove", dialog->WxButton1, 1001, "Remove Game", {240, 88}},
-                               {"cancel", dialog->m_cancelButton, 1006, "Cancel", {88, 88}},
-                           });
-    ExpectFixedButtons({dialog->WxButton1, dialog->m_cancelButton});
+    ExpectLaidOut(dialog, {
+                              {"question", dialog->WxStaticText1, 1004,
+                               "Are you sure you want to remove this game from the list?"},
+                              {"remove", dialog->WxButton1, 1001, "Remove Game"},
+                              {"cancel", dialog->m_cancelButton, 1006, "Cancel"},
+                          });
     delete dialog;
 }
 

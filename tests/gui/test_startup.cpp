@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/filefn.h>
 #include <wx/listctrl.h>
 
 #include "app/setup_app.h"
@@ -15,6 +16,8 @@
 #include "shell_fixture.h"
 #include "support/host_names.h"
 #include "support/http_test_server.h"
+#include "support/scoped_variable.h"
+#include "updater/build_settings.h"
 #include "window_fixture.h"
 
 namespace {
@@ -250,6 +253,28 @@ TEST_F(StartupTest, LaterIdleEventsPassThrough) {
     EXPECT_TRUE(messages.Messages().empty());
     EXPECT_TRUE(process.Ends().empty());
 }
+
+#if !defined(_WIN32)
+// The desktop's menu starts a program in the home folder. A packaged one works in the user's data
+// folder instead, and the files an earlier start left in the home folder move there.
+TEST_F(StartupTest, APackagedProgramWorksInTheUsersDataFolder) {
+    const ZVScopedSelfUpdates packaged(0);
+    const ScopedVariable home("HOME", dir.path().c_str());
+    const ScopedVariable dataHome("XDG_DATA_HOME", nullptr);
+    dir.Write("zvgame.htm", kTestCatalogue);
+    dir.MakeDir("g1");
+    dir.Write("zvuser.htm", "<p> game et " + dir.path() + "g1\n");
+    ScopedArguments args({dir / "zvsetup"});
+
+    ASSERT_TRUE(wxGetApp().OnInit());
+    EXPECT_EQ(wxGetCwd().ToStdString() + "/", dir / ".local/share/zvsetup/");
+    EXPECT_EQ(g_config->configuredGames.size(), 1u) << "the earlier list, read in its new place";
+    for (const char* name : {"zvgame.htm", "zvuser.htm", "zvsetup.lock"}) {
+        EXPECT_FALSE(dir.Exists(name)) << name;
+    }
+    EXPECT_TRUE(dir.Exists(".local/share/zvsetup/zvsetup.lock"));
+}
+#endif
 
 TEST_F(StartupTest, ExitReleasesTheConfigurationAndEndsWithZero) {
     ScopedArguments args({dir / "zvsetup." ZV_EXE_EXT});

@@ -47,6 +47,8 @@ struct AtMessage {
     bool dialogShown = false;
     int value = -1;
     wxString progressMessage;
+    wxSize dialogSize;
+    wxString firstClient;  // the first row's client column
 };
 
 }  // namespace
@@ -100,6 +102,9 @@ protected:
             at.dialogShown = frame->m_progressDialog->IsShown();
             at.value = frame->m_progressDialog->GetValue();
             at.progressMessage = frame->m_progressDialog->GetMessage();
+            at.dialogSize = frame->m_progressDialog->GetSize();
+            if (frame->m_listCtrl->GetItemCount() > 0)
+                at.firstClient = frame->m_listCtrl->GetItemText(0, 2);
         });
         wxCommandEvent event(wxEVT_TOOL, ZVSetupFrame::ID_CHECK_FOR_UPDATES);
         frame->ProcessWindowEvent(event);
@@ -228,6 +233,10 @@ TEST_F(UpdateCommandTest, EachOutcomeIsReportedAndTheListRebuilt) {
         EXPECT_EQ(shown.style, c.style);
         ASSERT_TRUE(at.dialogOpen);
         EXPECT_EQ(shown.parent, at.dialog) << "the outcome belongs to the progress dialog";
+        EXPECT_EQ(at.dialogSize, wxSize(500, 230)) << "the longer messages of a run widen nothing";
+        if (c.client) {
+            EXPECT_EQ(at.firstClient, c.client) << "the list is rebuilt before the outcome shows";
+        }
         if (c.barFinished) {
             EXPECT_EQ(at.value, 100);
             EXPECT_EQ(at.progressMessage, "Finished with update");

@@ -159,26 +159,35 @@ appstreamcli validate --no-net "$root/usr/share/metainfo/net.example.zvsetup.met
 grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/net.example.zvsetup.metainfo.xml" ||
   fail "the metainfo's release is not $version"
 
-# Each manual page names its program, lists every option --help lists, and every code with its
-# meaning as --codes lists them.
+# Each manual page names its program and lists every option --help lists (the windowed program
+# offers no --json), without the usage's logo line; zvsetup-console's page lists every code with
+# its meaning as --codes lists them, the windowed program's says it always ends with 0.
 for program_name in zvsetup zvsetup-console; do
   page=$root/usr/share/man/man1/$program_name.1.gz
   MANWIDTH=300 man -l "$page" 2>/dev/null | col -b >"$work/$program_name.txt"
   grep -q "^ *$program_name - " "$work/$program_name.txt" || fail "$program_name.1 does not name $program_name"
   grep -q '^EXIT STATUS' "$work/$program_name.txt" || fail "$program_name.1 has no EXIT STATUS section"
+  ! grep -q '^ *ZVSetup v' "$work/$program_name.txt" || fail "$program_name.1 carries the usage's logo line"
   for option in $(grep -o -- '--[a-z-]*' "$work/help" | sort -u); do
+    if [ "$program_name" = zvsetup ] && [ "$option" = --json ]; then
+      ! grep -q -- --json "$work/$program_name.txt" || fail "zvsetup.1 offers --json"
+      continue
+    fi
     grep -q -- "$option" "$work/$program_name.txt" || fail "$program_name.1 lacks $option"
   done
-  while read -r code meaning; do
-    tr -s ' ' <"$work/$program_name.txt" | grep -qF " $code $meaning" ||
-      fail "$program_name.1 does not explain code $code as --codes does: $meaning"
-  done <"$work/codes"
 done
+grep -q '^ *Always 0' "$work/zvsetup.txt" || fail "zvsetup.1 does not say it always exits with 0"
+while read -r code meaning; do
+  tr -s ' ' <"$work/zvsetup-console.txt" | grep -qF " $code $meaning" ||
+    fail "zvsetup-console.1 does not explain code $code as --codes does: $meaning"
+done <"$work/codes"
 grep -q '^JSON OUTPUT' "$work/zvsetup-console.txt" || fail "zvsetup-console.1 does not document --json"
 MANWIDTH=300 man -l "$root/usr/share/man/man1/zvpublish.1.gz" 2>/dev/null | col -b >"$work/zvpublish.txt"
-for section in KEYS SIGNING RE-SIGNING; do
+# The package ships no source: the page itself tells the manifest's format.
+for section in MANIFEST KEYS SIGNING RE-SIGNING; do
   grep -q "^$section" "$work/zvpublish.txt" || fail "zvpublish.1 has no $section section"
 done
+! grep -q 'main\.cpp' "$work/zvpublish.txt" || fail "zvpublish.1 sends readers to a source file"
 grep -q '^ *0 3 \* \* 1 *zvpublish resign ' "$work/zvpublish.txt" || fail "zvpublish.1 shows no cron line"
 
 # bash-completion loads each command's completion from where the package put it (the root's

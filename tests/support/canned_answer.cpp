@@ -4,7 +4,10 @@ namespace ZVCannedAnswer {
 
 void AnswerOnce(ZVLoopback::Socket listener, const std::string& response) {
     const ZVLoopback::Socket connection = ZVLoopback::Accept(listener);
-    if (connection == ZVLoopback::kInvalid) return;
+    if (connection != ZVLoopback::kInvalid) Answer(connection, response);
+}
+
+void Answer(ZVLoopback::Socket connection, const std::string& response) {
     std::string request;
     char buffer[1024];
     while (request.find("\r\n\r\n") == std::string::npos) {

@@ -11,5 +11,7 @@ namespace ZVCannedAnswer {
 
 // Accepts the next connection on the listening socket and answers it as above.
 void AnswerOnce(ZVLoopback::Socket listener, const std::string& response);
+// Answers a connection already accepted, and closes it.
+void Answer(ZVLoopback::Socket connection, const std::string& response);
 
 }  // namespace ZVCannedAnswer

@@ -108,7 +108,7 @@ std::vector<NginxLogEntry> NginxServer::AccessLog() const {
     std::vector<NginxLogEntry> entries;
     std::istringstream lines(ReadAll(m_dir / "access.log"));
     NginxLogEntry entry;
-    while (lines >> entry.path >> entry.status) {
+    while (lines >> entry.path >> entry.status >> entry.bytes) {
         if (entry.path != kSyncPath) entries.push_back(entry);
     }
     return entries;

@@ -15,6 +15,7 @@
 struct NginxLogEntry {
     std::string path;  // the request path as received, e.g. "/file1/downloads/zvgame.htm.zip"
     int status = 0;
+    long long bytes = 0;  // of the body sent
 };
 
 class NginxServer {

@@ -1,7 +1,8 @@
 // zvpublish: builds a complete update-server tree (plain static files) from module binaries and a
 // small manifest.
 //
-//   zvpublish [--sign <secret-key-file> [--expires-days <n>]] <manifest> <tree-root>
+//   zvpublish [--sign <secret-key-file> [--expires-days <n>]] [--previous <earlier-tree>]...
+//             <manifest> <tree-root>
 //   zvpublish resign <secret-key-file> <tree-root> [--expires-days <n>]
 //   zvpublish keygen <secret-key-file>
 //
@@ -17,13 +18,20 @@
 // file's bytes and path (otherwise it names the files that fail and changes nothing); run it from
 // cron so that a quiet month never lets the tree expire.
 //
+// --previous names an earlier release's tree as published (repeatable, for the last few releases):
+// every module whose bytes changed since it gets a patch from its earlier module, made with
+// zstd's long-window patching, and each game a list of its patches. Clients that hold an earlier
+// module fetch its patch (a small fraction of the file) instead of the whole file.
+//
 // The tree root is the servers' document root. Written under it:
 //   downloads/zvgame.htm                    the catalogue
 //   downloads/<abbr>/zvsecsv.htm            each game's security index (one F-line per module)
 //   downloads/<abbr>/<name>.htm             each module, encoded; <name> is platform + kind letter
 //                                           + six-digit version, lower case (wc001234, la000077)
 //   downloads/<P>/gui/zvsetup_<version>.zip each setup program, as the archive's only entry
-//   <any of the above>.zip                  zipped twins, on request
+//   downloads/<abbr>/zvpatches.htm          with --previous: "<p> P <file> <earlier MD5> <length>"
+//   downloads/<abbr>/patches/<file>.<earlier MD5>.zst   each patch
+//   <any of the above>.zip                  zipped twins, on request (never of a patch)
 //
 // Manifest: one directive a line; blank lines and lines starting with "#" are ignored. Tokens
 // are separated by spaces; "double quotes" make one token of text with spaces. File paths are
@@ -72,9 +80,11 @@ int Fail(const wxString& error) {
     return 1;
 }
 
-// The words after the command: --expires-days <n> wherever it stands, the rest in order.
+// The words after the command: --expires-days <n> and --previous <tree> wherever they stand, the
+// rest in order.
 struct Arguments {
     std::vector<wxString> words;
+    wxArrayString previous;
     int expiresDays = 30;
     bool expiresGiven = false;
     bool valid = true;
@@ -84,6 +94,14 @@ Arguments ReadArguments(int argc, char** argv, int first) {
     Arguments arguments;
     for (int i = first; i < argc; ++i) {
         const std::string word = argv[i];
+        if (word == "--previous") {
+            if (i + 1 >= argc) {
+                arguments.valid = false;
+                break;
+            }
+            arguments.previous.Add(wxString::FromUTF8(argv[++i]));
+            continue;
+        }
         if (word != "--expires-days") {
             arguments.words.push_back(wxString::FromUTF8(argv[i]));
             continue;
@@ -104,7 +122,8 @@ Arguments ReadArguments(int argc, char** argv, int first) {
 // --help, as help2man reads it for the manual page.
 int Help() {
     std::printf(
-        "Usage: zvpublish [--sign <secret-key-file> [--expires-days <n>]] <manifest> <tree-root>\n"
+        "Usage: zvpublish [--sign <secret-key-file> [--expires-days <n>]]\n"
+        "                 [--previous <earlier-tree>]... <manifest> <tree-root>\n"
         "  or:  zvpublish resign <secret-key-file> <tree-root> [--expires-days <n>]\n"
         "  or:  zvpublish keygen <secret-key-file>\n"
         "Build the update-server tree of ZVSetup from module binaries and a manifest, sign its\n"
@@ -113,6 +132,7 @@ int Help() {
         "Options:\n"
         "  --sign <secret-key-file>  sign the catalogue and every security index\n"
         "  --expires-days <n>        the signatures hold for n days (default 30)\n"
+        "  --previous <tree>         write patches from an earlier release (repeatable)\n"
         "  --help                    display this help and exit\n"
         "  --version                 display the version and exit\n"
         "\n"
@@ -127,8 +147,8 @@ int Help() {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: zvpublish [--sign <secret-key-file> [--expires-days <n>]] <manifest> "
-                 "<tree-root>\n"
+                 "usage: zvpublish [--sign <secret-key-file> [--expires-days <n>]] "
+                 "[--previous <earlier-tree>]... <manifest> <tree-root>\n"
                  "       zvpublish resign <secret-key-file> <tree-root> [--expires-days <n>]\n"
                  "       zvpublish keygen <secret-key-file>\n");
     return 2;
@@ -155,7 +175,8 @@ int main(int argc, char** argv) {
     }
     if (command == "keygen") {
         const Arguments arguments = ReadArguments(argc, argv, 2);
-        if (arguments.words.size() != 1 || arguments.expiresGiven) return Usage();
+        if (arguments.words.size() != 1 || arguments.expiresGiven || !arguments.previous.empty())
+            return Usage();
         wxString publicKey;
         if (!ZVPublish::CreateSigningKey(arguments.words[0], publicKey, error)) return Fail(error);
         std::printf("%s\n", static_cast<const char*>(publicKey.utf8_str()));
@@ -163,7 +184,8 @@ int main(int argc, char** argv) {
     }
     if (command == "resign") {
         const Arguments arguments = ReadArguments(argc, argv, 2);
-        if (!arguments.valid || arguments.words.size() != 2) return Usage();
+        if (!arguments.valid || arguments.words.size() != 2 || !arguments.previous.empty())
+            return Usage();
         ZVPublish::SigningSettings signing;
         if (!PrepareSigning(arguments.words[0], arguments.words[1], arguments.expiresDays, signing,
                             error) ||
@@ -184,7 +206,8 @@ int main(int argc, char** argv) {
         return Fail(error);
     ZVPublish::Manifest manifest;
     if (!ZVPublish::ReadManifest(manifestFile, manifest, error) ||
-        !ZVPublish::WriteTree(manifest, root, error, signing ? &settings : nullptr)) {
+        !ZVPublish::WriteTree(manifest, root, error, signing ? &settings : nullptr,
+                              arguments.previous)) {
         return Fail(error);
     }
     return 0;

@@ -5,6 +5,7 @@
 
 #include "base/file_replacement.h"
 #include "base/md5.h"
+#include "tools/zvpublish/patch_writer.h"
 #include "tools/zvpublish/zip_twin.h"
 #include "updater/encoding/htm_codec.h"
 
@@ -22,16 +23,14 @@ const char* const kNotSupportedPage = "<html><body><p>Not Yet Supported<p></body
 // Stands where a digest belongs when there is no binary to digest.
 const char* const kNoDigest = "00000000000000000000000000000000";
 
-const char* KindWord(wxChar kind) {
-    return kind == 'C' ? "client" : kind == 'A' ? "agent" : "server";
-}
-
 class TreeWriter {
 public:
-    TreeWriter(const Manifest& manifest, const wxString& root, const SigningSettings* signing)
+    TreeWriter(const Manifest& manifest, const wxString& root, const SigningSettings* signing,
+               const wxArrayString& earlierTrees)
         : m_manifest(manifest),
           m_root(root.EndsWith("/") ? root : root + "/"),
-          m_signing(signing) {}
+          m_signing(signing),
+          m_earlierTrees(earlierTrees) {}
 
     bool Write(wxString& error) {
         for (const SetupEntry& setup : m_manifest.setups) {
@@ -115,7 +114,18 @@ private:
         }
         const wxString relative = "downloads/" + abbreviation + "/zvsecsv.htm";
         return WriteText(relative, index + kPageEnd, error) &&
-               Sign(relative, index + kPageEnd, error);
+               Sign(relative, index + kPageEnd, error) && WritePatchList(abbreviation, error);
+    }
+
+    // Signed as the index is: a client builds modules from what the list names.
+    bool WritePatchList(const wxString& abbreviation, wxString& error) {
+        if (m_earlierTrees.empty()) return true;
+        wxString lines;
+        if (!WritePatches(m_manifest, abbreviation, m_root, m_earlierTrees, lines, error))
+            return false;
+        const wxString relative = "downloads/" + abbreviation + "/zvpatches.htm";
+        const wxString page = kPageStart + lines + kPageEnd;
+        return WriteText(relative, page, error) && Sign(relative, page, error);
     }
 
     bool IndexLine(const ModuleEntry& module, wxString& line, wxString& error) {
@@ -146,13 +156,8 @@ private:
             "downloads/" + module.abbreviation + "/" + ModuleName(module) + ".htm";
         if (module.notSupported) return WriteText(relative, kNotSupportedPage, error);
 
-        ZVHtmCodec::Encoding encoding;
-        encoding.fields[0] = wxString::Format("%lX", module.version);
-        encoding.fields[1] = module.number.Upper();
-        encoding.fields[2] = ModuleName(module);
-        encoding.fields[3] = KindWord(module.kind);
-        encoding.fields[4] =
-            wxString("Zelvane ") + KindWord(module.kind) + " for " + module.abbreviation;
+        ZVHtmCodec::Encoding encoding = ZVHtmCodec::ModuleEncoding(
+            module.platform, module.kind, module.version, module.number, module.abbreviation);
         encoding.gzip = module.gzip;
         const wxString path = m_root + relative;
         wxFileName::Mkdir(wxFileName(path).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
@@ -186,6 +191,7 @@ private:
     const Manifest& m_manifest;
     const wxString m_root;
     const SigningSettings* m_signing;
+    const wxArrayString m_earlierTrees;
     wxArrayString m_written;  // tree-relative paths of the plain files, for "zip all"
 };
 
@@ -196,8 +202,8 @@ wxString ModuleName(const ModuleEntry& module) {
 }
 
 bool WriteTree(const Manifest& manifest, const wxString& root, wxString& error,
-               const SigningSettings* signing) {
-    return TreeWriter(manifest, root, signing).Write(error);
+               const SigningSettings* signing, const wxArrayString& earlierTrees) {
+    return TreeWriter(manifest, root, signing, earlierTrees).Write(error);
 }
 
 }  // namespace ZVPublish

@@ -93,6 +93,19 @@ private:
     ZVFileReplacement& m_out;
 };
 
+class MemorySink : public ModuleSink {
+public:
+    explicit MemorySink(std::string& out) : m_out(out) {}
+    bool Write(const void* data, size_t size) override {
+        m_out.append(static_cast<const char*>(data), size);
+        return true;
+    }
+    unsigned long long Size() const override { return m_out.size(); }
+
+private:
+    std::string& m_out;
+};
+
 class DigestSink : public ModuleSink {
 public:
     bool Write(const void* data, size_t size) override {
@@ -439,5 +452,19 @@ int ZVHtmCodec::DecodedDigests(const wxString& source, wxString& whole, wxString
         whole.clear();
         fromSecondByte.clear();
     }
+    return result;
+}
+
+int ZVHtmCodec::Decode(const wxString& source, std::string& module, wxString& error) {
+    module.clear();
+    wxFile in;
+    std::unique_ptr<unsigned char[]> block;
+    ssize_t got = 0;
+    size_t headerLength = 0;
+    int result = OpenEncoded(source, in, block, got, headerLength, error);
+    MemorySink sink(module);
+    if (result == ZV_OK)
+        result = DecodeBody(source, in, block, got, headerLength, sink, source, error);
+    if (result != ZV_OK) module.clear();
     return result;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include <wx/string.h>
 
@@ -46,6 +47,10 @@ int Convert(const wxString& source, const wxString& destination, ZVDurability du
 int DecodedDigests(const wxString& source, wxString& whole, wxString& fromSecondByte,
                    wxString& error);
 
+// Decodes an encoded module file as ZVGameUpdater::ConvertHtm does, into memory: a module a
+// patch starts from. The result and error as ConvertHtm's.
+int Decode(const wxString& source, std::string& module, wxString& error);
+
 // How the publishing tool writes an encoded module file.
 struct Encoding {
     // Header fields: 1 and 2 hexadecimal numbers, 3 and 4 words without spaces, 5 free text
@@ -56,7 +61,14 @@ struct Encoding {
     size_t lineDigits = 76;  // hex digits per line (rounded down to even; 0: one line)
     // Written after each line; must decode to nothing (tags and non-digit characters only).
     wxString lineEnd = "<br>\n";
+    // A run's work file need not wait for the disk.
+    ZVDurability durability = ZVDurability::Durable;
 };
+
+// The header a module of the servers carries: its version and number, its name, its kind and a
+// line for people. The program writes the same when it keeps a module it made from a patch.
+Encoding ModuleEncoding(wxChar platform, wxChar kind, long version, const wxString& number,
+                        const wxString& abbreviation);
 
 // Encodes the module file into destination (written beside it and renamed into place). False,
 // with a reason in `error`, when the fields or the line end break the format or a file fails.

@@ -152,7 +152,7 @@ bool EncodeModuleFile(const wxString& module, const wxString& destination, const
         error = wxString::Format(kCannotRead, module);
         return false;
     }
-    ZVFileReplacement out(destination);
+    ZVFileReplacement out(destination, encoding.durability);
     if (!out.Open() || !out.Write(header.data(), header.length())) {
         error = wxString::Format(kCannotWrite, destination);
         return false;
@@ -172,3 +172,16 @@ bool EncodeModuleFile(const wxString& module, const wxString& destination, const
 }
 
 }  // namespace ZVHtmCodec
+
+ZVHtmCodec::Encoding ZVHtmCodec::ModuleEncoding(wxChar platform, wxChar kind, long version,
+                                                const wxString& number,
+                                                const wxString& abbreviation) {
+    const wxString word = kind == 'C' ? "client" : kind == 'A' ? "agent" : "server";
+    Encoding encoding;
+    encoding.fields[0] = wxString::Format("%lX", version);
+    encoding.fields[1] = number.Upper();
+    encoding.fields[2] = wxString::Format("%c%c%06ld", platform, kind, version).Lower();
+    encoding.fields[3] = word;
+    encoding.fields[4] = "Zelvane " + word + " for " + abbreviation;
+    return encoding;
+}

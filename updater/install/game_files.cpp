@@ -17,12 +17,6 @@
 
 namespace {
 
-bool DigestsAreIndexed(const wxString& whole, const wxString& fromSecondByte,
-                       const ZVPlatformVersions& record, wxChar kind) {
-    return !whole.empty() && whole == ZVKindDigest(record, kind) &&
-           fromSecondByte == ZVKindDigestFrom2(record, kind);
-}
-
 // The directory name inside parent, made when missing and create is set. Its failure: 142 for a
 // link or anything but a directory, otherwise the directory's own code.
 int OpenFolder(ZVDirectoryHandle& folder, const ZVDirectoryHandle& parent, const wxString& name,
@@ -60,9 +54,16 @@ bool CopyToScratch(wxFile& in, const char* work) {
 
 namespace ZVInstall {
 
+bool DigestsAreIndexed(const wxString& whole, const wxString& fromSecondByte,
+                       const ZVPlatformVersions& record, wxChar kind) {
+    return !whole.empty() && whole == ZVKindDigest(record, kind) &&
+           fromSecondByte == ZVKindDigestFrom2(record, kind);
+}
+
 void WorkFiles::Clear() {
     ZVRemoveFileIfPresent(ZVDataFile::kWorkHtm);
     ZVRemoveFileIfPresent(ZVDataFile::kWorkBin);
+    ZVRemoveFileIfPresent(ZVDataFile::kEarlierWork);
 }
 
 bool DigestsMatch(const wxString& file, const ZVPlatformVersions& record, wxChar kind) {

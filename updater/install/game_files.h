@@ -36,6 +36,9 @@ public:
 };
 
 bool DigestsMatch(const wxString& file, const ZVPlatformVersions& record, wxChar kind);
+// Whether the two digests are the index's for the kind of the record (an empty one never is).
+bool DigestsAreIndexed(const wxString& whole, const wxString& fromSecondByte,
+                       const ZVPlatformVersions& record, wxChar kind);
 // Whether the encoded work file decodes into the indexed module; nothing is written.
 bool DecodesToIndexed(const ZVPlatformVersions& record, wxChar kind, wxString& error);
 

@@ -11,7 +11,9 @@
 #include "updater/game_updater.h"
 #include "updater/install/game_files.h"
 #include "updater/install/install_texts.h"
+#include "updater/install/patched_module.h"
 #include "updater/transport/pacing.h"
+#include "updater/transport/transfer_texts.h"
 
 using namespace ZVInstall;
 
@@ -102,7 +104,31 @@ struct KindJob {
                                             KeptFileName(record.letter, plan.kind, version))),
           keptName(KeptFileName(record.letter, plan.kind, version)),
           libraryName(LibraryFileName(record.letter, plan.kind, version)),
-          library(folders.dll.PathOf(libraryName)) {}
+          library(folders.dll.PathOf(libraryName)) {
+        patch.abbreviation = game.abbreviation;
+        patch.record = &record;
+        patch.kind = plan.kind;
+        patch.version = version;
+        patch.keptName = keptName;
+        patch.folders = &folders;
+        if (isHost) {
+            const ZVModuleIndex installed = plan.fixed[0].module;
+            patch.installedName = ModuleFileName(ZVModuleFiles()[installed]);
+            patch.installedDigest = game.modules[installed].digest;
+        }
+    }
+
+    // The module made from one the game holds and a patch, else its encoded file fetched whole.
+    int Fetch(WorkFiles& work, wxString& error) const {
+        const int patched = ObtainPatchedModule(updater, patch, callback, step);
+        if (patched == ZV_OK) return ZV_OK;
+        if (patched == ZV_CANCELLED) {
+            error = ZVTransferText::kCanceled;
+            return patched;
+        }
+        work.Clear();
+        return Download(error);
+    }
 
     // Fetches the encoded file into the work file; a server whose file does not decode into the
     // indexed module is passed over for the next one.
@@ -152,6 +178,7 @@ struct KindJob {
     wxString keptName;
     wxString libraryName;
     wxString library;
+    PatchTarget patch;
 };
 
 // The kind's module, decoded and verified into the work files: from its kept encoded file while
@@ -171,7 +198,7 @@ int ObtainModule(const KindJob& job, bool isHost, WorkFiles& work, bool& keptIsG
     // keeping step then replaces it.
     work.Clear();
     const wxString keptError = error;
-    const int fetched = job.Download(error);
+    const int fetched = job.Fetch(work, error);
     if (fetched == ZV_OK) return ZV_OK;
     const bool failedCheck = fetched == ZV_DIGEST_MISMATCH || fetched == job.plan.convertFailure;
     if (isHost && (failedCheck || (kept == ZV_FILE_MISSING && fetched != ZV_FILE_MISSING)))

@@ -157,12 +157,12 @@ private:
 };
 
 // Reads the body block by block into the sink, with progress, a cancel check and a pause after
-// each block.
+// each block. received counts the bytes in the sink, those of a broken body before this one
+// included.
 int CopyBlocks(ZVGameUpdater& updater, wxInputStream& body, ZVBodySink& sink, float step,
                const wxString& url, const wxString& destination, long long maxBytes,
-               ProgressCallback callback, wxString& error) {
+               ProgressCallback callback, long long& received, wxString& error) {
     std::vector<char> block(kBlockSize);
-    wxFileOffset received = 0;
     TrickleGuard trickle(body.GetLength());
     while (!body.Eof()) {
         if (callback && !callback(updater.AddProgress(step), wxString())) {
@@ -171,8 +171,7 @@ int CopyBlocks(ZVGameUpdater& updater, wxInputStream& body, ZVBodySink& sink, fl
         }
         body.Read(block.data(), block.size());
         const size_t got = body.LastRead();
-        received += static_cast<wxFileOffset>(got);
-        if (received > maxBytes) {
+        if (received + static_cast<long long>(got) > maxBytes) {
             error = ZVTransferText::TooLarge(url, maxBytes);
             return ZV_TOO_LARGE;
         }
@@ -180,6 +179,7 @@ int CopyBlocks(ZVGameUpdater& updater, wxInputStream& body, ZVBodySink& sink, fl
             error = ZVTransferText::CannotWrite(destination);
             return ZV_CANNOT_WRITE;
         }
+        received += static_cast<long long>(got);
         // A broken, stalled or trickling connection must not pass for the end of the file.
         if ((!body.IsOk() && !body.Eof()) || !trickle.Received(got)) {
             error = ZVTransferText::kCannotConnect;
@@ -192,37 +192,45 @@ int CopyBlocks(ZVGameUpdater& updater, wxInputStream& body, ZVBodySink& sink, fl
     return ZV_OK;
 }
 
-// The body into the destination, which is replaced only once the whole file is in.
-int StoreBody(ZVGameUpdater& updater, wxInputStream& body, float step, const wxString& url,
-              const wxString& destination, const ZVDownloadRules& rules, ProgressCallback callback,
-              wxString& error) {
-    const long long maxBytes = rules.maxBytes;
-    ZVBodySink sink(destination, IsZipped(url), rules);
-    if (!sink.Open()) {
-        error = ZVTransferText::CannotWrite(destination);
-        return ZV_CANNOT_WRITE;
-    }
-    const int copied =
-        CopyBlocks(updater, body, sink, step, url, destination, maxBytes, callback, error);
-    if (copied != ZV_OK) return copied;
-    const int stored = sink.Finish();
-    if (stored == ZV_CANNOT_WRITE) error = ZVTransferText::CannotWrite(destination);
-    if (stored == ZV_ARCHIVE_UNREADABLE) error = ZVTransferText::ArchiveUnreadable(url);
-    if (stored == ZV_TOO_LARGE) error = ZVTransferText::TooLarge(url, maxBytes);
-    return stored;
+// The "host:port" a URL names (the whole text before its path).
+wxString AuthorityOf(const wxString& url) {
+    const int scheme = url.Find(wxT("://"));
+    return scheme == wxNOT_FOUND ? wxString() : url.Mid(scheme + 3).BeforeFirst(wxT('/'));
 }
 
-// A candidate that answered 200: its body into the destination.
-int TakeBody(ZVGameUpdater& updater, ZVHttpClient& client, const wxString& url,
+// A body that broke off after some bytes: they stay in their sink, and the next candidate that
+// serves the same form of the file (zipped or plain) is asked for the rest. Every candidate is
+// the same file; only a validator from the very server the bytes came from proves it is the same
+// copy, and the whole file is checked at the end in any case.
+struct BrokenBody {
+    std::unique_ptr<ZVBodySink> sink;
+    long long received = 0;
+    long long length = -1;  // the whole file's, when the server told it
+    bool zipped = false;
+    wxString authority;
+    wxString validator;
+
+    bool ContinuesAt(const wxString& url) const { return sink && zipped == IsZipped(url); }
+    // Whether a 206 continues these bytes: it starts where they end and runs to the end of a
+    // file of the length known so far.
+    bool ContinuedBy(const ZVHttpClient::Range& range) const {
+        return range.first == received && (length < 0 || range.length == length);
+    }
+};
+
+// A candidate that answered: its body into the sink, after the bytes already there. The
+// destination is replaced only once the whole file is in.
+int TakeBody(ZVGameUpdater& updater, ZVHttpClient& client, const wxString& url, ZVBodySink& sink,
              const wxString& destination, ProgressCallback callback, int share,
-             const ZVDownloadRules& rules, wxString& error) {
+             const ZVDownloadRules& rules, long long& received, wxString& error) {
     wxInputStream* body = client.GetBody();
     if (!body || (!body->IsOk() && !body->Eof())) {
         error = ZVTransferText::kCannotConnect;
         return ZV_CANNOT_CONNECT;
     }
+    const long long already = received;
     // Refused before its first byte when the server announces more than may be kept.
-    if (client.GetLength() > rules.maxBytes) {
+    if (client.GetLength() > rules.maxBytes - already) {
         error = ZVTransferText::TooLarge(url, rules.maxBytes);
         return ZV_TOO_LARGE;
     }
@@ -230,8 +238,24 @@ int TakeBody(ZVGameUpdater& updater, ZVHttpClient& client, const wxString& url,
         callback(static_cast<int>(updater.GetProgress()),
                  ZVTransferText::Downloading(FileNameOf(url)));
     }
-    return StoreBody(updater, *body, BlockStep(client.GetLength(), share), url, destination, rules,
-                     callback, error);
+    // Progress goes on from where a broken body left it: the share is spread over the whole file.
+    const wxFileOffset whole = client.GetLength() < 0 ? -1 : already + client.GetLength();
+    const int copied = CopyBlocks(updater, *body, sink, BlockStep(whole, share), url, destination,
+                                  rules.maxBytes, callback, received, error);
+    if (copied != ZV_OK) return copied;
+    const int stored = sink.Finish();
+    if (stored == ZV_CANNOT_WRITE) error = ZVTransferText::CannotWrite(destination);
+    if (stored == ZV_ARCHIVE_UNREADABLE) error = ZVTransferText::ArchiveUnreadable(url);
+    if (stored == ZV_TOO_LARGE) error = ZVTransferText::TooLarge(url, rules.maxBytes);
+    return stored;
+}
+
+// A new sink for a body that starts at its first byte.
+std::unique_ptr<ZVBodySink> NewSink(const wxString& destination, const wxString& url,
+                                    const ZVDownloadRules& rules) {
+    auto sink = std::make_unique<ZVBodySink>(destination, IsZipped(url), rules);
+    if (!sink->Open()) sink.reset();
+    return sink;
 }
 
 // A signal (the console's interrupt) that breaks a long wait makes the candidate look like a
@@ -309,25 +333,58 @@ int ZVGameUpdater::FetchFirstAcceptable(const std::vector<ZVCandidate>& candidat
     // A proxy that did not answer, named in the error so that the operator looks there.
     wxString silentProxy;
     const ZVKeepGoing keepGoing = KeepGoingFor(*this, callback);
+    BrokenBody broken;
     for (const ZVCandidate& candidate : candidates) {
         const wxString url = candidate.Url();
-        ZVHttpClient client;
-        wxString proxy;
-        lastStatus = Ask(client, url, keepGoing, m_observer, proxy);
-        anyAnswered = anyAnswered || client.Answered();
-        if (!client.Answered() && !proxy.empty()) silentProxy = proxy;
         triedUrl = url;
-        if (CancelledWhileAsking(client, lastStatus, keepGoing)) {
-            error = ZVTransferText::kCanceled;
-            return ZV_CANCELLED;
+        // One turn each: a server that answers a range with another part of the file is asked
+        // once more, for all of it.
+        ZVHttpClient client;
+        bool continuing = false;
+        for (int asked = 0; asked < 2; ++asked) {
+            continuing = broken.ContinuesAt(url);
+            if (continuing) {
+                client.AskFrom(broken.received, AuthorityOf(url) == broken.authority
+                                                    ? broken.validator
+                                                    : wxString());
+            }
+            wxString proxy;
+            lastStatus = Ask(client, url, keepGoing, m_observer, proxy);
+            anyAnswered = anyAnswered || client.Answered();
+            if (!client.Answered() && !proxy.empty()) silentProxy = proxy;
+            if (CancelledWhileAsking(client, lastStatus, keepGoing)) {
+                error = ZVTransferText::kCanceled;
+                return ZV_CANCELLED;
+            }
+            if (m_observer) m_observer->OnCandidate(url, lastStatus);
+            if (!continuing || lastStatus != 206 || broken.ContinuedBy(client.GetRange())) break;
+            // Another part than the one asked for: the bytes so far are dropped and this server,
+            // in its turn, is asked for the whole file.
+            broken = BrokenBody();
         }
-        if (m_observer) m_observer->OnCandidate(url, lastStatus);
-        if (lastStatus != 200) continue;
+        const bool resumed = continuing && lastStatus == 206;
+        if (lastStatus != 200 && !resumed) continue;
+        // A whole answer starts the file again.
+        if (!resumed) broken = BrokenBody();
+        if (!broken.sink) {
+            broken.sink = NewSink(destination, url, rules);
+            if (!broken.sink) {
+                error = ZVTransferText::CannotWrite(destination);
+                return ZV_CANNOT_WRITE;
+            }
+            broken.zipped = IsZipped(url);
+            broken.length = client.GetLength();
+        }
+        broken.authority = AuthorityOf(url);
+        broken.validator = client.GetValidator();
+        if (resumed) broken.length = client.GetRange().length;
 
         // A check that names no text of its own leaves the caller's error text as it was.
         wxString candidateError = error;
-        int result =
-            TakeBody(*this, client, url, destination, callback, share, rules, candidateError);
+        int result = TakeBody(*this, client, url, *broken.sink, destination, callback, share, rules,
+                              broken.received, candidateError);
+        const bool brokeOff = result == ZV_CANNOT_CONNECT && broken.received > 0;
+        if (!brokeOff) broken = BrokenBody();
         if (result == ZV_OK && rules.accept) result = rules.accept(candidate, candidateError);
         if (result == ZV_OK) {
             m_lastUrl = url;
@@ -368,5 +425,11 @@ int ZVGameUpdater::FetchFromSameServer(const wxString& url, const wxString& dest
     }
     if (m_observer) m_observer->OnCandidate(url, status);
     if (status != 200) return NoFileResult(status, url, client.Answered(), error);
-    return TakeBody(*this, client, url, destination, nullptr, 0, rules, error);
+    const std::unique_ptr<ZVBodySink> sink = NewSink(destination, url, rules);
+    if (!sink) {
+        error = ZVTransferText::CannotWrite(destination);
+        return ZV_CANNOT_WRITE;
+    }
+    long long received = 0;
+    return TakeBody(*this, client, url, *sink, destination, nullptr, 0, rules, received, error);
 }

@@ -318,6 +318,32 @@ wxString HeaderValue(const std::vector<std::string>& lines, const std::string& n
     return value.Trim(true).Trim(false);
 }
 
+// "bytes <first>-<last>/<length>" of a body of bodyLength bytes that runs to the file's end; first
+// -1 for anything else. A part that ends early, or of a file whose length the server does not
+// tell, cannot finish a file.
+ZVHttpClient::Range ContentRangeOf(const wxString& header, wxFileOffset bodyLength) {
+    ZVHttpClient::Range range;
+    const auto number = [](const wxString& text, long long& value) {
+        wxULongLong_t parsed = 0;
+        if (text.empty() || text.find_first_not_of(wxT("0123456789")) != wxString::npos ||
+            !text.ToULongLong(&parsed) || parsed > static_cast<wxULongLong_t>(wxINT64_MAX))
+            return false;
+        value = static_cast<long long>(parsed);
+        return true;
+    };
+    if (!header.StartsWith(wxT("bytes "))) return range;
+    const wxString span = header.Mid(6);
+    long long first = 0, last = 0, length = 0;
+    if (!number(span.BeforeFirst(wxT('-')), first) ||
+        !number(span.AfterFirst(wxT('-')).BeforeFirst(wxT('/')), last) ||
+        !number(span.AfterFirst(wxT('/')), length) || last < first || last != length - 1 ||
+        bodyLength != last - first + 1)
+        return range;
+    range.first = first;
+    range.length = length;
+    return range;
+}
+
 }  // namespace
 
 ZVHttpClient::ZVHttpClient() = default;
@@ -341,6 +367,13 @@ int ZVHttpClient::Open(const wxString& url, const wxString& proxy, const wxStrin
     m_waits.keepGoing = std::move(keepGoing);
     m_waits.cancelled = false;
     m_waits.asked = false;
+    m_range = Range();
+    m_validator.clear();
+    // The range is asked of this Open only.
+    const long long rangeFrom = m_rangeFrom;
+    const wxString ifRange = m_ifRange;
+    m_rangeFrom = -1;
+    m_ifRange.clear();
 
     ZVEndpoint server, proxyServer;
     wxString path;
@@ -367,8 +400,15 @@ int ZVHttpClient::Open(const wxString& url, const wxString& proxy, const wxStrin
                               ? server.host
                               : server.host + wxString::Format(wxT(":%u"), server.port);
     const wxString target = proxied ? wxT("http://") + host + path : path;
-    const wxString request = wxT("GET ") + target + wxT(" HTTP/1.0\r\nHost: ") + host +
-                             wxT("\r\nUser-Agent: ") + userAgent + wxT("\r\n\r\n");
+    wxString request = wxT("GET ") + target + wxT(" HTTP/1.0\r\nHost: ") + host +
+                       wxT("\r\nUser-Agent: ") + userAgent + wxT("\r\n");
+    if (rangeFrom >= 0) {
+        request += wxString::Format(wxT("Range: bytes=%lld-\r\n"), rangeFrom);
+        // A validator that would start a header of its own is not sent.
+        if (!ifRange.empty() && ifRange.find_first_of(wxT("\r\n")) == wxString::npos)
+            request += wxT("If-Range: ") + ifRange + wxT("\r\n");
+    }
+    request += wxT("\r\n");
     const wxScopedCharBuffer bytes = request.utf8_str();
     std::string head;
     if (!SendAll(*m_socket, std::string(bytes.data(), bytes.length())) ||
@@ -379,10 +419,15 @@ int ZVHttpClient::Open(const wxString& url, const wxString& proxy, const wxStrin
     m_answered = true;
     const std::vector<std::string> lines = HeadLines(head);
     const int status = StatusOf(lines[0]);
-    if (status != 200) {
+    // A part is taken only when one was asked for; any other answer has no body to read.
+    if (status != 200 && !(status == 206 && rangeFrom >= 0)) {
         m_socket.reset();
         return status;
     }
+    const wxString etag = HeaderValue(lines, "ETag");
+    // A weak ETag may not stand in If-Range.
+    m_validator =
+        !etag.empty() && !etag.StartsWith(wxT("W/")) ? etag : HeaderValue(lines, "Last-Modified");
     ZVSocketBody* raw = new ZVSocketBody(*m_socket, m_waits);
     m_raw.reset(raw);
     const wxFileOffset length = AnnouncedLength(HeaderValue(lines, "Content-Length"));
@@ -390,5 +435,6 @@ int ZVHttpClient::Open(const wxString& url, const wxString& proxy, const wxStrin
         m_length = length;
         m_body.reset(new ZVCheckedBody(*raw, length));
     }
+    if (status == 206) m_range = ContentRangeOf(HeaderValue(lines, "Content-Range"), length);
     return status;
 }

@@ -35,14 +35,34 @@ public:
     int Open(const wxString& url, const wxString& proxy, const wxString& userAgent,
              int timeoutSeconds, ZVKeepGoing keepGoing = ZVKeepGoing());
 
-    // The body of a 200 response, owned by the client; null for any other status or when the
-    // announced length is not a number. Reading it ends in wxSTREAM_EOF after the whole body, or
-    // in wxSTREAM_READ_ERROR when the connection broke, stalled past the time-out, closed before
-    // the announced length or was cancelled.
+    // The next Open asks only for the bytes from offset on ("Range"), and, with a validator,
+    // only if the file is still the one it names ("If-Range": otherwise the server sends it
+    // whole with 200). A server that honours it answers 206.
+    void AskFrom(long long offset, const wxString& validator) {
+        m_rangeFrom = offset;
+        m_ifRange = validator;
+    }
+
+    // The body of a 200 response (or of the 206 that answers AskFrom), owned by the client; null
+    // for any other status or when the announced length is not a number. Reading it ends in
+    // wxSTREAM_EOF after the whole body, or in wxSTREAM_READ_ERROR when the connection broke,
+    // stalled past the time-out, closed before the announced length or was cancelled.
     wxInputStream* GetBody() const { return m_body.get(); }
 
     // The length the server announced (Content-Length), or -1 when it announced none.
     wxFileOffset GetLength() const { return m_length; }
+
+    // Of a 206: the first byte the body holds and the file's whole length; both -1 unless
+    // Content-Range was "bytes <first>-<last>/<length>" with last the file's last byte and a body
+    // that holds exactly first..last.
+    struct Range {
+        long long first = -1;
+        long long length = -1;
+    };
+    const Range& GetRange() const { return m_range; }
+    // What tells this copy of the file from another on the same server, for a later If-Range: a
+    // strong ETag, else Last-Modified; empty when the server gave neither.
+    const wxString& GetValidator() const { return m_validator; }
 
     // Whether the last Open got any response head back: false when the connection failed, or
     // broke or stalled before the head ended (and when the URL or proxy was not usable).
@@ -68,6 +88,10 @@ private:
     std::unique_ptr<wxInputStream> m_body;
     wxFileOffset m_length = -1;
     bool m_answered = false;
+    long long m_rangeFrom = -1;
+    wxString m_ifRange;
+    Range m_range;
+    wxString m_validator;
     Waits m_waits;
 };
 

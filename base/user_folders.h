@@ -1,0 +1,15 @@
+// Where a packaged program keeps one user's files: the XDG base directories on POSIX. Windows has
+// none of this: there the program works in the folder it is installed in.
+#pragma once
+
+#include <wx/string.h>
+
+namespace ZVUserFolders {
+
+// $XDG_DATA_HOME/zvsetup, by default ~/.local/share/zvsetup; empty on Windows or without a home.
+wxString Data();
+// The user's home folder, the working folder the desktop's menu gave an earlier packaged
+// program; empty on Windows or without a home.
+wxString Home();
+
+}  // namespace ZVUserFolders

@@ -1,0 +1,17 @@
+// A packaged program's working folder: the user's data folder (base/user_folders.h) rather than
+// whatever folder the desktop's menu started it in, which is the home folder.
+#pragma once
+
+#include <wx/string.h>
+
+// The user's data folder, made if missing (for the user alone), with the files an earlier program
+// left in the home folder moved in. Empty when the host has no such folder or it cannot be made:
+// the program then works in the folder it was started in.
+wxString ZVOpenUserDataFolder();
+
+// Moves the working-folder files an earlier program left in `from` (the game list, the catalogue
+// and its signature, the release floor, the version cache) into `to`, once: only while `from` has
+// a game list and `to` has none, and only while no program holds `from`. The game list moves
+// last, so that a move cut short is taken up again at the next start. False when a file could not
+// be moved.
+bool ZVMoveEarlierDataFiles(const wxString& from, const wxString& to);
