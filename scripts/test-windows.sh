@@ -426,7 +426,7 @@ RELEASE
       return 1
     fi
   done
-  sh scripts/nginx-conf.sh "$smoke/nginx" "$smoke/tree" quiet "${ports[@]}"
+  bash scripts/nginx-conf.sh "$smoke/nginx" "$smoke/tree" quiet "${ports[@]}"
   nginx -p "$smoke/nginx" -c "$smoke/nginx/nginx.conf" -e "$smoke/nginx/error.log" &
   nginx_pid=$!
   for _ in $(seq 100); do
