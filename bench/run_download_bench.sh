@@ -1,10 +1,10 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # DownloadFile against curl on 4 MiB and 64 MiB files from nginx on loopback (pauses at zero), in
 # wall time (against curl as it is and against curl whose file is flushed and moved into place as
 # DownloadFile does) and in processor time, peak memory at both sizes, and the rate of a 256 KiB
 # download with the real block pauses.
 #   bench/run_download_bench.sh [build-dir]
-set -eu
+set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../build}
 cmake -S "$here/.." -B "$build" >/dev/null

@@ -1,10 +1,10 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # ConvertHtm of a 32 MiB module against `xxd -r -p | pigz -dz` and against a zlib inflate of the
 # same compressed bytes that writes its output as durably (beside, flushed, moved, directory
 # flushed), in wall time and in processor time (which the waits on a shared disk do not blur);
 # peak memory at 4 MiB and 32 MiB, each after the same number of runs.
 #   bench/run_htm_bench.sh [build-dir]
-set -eu
+set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../build}
 cmake -S "$here/.." -B "$build" >/dev/null
@@ -14,8 +14,9 @@ tool=$build/bench/htm_vs_pipeline
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # A module-like body: real machine code and data from the system's shared libraries.
-find /usr/lib /usr/bin -type f -size +100k 2>/dev/null | sort | xargs cat 2>/dev/null \
-    | head -c 32M >"$work/32m.bin"
+# (head ends the listing early: the listing's own status is of no interest.)
+head -c 32M < <(find /usr/lib /usr/bin -type f -size +100k 2>/dev/null | sort | xargs cat 2>/dev/null) \
+    >"$work/32m.bin"
 head -c 4M "$work/32m.bin" >"$work/4m.bin"
 
 "$tool" "$work/4m.bin" "$work" 9 >"$work/4m.txt"

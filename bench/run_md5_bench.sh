@@ -1,7 +1,7 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # ZVMd5 against md5sum on a 256 MiB file, and its peak memory at 16 MiB and 256 MiB.
 #   bench/run_md5_bench.sh [build-dir]
-set -eu
+set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../build}
 cmake -S "$here/.." -B "$build" >/dev/null

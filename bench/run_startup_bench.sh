@@ -1,8 +1,8 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Start-up to the shown main window, ZVSetup with 50 games against an empty wxWidgets frame,
 # on a virtual display (as nobody when run as root).
 #   bench/run_startup_bench.sh [build-dir] [runs]
-set -eu
+set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../build}
 runs=${2:-15}

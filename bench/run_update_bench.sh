@@ -1,8 +1,8 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # One full update run against nginx, pauses at zero, for 1, 5, 10 and 20 configured games: best
 # wall time of three runs and peak memory (each count in a process of its own).
 #   bench/run_update_bench.sh [build-dir]
-set -eu
+set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../build}
 cmake -S "$here/.." -B "$build" >/dev/null

@@ -1,8 +1,8 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Writes the manual pages' list of exit and result codes from the program's own listing
 # (`zvsetup-console --codes`, one "<code>  <meaning>" a line), so that no page keeps a copy.
 #   codes-to-h2m.sh <zvsetup-console> <output>
-set -eu
+set -euo pipefail
 program=$1
 output=$2
 "$program" --codes >"$output.codes"

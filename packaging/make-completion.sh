@@ -1,8 +1,8 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Writes the bash completions of zvsetup-console, zvsetup and zvpublish from the options their
 # --help lists, so that a new option is completed without a change here.
 #   make-completion.sh <zvsetup-console> <zvpublish> <output folder>
-set -eu
+set -euo pipefail
 console=$1
 publish=$2
 out=$3

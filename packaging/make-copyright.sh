@@ -1,8 +1,8 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Writes the package's machine-readable copyright file. Its licence is the agreement the program
 # itself shows (`-e`), so the file is made from the built program and cannot drift from it.
 #   make-copyright.sh <zvsetup-console> <contact> <output>
-set -eu
+set -euo pipefail
 program=$1
 contact=$2
 output=$3

@@ -10,11 +10,7 @@ version=$(dpkg-query -W -f='${Version}' googletest)
 prefix=$zv_prefix_root/gtest-${version%%-*}-$arch
 stamp_text="googletest $version
 compiler $($arch-w64-mingw32-g++-posix --version | head -1)"
-lock_prefix "$prefix"
-if prefix_is_current "$prefix" "$stamp_text"; then
-  echo "$prefix"
-  exit 0
-fi
+reuse_current_prefix "$prefix" "$stamp_text"
 work=$(mktemp -d /tmp/zv-gtest-build.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 rm -rf "$prefix"

@@ -9,8 +9,7 @@ set -euo pipefail
 arch=${1:-i686}
 host=$arch-w64-mingw32
 source_package=libsodium
-version=$(apt-cache showsrc "$source_package" | sed -n 's/^Version: //p' | sort -V | tail -1)
-[ -n "$version" ] || { echo "no source package $source_package (deb-src entry missing?)" >&2; exit 1; }
+version=$(newest_source_version "$source_package")
 upstream=${version%%-*}; upstream=${upstream#*:}
 prefix=$zv_prefix_root/libsodium-$upstream-$arch
 configure_args=(--host=$host --prefix="$prefix" --disable-shared --enable-static
@@ -20,16 +19,11 @@ stamp_text="libsodium $version
 configure ${configure_args[*]}
 compiler $compiler
 licence share/doc/libsodium/copyright"
-lock_prefix "$prefix"
-if prefix_is_current "$prefix" "$stamp_text"; then
-  echo "$prefix"
-  exit 0
-fi
+reuse_current_prefix "$prefix" "$stamp_text"
 
 work=$(mktemp -d /tmp/zv-libsodium-build.XXXXXX)
 trap 'rm -rf "$work"' EXIT
-(cd "$work" && apt-get source --download-only "$source_package=$version" >/dev/null 2>&1 \
-   && dpkg-source --no-check -x ./*.dsc src >/dev/null)
+unpack_source "$source_package" "$version" "$work"
 rm -rf "$prefix"
 cd "$work/src"
 # Debian's package builds with autoreconf; the upstream tarball inside carries its configure.

@@ -11,8 +11,7 @@ set -euo pipefail
 arch=${1:-i686}
 host=$arch-w64-mingw32
 source_package=wxwidgets3.2
-wx_version=$(apt-cache showsrc "$source_package" | sed -n 's/^Version: //p' | sort -V | tail -1)
-[ -n "$wx_version" ] || { echo "no source package $source_package (deb-src entry missing?)" >&2; exit 1; }
+wx_version=$(newest_source_version "$source_package")
 upstream=${wx_version%%-*}; upstream=${upstream%%+*}; upstream=${upstream#*:}
 prefix=$zv_prefix_root/wxmsw-$upstream-$arch
 
@@ -57,8 +56,7 @@ work=$(mktemp -d /tmp/zv-wxmsw-build.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 echo "building wxMSW $wx_version into $prefix (work dir $work)"
 start=$(date +%s)
-(cd "$work" && apt-get source --download-only "$source_package=$wx_version" >/dev/null \
-   && dpkg-source --no-check -x ./*.dsc src >/dev/null)
+unpack_source "$source_package" "$wx_version" "$work"
 rm -rf "$prefix"
 mkdir -p "$work/build"
 cd "$work/build"

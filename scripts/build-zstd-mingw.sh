@@ -9,8 +9,7 @@ set -euo pipefail
 arch=${1:-i686}
 host=$arch-w64-mingw32
 source_package=libzstd
-version=$(apt-cache showsrc "$source_package" | sed -n 's/^Version: //p' | sort -V | tail -1)
-[ -n "$version" ] || { echo "no source package $source_package (deb-src entry missing?)" >&2; exit 1; }
+version=$(newest_source_version "$source_package")
 upstream=${version%%-*}; upstream=${upstream%%+*}; upstream=${upstream#*:}
 prefix=$zv_prefix_root/libzstd-$upstream-$arch
 # The library alone, single-threaded as its static build is by default: the programs never read
@@ -21,16 +20,11 @@ stamp_text="libzstd $version
 make ${make_args[*]} libzstd.a
 compiler $compiler
 licence share/doc/libzstd/copyright"
-lock_prefix "$prefix"
-if prefix_is_current "$prefix" "$stamp_text"; then
-  echo "$prefix"
-  exit 0
-fi
+reuse_current_prefix "$prefix" "$stamp_text"
 
 work=$(mktemp -d /tmp/zv-libzstd-build.XXXXXX)
 trap 'rm -rf "$work"' EXIT
-(cd "$work" && apt-get source --download-only "$source_package=$version" >/dev/null 2>&1 \
-   && dpkg-source --no-check -x ./*.dsc src >/dev/null)
+unpack_source "$source_package" "$version" "$work"
 rm -rf "$prefix"
 cd "$work/src"
 step make.log make -C lib -j"$(nproc)" "${make_args[@]}" libzstd.a

@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Writes <dir>/nginx.conf: one nginx serving the folder <root> on loopback ports, as the demo
 # (run-demo.sh), the Windows leg's smoke (test-windows.sh) and the tests' nginx fixture run it.
 # One foreground process without workers: it stays its starter's child, is stopped by its process
@@ -6,7 +6,7 @@
 # to <dir>/access.log as "<path> <status> <body bytes sent>".
 #   nginx-conf.sh <dir> <root> access|quiet <port>...
 #   then: nginx -p <dir> -c <dir>/nginx.conf -e <dir>/error.log
-set -eu
+set -euo pipefail
 dir=$1 root=$2 log=$3
 shift 3
 mkdir -p "$dir/temp"

@@ -16,6 +16,30 @@ lock_prefix() {
   flock 9
 }
 
+# newest_source_version <source package>: the newest version of the package's source apt knows.
+newest_source_version() {
+  local version
+  version=$(apt-cache showsrc "$1" | sed -n 's/^Version: //p' | sort -V | tail -1)
+  [ -n "$version" ] || { echo "no source package $1 (deb-src entry missing?)" >&2; exit 1; }
+  echo "$version"
+}
+
+# unpack_source <source package> <version> <folder>: the package's source unpacked in <folder>/src.
+unpack_source() {
+  (cd "$3" && apt-get source --download-only "$1=$2" >/dev/null 2>&1 &&
+     dpkg-source --no-check -x ./*.dsc src >/dev/null)
+}
+
+# reuse_current_prefix <prefix> <stamp text>: takes the prefix's lock for the rest of the script;
+# a prefix already made from the same stamp is printed and the script ends there.
+reuse_current_prefix() {
+  lock_prefix "$1"
+  if prefix_is_current "$1" "$2"; then
+    echo "$1"
+    exit 0
+  fi
+}
+
 # prefix_is_current <prefix> <stamp text>
 prefix_is_current() {
   [ -f "$1/zv-build-stamp.txt" ] && [ "$(cat "$1/zv-build-stamp.txt")" = "$2" ]

@@ -1,9 +1,9 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # The README's table of exit and result codes is the program's own listing (`zvsetup-console
 # --codes`): this writes it between the README's two marker lines, or with --check fails when the
 # table there is not what the program lists.
 #   readme-codes.sh [--check] <zvsetup-console> <README.md>
-set -eu
+set -euo pipefail
 check=no
 if [ "$1" = --check ]; then
   check=yes

@@ -57,7 +57,7 @@ stop_servers() {
 }
 trap stop_servers EXIT
 if command -v nginx >/dev/null 2>&1; then
-  sh scripts/nginx-conf.sh "$run/nginx" "$run/tree" quiet "${ports[@]}"
+  bash scripts/nginx-conf.sh "$run/nginx" "$run/tree" quiet "${ports[@]}"
   nginx -p "$run/nginx" -c "$run/nginx/nginx.conf" -e "$run/nginx/error.log" &
   pids+=($!)
 else

@@ -426,7 +426,7 @@ RELEASE
       return 1
     fi
   done
-  sh scripts/nginx-conf.sh "$smoke/nginx" "$smoke/tree" quiet "${ports[@]}"
+  bash scripts/nginx-conf.sh "$smoke/nginx" "$smoke/tree" quiet "${ports[@]}"
   nginx -p "$smoke/nginx" -c "$smoke/nginx/nginx.conf" -e "$smoke/nginx/error.log" &
   nginx_pid=$!
   for _ in $(seq 100); do
@@ -442,10 +442,18 @@ RELEASE
 # program runs and answered with Enter.
 window32() {
   (cd "$smoke/work" && run32 zvsetup.exe --help) >"$smoke/window.txt" 2>&1 &
-  local pid=$! box='' code=0
+  local pid=$! box='' code=0 waited=0
   while [ -z "$box" ] && kill -0 "$pid" 2>/dev/null; do
     box=$(xdotool search --onlyvisible --name '^zvsetup$' 2>/dev/null | head -1) || true
-    [ -n "$box" ] || sleep 1
+    [ -n "$box" ] && break
+    # A program that shows no box and does not end would hold the leg until CI's own limit.
+    if [ "$waited" -ge 120 ]; then
+      echo "  no --help box within 120 s"
+      kill "$pid" 2>/dev/null || true
+      break
+    fi
+    sleep 1
+    waited=$((waited + 1))
   done
   if [ -n "$box" ]; then
     echo "  the --help box is shown, titled \"$(xdotool getwindowname "$box")\""

@@ -1,9 +1,9 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # The installer's licence page: every licence notice the programs come with (licences\*.txt), one
 # after another under its library's name, as UTF-8 with a byte-order mark (the installer reads a
 # text without one in the system's code page).
 #   notices.sh <licences folder> <output>
-set -eu
+set -euo pipefail
 folder=$1
 output=$2
 {

@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Gives the uninstaller, which makensis writes with the installer's version resource, a
 # description of its own: "<product> <version> installer  " becomes "<product> <version>
 # uninstaller", a text of the same length in UTF-16, so that no length in the resource changes.
@@ -6,7 +6,7 @@
 # up to the last 4 of its data, which hold it), so the sum is written anew. Run by makensis
 # (!uninstfinalize) before the uninstaller is signed.
 #   uninstaller-description.sh <uninstall.exe>
-set -eu
+set -euo pipefail
 perl -0777 -Mstrict -MCompress::Zlib -e '
   my $file = $ARGV[0];
   open(my $in, "<:raw", $file) or die "uninstaller-description.sh: $file: $!\n";

@@ -57,6 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     over = true;
     const ZVLoopback::Socket wake = ZVLoopback::Connect(port);
     if (wake == ZVLoopback::kInvalid) std::abort();
+    // The server closes first: the side that closes first keeps the connection's name for a
+    // minute, and ours would use up the machine's ports at this rate.
+    char end;
+    ZVLoopback::Receive(wake, &end, 1);
     ZVLoopback::Close(wake);
     server.join();
     // Whatever came, the outcome is one of the engine's results (a body past the limit is 138,

@@ -1,11 +1,11 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # The Debian packages as a user gets them: made by cpack from the built tree into a directory of
 # their own, judged by lintian (no error, no warning, and nothing at all with -I --pedantic), their
 # contents and control fields read back, installed into a throw-away root with their maintainer
 # scripts, the programs, manual pages, completions, AppStream data and systemd units checked
 # there; then the other platform's package replaced by this one and back, and everything purged.
 #   deb_package.sh <build directory> <cpack> [hardened|unhardened]
-set -eu
+set -euo pipefail
 build=$1
 cpack=${2:-cpack}
 # A build made without the hardening flags (the sanitizers' build) cannot carry them: lintian's
@@ -96,7 +96,7 @@ for field in Conflicts Replaces; do
 done
 # The windowed program links the GUI toolkit, the console program its base library.
 for runtime in libwxgtk3.2 libwxbase3.2; do
-  grep '^ Depends:' "$work/info" | grep -q "$runtime" || { cat "$work/info" >&2; fail "Depends names no $runtime"; }
+  grep '^ Depends:' "$work/info" | grep "$runtime" >/dev/null || { cat "$work/info" >&2; fail "Depends names no $runtime"; }
 done
 # The description says which build this is and what the other one is for.
 grep -q "(platform $platform)" "$work/info" || { cat "$work/info" >&2; fail "the description does not name platform $platform"; }
@@ -143,7 +143,7 @@ fi
 grep -qxF "Updates itself: $updates" "$work/version" ||
   { cat "$work/version" >&2; fail "zvsetup-console --version does not say: Updates itself: $updates"; }
 (cd "$work" && "$root/usr/bin/zvsetup-console" --codes) >"$work/codes" 2>&1 || fail "zvsetup-console --codes did not exit with 0"
-"$root/usr/bin/zvpublish" --version | grep -q "^zvpublish (ZVSetup) " || fail "zvpublish --version"
+"$root/usr/bin/zvpublish" --version | grep "^zvpublish (ZVSetup) " >/dev/null || fail "zvpublish --version"
 
 # A PNG starts with its signature and the IHDR chunk: width and height are bytes 17-24.
 png=$root/usr/share/icons/hicolor/256x256/apps/zvsetup.png
@@ -164,7 +164,8 @@ grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/net.example.zv
 # its meaning as --codes lists them, the windowed program's says it always ends with 0.
 for program_name in zvsetup zvsetup-console; do
   page=$root/usr/share/man/man1/$program_name.1.gz
-  MANWIDTH=300 man -l "$page" 2>/dev/null | col -b >"$work/$program_name.txt"
+  MANWIDTH=300 man -l "$page" 2>/dev/null | col -b >"$work/$program_name.txt" ||
+    fail "man cannot read $program_name.1"
   grep -q "^ *$program_name - " "$work/$program_name.txt" || fail "$program_name.1 does not name $program_name"
   grep -q '^EXIT STATUS' "$work/$program_name.txt" || fail "$program_name.1 has no EXIT STATUS section"
   ! grep -q '^ *ZVSetup v' "$work/$program_name.txt" || fail "$program_name.1 carries the usage's logo line"
@@ -178,13 +179,14 @@ for program_name in zvsetup zvsetup-console; do
 done
 grep -q '^ *Always 0' "$work/zvsetup.txt" || fail "zvsetup.1 does not say it always exits with 0"
 while read -r code meaning; do
-  tr -s ' ' <"$work/zvsetup-console.txt" | grep -qF " $code $meaning" ||
+  tr -s ' ' <"$work/zvsetup-console.txt" | grep -F " $code $meaning" >/dev/null ||
     fail "zvsetup-console.1 does not explain code $code as --codes does: $meaning"
 done <"$work/codes"
 grep -q '^JSON OUTPUT' "$work/zvsetup-console.txt" || fail "zvsetup-console.1 does not document --json"
-MANWIDTH=300 man -l "$root/usr/share/man/man1/zvpublish.1.gz" 2>/dev/null | col -b >"$work/zvpublish.txt"
+MANWIDTH=300 man -l "$root/usr/share/man/man1/zvpublish.1.gz" 2>/dev/null | col -b >"$work/zvpublish.txt" ||
+  fail "man cannot read zvpublish.1"
 # The package ships no source: the page itself tells the manifest's format.
-for section in MANIFEST KEYS SIGNING RE-SIGNING; do
+for section in MANIFEST KEYS SIGNING RE-SIGNING PATCHES; do
   grep -q "^$section" "$work/zvpublish.txt" || fail "zvpublish.1 has no $section section"
 done
 ! grep -q 'main\.cpp' "$work/zvpublish.txt" || fail "zvpublish.1 sends readers to a source file"

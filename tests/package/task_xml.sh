@@ -1,11 +1,11 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # The Task Scheduler definition parses as it stands in the tree and as the build ships it (UTF-16
 # with its byte-order mark), each declaring the encoding it is in, and both say the same.
 #   task_xml.sh <zvsetup-task.xml> <to-utf16.sh>
-set -eu
+set -euo pipefail
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/zv-task-xml.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
-sh "$2" "$1" "$scratch/shipped.xml"
+bash "$2" "$1" "$scratch/shipped.xml"
 python3 - "$1" "$scratch/shipped.xml" <<'PY'
 import sys
 import xml.dom.minidom

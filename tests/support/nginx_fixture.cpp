@@ -48,7 +48,7 @@ void RoundTrip(int port) {
 // The configuration the demo and the Windows leg's smoke run nginx with too, for one port, its
 // requests logged as "<path> <status>" lines.
 void WriteConfiguration(const std::string& dir, int port) {
-    const std::string command = "sh '" ZV_SOURCE_DIR "/scripts/nginx-conf.sh' '" + dir + "' '" +
+    const std::string command = "bash '" ZV_SOURCE_DIR "/scripts/nginx-conf.sh' '" + dir + "' '" +
                                 dir + "www' access " + std::to_string(port);
     if (std::system(command.c_str()) != 0)
         throw std::runtime_error("scripts/nginx-conf.sh failed: " + command);
