@@ -67,6 +67,7 @@ const ZVPatchList::Entry* EntryOfMapped(const std::vector<ZVPatchList::Entry>& e
 // file and mapped: a copy of the installed one, or one decoded from a kept file of an earlier
 // release. Its digest is taken of the very bytes the patch will read.
 const ZVPatchList::Entry* FindEarlierModule(const ZVInstall::PatchTarget& target,
+                                            const std::vector<wxString>& keptFiles,
                                             const std::vector<ZVPatchList::Entry>& entries,
                                             ZVMappedFile& earlier) {
     wxString ignored;
@@ -76,7 +77,7 @@ const ZVPatchList::Entry* FindEarlierModule(const ZVInstall::PatchTarget& target
         MapEarlierWork(earlier)) {
         if (const ZVPatchList::Entry* entry = EntryOfMapped(entries, earlier)) return entry;
     }
-    for (const wxString& name : EarlierKeptFiles(target)) {
+    for (const wxString& name : keptFiles) {
         earlier.Unmap();
         if (ZVInstall::CopyToWorkFile(target.folders->htm, name, ZVDataFile::kWorkHtm, ignored) !=
                 ZV_OK ||
@@ -140,7 +141,8 @@ int ObtainPatchedModule(ZVGameUpdater& updater, const PatchTarget& target,
                         ProgressCallback callback, int share) {
     // A game that holds no module of the kind (its first install) has nothing to patch: its list
     // is not even asked for.
-    if (target.installedDigest.empty() && EarlierKeptFiles(target).empty()) return ZV_FILE_MISSING;
+    const std::vector<wxString> keptFiles = EarlierKeptFiles(target);
+    if (target.installedDigest.empty() && keptFiles.empty()) return ZV_FILE_MISSING;
     std::vector<ZVPatchList::Entry> entries;
     for (const ZVPatchList::Entry& entry :
          ZVPatchList::Parse(updater.PatchList(target.abbreviation, callback))) {
@@ -150,7 +152,7 @@ int ObtainPatchedModule(ZVGameUpdater& updater, const PatchTarget& target,
     }
     if (entries.empty()) return ZV_FILE_MISSING;
     ZVMappedFile earlier;
-    const ZVPatchList::Entry* entry = FindEarlierModule(target, entries, earlier);
+    const ZVPatchList::Entry* entry = FindEarlierModule(target, keptFiles, entries, earlier);
     if (!entry) {
         ZVRemoveFileIfPresent(ZVDataFile::kEarlierWork);
         return ZV_FILE_MISSING;
