@@ -28,9 +28,8 @@ bool FlushToDisk(int fileDescriptor) { return fsync(fileDescriptor) == 0; }
 
 bool StartFlush(int fileDescriptor) {
 #if defined(__linux__)
-    return sync_file_range(fileDescriptor, 0, 0,
-                           SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
-                               SYNC_FILE_RANGE_WAIT_AFTER) == 0;
+    // Only started: the batch waits for each file once all are under way (FlushToDisk).
+    return sync_file_range(fileDescriptor, 0, 0, SYNC_FILE_RANGE_WRITE) == 0;
 #else
     (void)fileDescriptor;
     return true;
