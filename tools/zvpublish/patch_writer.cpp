@@ -18,8 +18,6 @@
 namespace ZVPublish {
 namespace {
 
-wxString WithSlash(const wxString& root) { return root.EndsWith("/") ? root : root + "/"; }
-
 // The version the earlier tree's index names for the module's platform and kind; -1 for none.
 int EarlierVersion(const wxString& tree, const ModuleEntry& module) {
     wxTextFile index;

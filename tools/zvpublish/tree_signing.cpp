@@ -29,9 +29,9 @@ bool ReadBytes(const wxString& file, std::string& bytes) {
     return length == 0 || in.Read(&bytes[0], bytes.size()) == bytes.size();
 }
 
-wxString WithSlash(const wxString& root) { return root.EndsWith("/") ? root : root + "/"; }
-
 }  // namespace
+
+wxString WithSlash(const wxString& root) { return root.EndsWith("/") ? root : root + "/"; }
 
 bool NextSigning(const wxString& root, int days, SigningSettings& settings, wxString& error) {
     if (days < 1 || days > kMaxExpiresDays) {

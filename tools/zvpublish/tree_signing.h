@@ -22,6 +22,9 @@ struct SigningSettings {
 // clients refuse statements that reach much further ahead.
 constexpr int kMaxExpiresDays = 366;
 
+// A tree's root as the other paths are appended to it: with a trailing "/".
+wxString WithSlash(const wxString& root);
+
 // The release after the one of root's downloads/zvgame.htm.sig (none, or one that does not read:
 // 0), and at least the clock's Unix time; the expiry `days` from now (1 to kMaxExpiresDays).
 // False with a reason.

@@ -28,7 +28,7 @@ public:
     TreeWriter(const Manifest& manifest, const wxString& root, const SigningSettings* signing,
                const wxArrayString& earlierTrees)
         : m_manifest(manifest),
-          m_root(root.EndsWith("/") ? root : root + "/"),
+          m_root(WithSlash(root)),
           m_signing(signing),
           m_earlierTrees(earlierTrees) {}
 

@@ -47,8 +47,8 @@ int Convert(const wxString& source, const wxString& destination, ZVDurability du
 int DecodedDigests(const wxString& source, wxString& whole, wxString& fromSecondByte,
                    wxString& error);
 
-// Decodes an encoded module file as ZVGameUpdater::ConvertHtm does, into memory: a module a
-// patch starts from. The result and error as ConvertHtm's.
+// Decodes an encoded module file as ZVGameUpdater::ConvertHtm does, into memory: the publishing
+// tool's earlier module of a patch. The result and error as ConvertHtm's.
 int Decode(const wxString& source, std::string& module, wxString& error);
 
 // How the publishing tool writes an encoded module file.
