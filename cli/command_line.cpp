@@ -79,6 +79,12 @@ ZVVerbosity VerbosityOf(const wxCmdLineParser& parser) {
 
 enum class AddOutcome { Continue, End };
 
+// A failed action: told as the program tells a complaint, and its own exit code for scripts.
+void Refuse(ZVCommandOutput& output, const wxString& text, const wxString& caption, int exitCode) {
+    output.Complain(text, caption);
+    output.ActionFailed(exitCode);
+}
+
 bool SaveUserList(ZVCommandOutput& output) {
     if (output.SaveUserList()) return true;
     output.ActionFailed(kExitListNotSaved);
@@ -95,29 +101,25 @@ AddOutcome AddGame(ZVCommandOutput& output, const wxCmdLineParser& parser,
     if (!path.empty()) path = ZVHost::WithTrailingSeparator(path);
 
     if (path.empty()) {
-        output.Complain(kNoPath, kNoPathCaption);
-        output.ActionFailed(kExitNoGamePath);
+        Refuse(output, kNoPath, kNoPathCaption, kExitNoGamePath);
         return AddOutcome::Continue;
     }
     if (!wxDirExists(path)) {
-        output.Complain(kPathMissingBefore + path + kPathMissingAfter, kPathMissingCaption);
-        output.ActionFailed(kExitGamePathMissing);
+        Refuse(output, kPathMissingBefore + path + kPathMissingAfter, kPathMissingCaption,
+               kExitGamePathMissing);
         return AddOutcome::Continue;
     }
     const ZVSupportedGame* game = g_config->FindSupportedGame(abbreviation);
     if (!game) {
-        output.Complain(kUnknownGame, kUnknownGameCaption);
-        output.ActionFailed(kExitUnknownGame);
+        Refuse(output, kUnknownGame, kUnknownGameCaption, kExitUnknownGame);
         return AddOutcome::End;
     }
     if (g_config->IsGameConfigured(game->abbreviation, path)) {
-        output.Complain(kDuplicate, kDuplicateCaption);
-        output.ActionFailed(kExitAlreadyConfigured);
+        Refuse(output, kDuplicate, kDuplicateCaption, kExitAlreadyConfigured);
         return AddOutcome::End;
     }
     if (!game->SupportsPlatform(g_config->GetPlatformLetter())) {
-        output.Complain(kUnsupported, kUnsupportedCaption);
-        output.ActionFailed(kExitUnsupportedHere);
+        Refuse(output, kUnsupported, kUnsupportedCaption, kExitUnsupportedHere);
         return AddOutcome::End;
     }
     g_config->AddConfiguredGame(new ZVConfiguredGame(game->abbreviation, path));
@@ -136,8 +138,7 @@ bool RemoveGame(ZVCommandOutput& output, long n) {
     if (n == 0 || static_cast<unsigned long>(n) > games.size()) {
         wxString text(kBadIndexFormat);
         text.Replace("%d", wxString::Format("%ld", n));
-        output.Complain(text, kBadIndexCaption);
-        output.ActionFailed(kExitBadIndex);
+        Refuse(output, text, kBadIndexCaption, kExitBadIndex);
         output.Inform(g_config->ListConfiguredGames(), kCurrentlyConfiguredCaption);
         return false;
     }
