@@ -288,8 +288,10 @@ TEST_F(MainWindowTest, ColumnsFitTheirHeaderAndWidestCell) {
         config->configuredGames.clear();
         for (const auto& [abbreviation, directory] : c.games) Configure(abbreviation, directory);
         OpenFrame();
-        frame->SetSize(c.frameSize);
-        wxSizeEvent resized(c.frameSize);
+        // Sizes at 100 %: the text the columns fit grows with the display's scale.
+        const wxSize size = frame->FromDIP(c.frameSize);
+        frame->SetSize(size);
+        wxSizeEvent resized(size);
         frame->OnSize(resized);
 
         const wxSize client = frame->GetClientSize();
@@ -311,7 +313,7 @@ TEST_F(MainWindowTest, ColumnsFitTheirHeaderAndWidestCell) {
         const int room = list->GetClientSize().x;
         EXPECT_EQ(sum > room, c.scrolls) << sum << " in " << room;
         if (!c.scrolls) {
-            EXPECT_GE(sum, room - 5) << "the path column takes the room left";
+            EXPECT_GE(sum, room - list->FromDIP(5)) << "the path column takes the room left";
         }
         frame->Destroy();
         RunIdle();
