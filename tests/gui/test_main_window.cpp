@@ -11,16 +11,10 @@
 
 #include "gamedata/global_config.h"
 #include "gui/setup_frame.h"
+#include "layout_checks.h"
 #include "window_fixture.h"
 
 namespace {
-
-wxString ColumnHeader(wxListCtrl* list, int column) {
-    wxListItem item;
-    item.SetMask(wxLIST_MASK_TEXT);
-    list->GetColumn(column, item);
-    return item.GetText();
-}
 
 void ClickTool(ZVSetupFrame* frame, int id) {
     wxCommandEvent event(wxEVT_TOOL, id);
@@ -297,19 +291,8 @@ TEST_F(MainWindowTest, ColumnsFitTheirHeaderAndWidestCell) {
         const wxSize client = frame->GetClientSize();
         wxListCtrl* list = frame->m_listCtrl;
         EXPECT_EQ(list->GetRect(), wxRect(wxPoint(0, 0), client));
-        int sum = 0;
-        for (int column = 0; column < 4; ++column) {
-            SCOPED_TRACE(column);
-            const int width = list->GetColumnWidth(column);
-            sum += width;
-            EXPECT_LE(list->GetTextExtent(ColumnHeader(list, column)).x, width);
-            // The first column's cells begin with the game's icon.
-            const int icon = column == 0 ? 32 : 0;
-            for (long row = 0; row < list->GetItemCount(); ++row) {
-                EXPECT_LE(icon + list->GetTextExtent(list->GetItemText(row, column)).x, width)
-                    << list->GetItemText(row, column);
-            }
-        }
+        ASSERT_EQ(list->GetColumnCount(), 4);
+        const int sum = ExpectColumnsFitTheirText(list);
         const int room = list->GetClientSize().x;
         EXPECT_EQ(sum > room, c.scrolls) << sum << " in " << room;
         if (!c.scrolls) {
