@@ -4,6 +4,10 @@ namespace ZVUserFolders {
 
 wxString Data() { return wxString(); }
 
+wxString State() { return wxString(); }
+
+bool IsData(const wxString&) { return false; }
+
 wxString Home() { return wxString(); }
 
 }  // namespace ZVUserFolders

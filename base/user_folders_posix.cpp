@@ -3,6 +3,8 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include <sys/stat.h>
+
 #include "base/host_platform.h"
 
 namespace {
@@ -24,6 +26,16 @@ wxString Own(const wxString& base) { return base.empty() ? wxString() : base + w
 namespace ZVUserFolders {
 
 wxString Data() { return Own(BaseFolder("XDG_DATA_HOME", wxT(".local/share"))); }
+
+wxString State() { return Own(BaseFolder("XDG_STATE_HOME", wxT(".local/state"))); }
+
+bool IsData(const wxString& folder) {
+    const wxString data = Data();
+    struct stat a {
+    }, b{};
+    return !data.empty() && stat(data.fn_str(), &a) == 0 && stat(folder.fn_str(), &b) == 0 &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 wxString Home() {
     wxString home;

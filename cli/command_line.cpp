@@ -15,6 +15,7 @@
 #include "gamedata/data_files.h"
 #include "gamedata/global_config.h"
 #include "gamedata/setup_version.h"
+#include "gamedata/user_data_folder.h"
 #include "updater/build_settings.h"
 #include "updater/trust/publisher_signature.h"
 
@@ -255,7 +256,7 @@ ZVCommandEnd ZVRunCommandActions(ZVCommandOutput& output, int argc, wxChar** arg
 }
 
 ZVFolderLock::Outcome ZVLockWorkingFolder(ZVFolderLock& lock) {
-    const ZVFolderLock::Outcome outcome = lock.Acquire(ZVDataFile::kLockFile);
+    const ZVFolderLock::Outcome outcome = ZVLockWorkingFolderFile(lock, !ZVBuild::SelfUpdates());
     // Only the holder may sweep: another run's temporaries are its work in progress.
     if (outcome == ZVFolderLock::Outcome::Acquired) ZVRemoveLeftoverTemporaries(wxT("."));
     return outcome;

@@ -69,7 +69,8 @@ ZVCommandEnd ZVRunCommandActions(ZVCommandOutput& output, int argc, wxChar** arg
 // --version: the program's name, version, platform letter, publisher keys and self-update.
 wxString ZVVersionText(const wxString& programName, bool replacesItself);
 
-// Takes the working folder's lock (zvsetup.lock) for as long as the lock object lives; once it is
-// held, removes the temporary files killed runs left in the folder. Either program tells an
-// outcome other than Acquired in its own way and then ends, having touched nothing.
+// Takes the working folder's lock (zvsetup.lock; a packaged program's in the user's data folder
+// is in the user's state folder) for as long as the lock object lives; once it is held, removes the
+// temporary files killed runs left in the folder. Either program tells an outcome other than
+// Acquired in its own way and then ends, having touched nothing.
 ZVFolderLock::Outcome ZVLockWorkingFolder(ZVFolderLock& lock);

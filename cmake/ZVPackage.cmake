@@ -1,6 +1,6 @@
 # Packages made by CPack from the installed files (`cpack -G DEB` / `cpack -G ZIP` in the build
-# directory): on Linux two Debian packages, the program and the publishing tool; for Windows a
-# zip of the two programs.
+# directory): on Linux two Debian packages, the program and, from a second run with
+# CPackPublisherConfig.cmake, the publishing tool; for Windows a zip of the two programs.
 
 # Packing installs what has been built and builds nothing more: the package test packs the build
 # directory while other tests run the programs built there.
@@ -16,6 +16,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_ZV_PLATFORM ${ZV_PLATFORM})
 set(CPACK_ZV_VERSION_W ${ZV_VERSION_W})
 set(CPACK_ZV_VERSION_L ${ZV_VERSION_L})
+set(CPACK_ZV_PUBLISHER_VERSION ${ZV_PUBLISHER_VERSION})
 set(CPACK_ZV_SELF_UPDATE ${ZV_SELF_UPDATE})
 include(${PROJECT_SOURCE_DIR}/packaging/package_names.cmake)
 set(ZV_PROGRAM_PACKAGE ${CPACK_DEBIAN_PROGRAM_PACKAGE_NAME})
@@ -50,7 +51,9 @@ install(CODE [[
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL program publisher)
+# One cpack run gives all its packages one version, and the publishing tool has its own: the
+# program's package comes from CPackConfig.cmake, the tool's from CPackPublisherConfig.cmake.
+set(CPACK_COMPONENTS_ALL program)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # <package>_<version>_<architecture>.deb
 # They install no game: they maintain files inside games other packages or users installed.
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
@@ -75,3 +78,7 @@ endif()
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/package_names.cmake)
 
 include(CPack)
+file(WRITE ${CMAKE_BINARY_DIR}/CPackPublisherConfig.cmake
+     "# The publishing tool's package: cpack -G DEB --config CPackPublisherConfig.cmake\n"
+     "include(\"${CMAKE_BINARY_DIR}/CPackConfig.cmake\")\n"
+     "set(CPACK_COMPONENTS_ALL publisher)\n")

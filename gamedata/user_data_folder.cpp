@@ -23,6 +23,10 @@ bool MoveFile(const wxString& from, const wxString& to) {
     return ZVReplaceFileWithCopy(from, to) && wxRemoveFile(from);
 }
 
+bool MakePrivateFolder(const wxString& folder) {
+    return wxDirExists(folder) || wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL);
+}
+
 }  // namespace
 
 bool ZVMoveEarlierDataFiles(const wxString& from, const wxString& to) {
@@ -46,11 +50,32 @@ bool ZVMoveEarlierDataFiles(const wxString& from, const wxString& to) {
 
 wxString ZVOpenUserDataFolder() {
     const wxString folder = ZVUserFolders::Data();
-    if (folder.empty()) return wxString();
-    if (!wxDirExists(folder) && !wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL))
-        return wxString();
+    if (folder.empty() || !MakePrivateFolder(folder)) return wxString();
     const wxString home = ZVUserFolders::Home();
     // Whatever did not move stays where it was, and the program starts without it.
     if (!home.empty()) ZVMoveEarlierDataFiles(home, folder);
     return folder;
+}
+
+ZVFolderLock::Outcome ZVLockWorkingFolderFile(ZVFolderLock& lock, bool packaged) {
+    const wxString here = wxString::FromUTF8(ZVDataFile::kLockFile);
+    if (!packaged || !ZVUserFolders::IsData(wxT("."))) return lock.Acquire(here);
+    // A lock file no run can take is so for every run of this user: they all fall back to the
+    // data folder's own lock, which the runs holding the state folder's look at below.
+    const wxString state = ZVUserFolders::State();
+    if (state.empty() || !MakePrivateFolder(state)) return lock.Acquire(here);
+    const ZVFolderLock::Outcome outcome = lock.Acquire(In(state, ZVDataFile::kLockFile));
+    if (outcome == ZVFolderLock::Outcome::Failed) return lock.Acquire(here);
+    if (outcome != ZVFolderLock::Outcome::Acquired) return outcome;
+    // An earlier version, or a run that fell back, may be working here under the folder's own
+    // lock.
+    if (!wxFileName::Exists(here, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW)) return outcome;
+    ZVFolderLock earlier;
+    const ZVFolderLock::Outcome earlierOutcome = earlier.Acquire(here);
+    if (earlierOutcome != ZVFolderLock::Outcome::Acquired) {
+        lock.Release();
+        return earlierOutcome;
+    }
+    wxRemoveFile(here);
+    return outcome;
 }

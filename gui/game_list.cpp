@@ -10,13 +10,15 @@
 
 namespace {
 
-// Room beyond a column's text: a header item's frame and text inset, and a cell's inset on both
-// sides. Neither host's list needs more; the toolkits' own fitting left headers and cells cut
-// (it measures the header and the cells apart, and GTK's in a font the list does not draw in).
+// Room beyond a column's text, in pixels at 100 % (the list scales them to the display): a header
+// item's frame and text inset, and a cell's inset on both sides. Neither host's list needs more;
+// the toolkits' own fitting left headers and cells cut (it measures the header and the cells
+// apart, and GTK's in a font the list does not draw in).
 constexpr int kHeaderMargin = 24;
 constexpr int kCellMargin = 16;
-// The first column's icon and the gap after it.
-constexpr int kIconRoom = 32 + 6;
+// The first column's icon, whose pictures have this one size at every scale, and the gap after it.
+constexpr int kIconSize = 32;
+constexpr int kIconGap = 6;
 // Room left right of the path column so that no horizontal scroll bar appears.
 constexpr int kRightMargin = 5;
 
@@ -25,8 +27,9 @@ int NeededWidth(const wxListCtrl* list, int column) {
     wxListItem header;
     header.SetMask(wxLIST_MASK_TEXT);
     list->GetColumn(column, header);
-    int width = list->GetTextExtent(header.GetText()).x + kHeaderMargin;
-    const int inset = kCellMargin + (column == 0 ? kIconRoom : 0);
+    int width = list->GetTextExtent(header.GetText()).x + list->FromDIP(kHeaderMargin);
+    const int inset =
+        list->FromDIP(kCellMargin) + (column == 0 ? kIconSize + list->FromDIP(kIconGap) : 0);
     for (long row = 0; row < list->GetItemCount(); ++row) {
         width = std::max(width, list->GetTextExtent(list->GetItemText(row, column)).x + inset);
     }
@@ -50,7 +53,7 @@ void ZVSetupFrame::OnSize(wxSizeEvent&) {
         widths.push_back(NeededWidth(m_listCtrl, column));
         sum += widths.back();
     }
-    const int room = m_listCtrl->GetClientSize().GetWidth() - kRightMargin;
+    const int room = m_listCtrl->GetClientSize().GetWidth() - m_listCtrl->FromDIP(kRightMargin);
     if (widths.size() > 1 && room > sum) widths[1] += room - sum;
     for (size_t column = 0; column < widths.size(); ++column) {
         m_listCtrl->SetColumnWidth(static_cast<int>(column), widths[column]);

@@ -55,12 +55,14 @@ void ZVSetupFrame::CreateGUIControls() {
     SetSizer(m_sizer);
     SetAutoLayout(true);
 
-    m_listCtrl = new wxListCtrl(this, ID_LIST, wxPoint(5, 5), wxSize(610, 310), wxLC_REPORT,
-                                wxDefaultValidator, wxT("listCtrl"));
+    // Sizes in pixels at 100 %, scaled to the display: the first size is the smallest, and at
+    // 200 % the unscaled one cut the toolbar off.
+    m_listCtrl = new wxListCtrl(this, ID_LIST, FromDIP(wxPoint(5, 5)), FromDIP(wxSize(610, 310)),
+                                wxLC_REPORT, wxDefaultValidator, wxT("listCtrl"));
     m_listCtrl->SetFont(ZVControlFont());
-    m_sizer->Add(m_listCtrl, 0, wxALL, 5);
+    m_sizer->Add(m_listCtrl, 0, wxALL, FromDIP(5));
 
-    m_toolBar = new wxToolBar(this, ID_TOOLBAR, wxPoint(0, 0), wxSize(618, 37),
+    m_toolBar = new wxToolBar(this, ID_TOOLBAR, wxPoint(0, 0), FromDIP(wxSize(618, 37)),
                               wxTB_TEXT | wxTB_NOICONS, wxT("toolbar"));
     m_toolBar->SetToolTip(wxEmptyString);
     m_toolBar->SetHelpText(wxEmptyString);

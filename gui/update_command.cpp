@@ -49,9 +49,13 @@ void ZVSetupFrame::OpenProgressDialog() {
     m_progressDialog =
         new wxGenericProgressDialog(ZVGuiText::kProgressTitle, ZVGuiText::kProgressMessage,
                                     kProgressMaximum, this, kProgressStyle);
-    // Its minimum too: the dialog fits itself to each longer message, which made it shrink.
-    m_progressDialog->SetMinSize(wxSize(500, 230));
-    m_progressDialog->SetSize(wxSize(500, 230));
+    // Its minimum too: the dialog fits itself to each longer message, which made it shrink. In
+    // pixels at 100 %, scaled to the display, and never below the size its controls need (at
+    // 200 % the unscaled size cut off the Cancel button).
+    wxSize size = m_progressDialog->FromDIP(wxSize(500, 230));
+    size.IncTo(m_progressDialog->GetSize());
+    m_progressDialog->SetMinSize(size);
+    m_progressDialog->SetSize(size);
     m_progressDialog->Centre(wxBOTH);
     // The dialog's own Update moves the bar; the window's own Update repaints it now.
     m_progressDialog->Refresh();

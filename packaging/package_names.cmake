@@ -4,8 +4,14 @@
 # zvsetup is the L build, for Linux games and game servers; zvsetup-w the W build, for Windows
 # games run under a compatibility layer. Each is versioned by its own program's version (2.1.0,
 # 3.1.0), and as two names that replace each other apt sees a switch between them as the removal
-# of one package and the installation of another, never as a downgrade.
-set(CPACK_PACKAGE_VERSION ${CPACK_ZV_VERSION_${CPACK_ZV_PLATFORM}})
+# of one package and the installation of another, never as a downgrade. zvsetup-publisher, packed
+# in a run of its own (CPackPublisherConfig.cmake), carries the tool's version whatever the
+# platform.
+if(CPACK_COMPONENTS_ALL STREQUAL "publisher")
+  set(CPACK_PACKAGE_VERSION ${CPACK_ZV_PUBLISHER_VERSION})
+else()
+  set(CPACK_PACKAGE_VERSION ${CPACK_ZV_VERSION_${CPACK_ZV_PLATFORM}})
+endif()
 if(CPACK_ZV_PLATFORM STREQUAL "L")
   set(zv_program zvsetup)
   set(zv_other zvsetup-w)

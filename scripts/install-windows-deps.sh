@@ -37,12 +37,14 @@ packages=(
   autoconf automake libtool
   googletest
   wine wine32:i386 wine64
+  fonts-wine   # Wine's Tahoma and Marlett: the windows' font, and the glyphs of the caption buttons
   xvfb xauth unzip
   qemu-user-static nginx xdotool
   python3      # the program icon as a Windows icon file
   nsis         # the installer (makensis)
   osslsigncode openssl  # Authenticode signatures, and the leg's throw-away certificate
   icoutils     # the leg reads the programs' resources (wrestool)
+  imagemagick  # the window screenshots as PNG files (convert)
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -676,6 +676,7 @@ main() {
   "$WINESERVER" -k 2>/dev/null || true
   finish_test_build
   step_suites "$@"
+  bash scripts/windows/window-screenshots.sh "$tests/tests/gui/zv_gui_tests.exe" "$tests/window-screenshots" || status=1
   echo "the whole Windows leg: $(($(date +%s) - leg_start)) s"
   echo "windows, $width-bit build under the $width-bit Wine: ${summary}$where32: $(tail -1 "$run/smoke.log"); $(tail -1 "$run/installer.log")"
   exit "$status"

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/listctrl.h>
 #include <wx/window.h>
 
 struct ExpectedChild {
@@ -91,4 +92,29 @@ inline void ExpectDesignedSize(const wxWindow* window, wxSize designed) {
     EXPECT_EQ(window->GetSize().y, designed.y);
     EXPECT_GE(window->GetSize().x, designed.x);
 #endif
+}
+
+inline wxString ColumnHeader(const wxListCtrl* list, int column) {
+    wxListItem item;
+    item.SetMask(wxLIST_MASK_TEXT);
+    list->GetColumn(column, item);
+    return item.GetText();
+}
+
+// Every column is as wide as its header and its widest cell (the first column's cells begin with
+// the game's 32-pixel icon); returns the sum of the widths.
+inline int ExpectColumnsFitTheirText(const wxListCtrl* list) {
+    int sum = 0;
+    for (int column = 0; column < list->GetColumnCount(); ++column) {
+        SCOPED_TRACE(column);
+        const int width = list->GetColumnWidth(column);
+        sum += width;
+        EXPECT_LE(list->GetTextExtent(ColumnHeader(list, column)).x, width);
+        const int icon = column == 0 ? 32 : 0;
+        for (long row = 0; row < list->GetItemCount(); ++row) {
+            EXPECT_LE(icon + list->GetTextExtent(list->GetItemText(row, column)).x, width)
+                << list->GetItemText(row, column);
+        }
+    }
+    return sum;
 }

@@ -11,16 +11,10 @@
 
 #include "gamedata/global_config.h"
 #include "gui/setup_frame.h"
+#include "layout_checks.h"
 #include "window_fixture.h"
 
 namespace {
-
-wxString ColumnHeader(wxListCtrl* list, int column) {
-    wxListItem item;
-    item.SetMask(wxLIST_MASK_TEXT);
-    list->GetColumn(column, item);
-    return item.GetText();
-}
 
 void ClickTool(ZVSetupFrame* frame, int id) {
     wxCommandEvent event(wxEVT_TOOL, id);
@@ -288,30 +282,21 @@ TEST_F(MainWindowTest, ColumnsFitTheirHeaderAndWidestCell) {
         config->configuredGames.clear();
         for (const auto& [abbreviation, directory] : c.games) Configure(abbreviation, directory);
         OpenFrame();
-        frame->SetSize(c.frameSize);
-        wxSizeEvent resized(c.frameSize);
+        // Sizes at 100 %: the text the columns fit grows with the display's scale.
+        const wxSize size = frame->FromDIP(c.frameSize);
+        frame->SetSize(size);
+        wxSizeEvent resized(size);
         frame->OnSize(resized);
 
         const wxSize client = frame->GetClientSize();
         wxListCtrl* list = frame->m_listCtrl;
         EXPECT_EQ(list->GetRect(), wxRect(wxPoint(0, 0), client));
-        int sum = 0;
-        for (int column = 0; column < 4; ++column) {
-            SCOPED_TRACE(column);
-            const int width = list->GetColumnWidth(column);
-            sum += width;
-            EXPECT_LE(list->GetTextExtent(ColumnHeader(list, column)).x, width);
-            // The first column's cells begin with the game's icon.
-            const int icon = column == 0 ? 32 : 0;
-            for (long row = 0; row < list->GetItemCount(); ++row) {
-                EXPECT_LE(icon + list->GetTextExtent(list->GetItemText(row, column)).x, width)
-                    << list->GetItemText(row, column);
-            }
-        }
+        ASSERT_EQ(list->GetColumnCount(), 4);
+        const int sum = ExpectColumnsFitTheirText(list);
         const int room = list->GetClientSize().x;
         EXPECT_EQ(sum > room, c.scrolls) << sum << " in " << room;
         if (!c.scrolls) {
-            EXPECT_GE(sum, room - 5) << "the path column takes the room left";
+            EXPECT_GE(sum, room - list->FromDIP(5)) << "the path column takes the room left";
         }
         frame->Destroy();
         RunIdle();

@@ -256,11 +256,13 @@ TEST_F(StartupTest, LaterIdleEventsPassThrough) {
 
 #if !defined(_WIN32)
 // The desktop's menu starts a program in the home folder. A packaged one works in the user's data
-// folder instead, and the files an earlier start left in the home folder move there.
+// folder instead, and the files an earlier start left in the home folder move there; its lock is
+// in the user's state folder.
 TEST_F(StartupTest, APackagedProgramWorksInTheUsersDataFolder) {
     const ZVScopedSelfUpdates packaged(0);
     const ScopedVariable home("HOME", dir.path().c_str());
     const ScopedVariable dataHome("XDG_DATA_HOME", nullptr);
+    const ScopedVariable stateHome("XDG_STATE_HOME", nullptr);
     dir.Write("zvgame.htm", kTestCatalogue);
     dir.MakeDir("g1");
     dir.Write("zvuser.htm", "<p> game et " + dir.path() + "g1\n");
@@ -272,7 +274,8 @@ TEST_F(StartupTest, APackagedProgramWorksInTheUsersDataFolder) {
     for (const char* name : {"zvgame.htm", "zvuser.htm", "zvsetup.lock"}) {
         EXPECT_FALSE(dir.Exists(name)) << name;
     }
-    EXPECT_TRUE(dir.Exists(".local/share/zvsetup/zvsetup.lock"));
+    EXPECT_FALSE(dir.Exists(".local/share/zvsetup/zvsetup.lock"));
+    EXPECT_TRUE(dir.Exists(".local/state/zvsetup/zvsetup.lock"));
 }
 #endif
 

@@ -233,7 +233,8 @@ TEST_F(UpdateCommandTest, EachOutcomeIsReportedAndTheListRebuilt) {
         EXPECT_EQ(shown.style, c.style);
         ASSERT_TRUE(at.dialogOpen);
         EXPECT_EQ(shown.parent, at.dialog) << "the outcome belongs to the progress dialog";
-        EXPECT_EQ(at.dialogSize, wxSize(500, 230)) << "the longer messages of a run widen nothing";
+        EXPECT_EQ(at.dialogSize, frame->FromDIP(wxSize(500, 230)))
+            << "the longer messages of a run widen nothing";
         if (c.client) {
             EXPECT_EQ(at.firstClient, c.client) << "the list is rebuilt before the outcome shows";
         }
@@ -269,7 +270,7 @@ TEST_F(UpdateCommandTest, ProgressDialogIsTheUpdatesOwn) {
     EXPECT_EQ(dialog->GetRange(), 100);
     EXPECT_EQ(dialog->GetParent(), frame);
     EXPECT_EQ(ProgressFlags::Of(dialog), kUpdateStyle);
-    EXPECT_EQ(dialog->GetSize(), wxSize(500, 230));
+    EXPECT_EQ(dialog->GetSize(), dialog->FromDIP(wxSize(500, 230)));
     EXPECT_TRUE(dialog->IsShown());
     EXPECT_FALSE(frame->IsEnabled()) << "application-modal while the update runs";
     frame->CloseProgressDialog();

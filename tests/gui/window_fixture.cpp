@@ -70,7 +70,7 @@ ZVConfiguredGame* WindowTest::Configure(const std::string& abbreviation,
     return game;
 }
 
-void WindowTest::InstallModules(const std::string& directory) {
+void WindowTest::InstallModules(const std::string& directory, bool server) {
     namespace fs = std::filesystem;
     const fs::path modules(ZV_TEST_MODULE_DIR);
     const fs::path zv = fs::path(dir / directory) / "zv";
@@ -82,6 +82,7 @@ void WindowTest::InstallModules(const std::string& directory) {
         {"zvmod_a." ZV_LIB_EXT, "zvags." ZV_LIB_EXT},
         {"zvmod_sb." ZV_LIB_EXT, "zvsv." ZV_LIB_EXT}};
     for (const auto& [from, to] : files) {
+        if (!server && std::string(to).rfind("zvsv.", 0) == 0) continue;
         fs::copy_file(modules / from, zv / to, fs::copy_options::overwrite_existing);
     }
 }

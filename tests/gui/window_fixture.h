@@ -60,8 +60,9 @@ protected:
     void LoadCatalogue(const std::string& text);
     // A game configured at a fresh directory <temp>/<directory>/.
     ZVConfiguredGame* Configure(const std::string& abbreviation, const std::string& directory);
-    // Installs the test module libraries as the game's client, agent and server modules.
-    void InstallModules(const std::string& directory);
+    // Installs the test module libraries as the game's client and agent modules, and unless
+    // told otherwise as its server modules.
+    void InstallModules(const std::string& directory, bool server = true);
     // The main window as start-up leaves it, shown, its start-up already done.
     ZVSetupFrame* OpenFrame();
     std::vector<ListRow> Rows() const;

@@ -38,13 +38,18 @@ case $platform in
   *) fail "no platform letter in $build/CPackConfig.cmake" ;;
 esac
 
-"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
-  { cat "$work/cpack.log" >&2; fail "cpack -G DEB"; }
-# The other platform's package as its build labels it (names, version, relations), made from this
-# build's files by the same rules: what dpkg does on a switch depends on those fields alone.
-"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/other" \
-  -D CPACK_ZV_PLATFORM="$other_platform" >"$work/cpack-other.log" 2>&1 ||
-  { cat "$work/cpack-other.log" >&2; fail "cpack -G DEB for platform $other_platform"; }
+pack() {  # <configuration> <directory> [cpack option]...
+  local config=$1 out=$2
+  shift 2
+  "$cpack" -G DEB --config "$build/$config" -B "$out" "$@" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log" >&2; fail "cpack -G DEB --config $config $*"; }
+}
+pack CPackConfig.cmake "$work/out"
+pack CPackPublisherConfig.cmake "$work/out"
+# The other platform's packages as its build labels them (names, version, relations), made from
+# this build's files by the same rules: what dpkg does on a switch depends on those fields alone.
+pack CPackConfig.cmake "$work/other" -D CPACK_ZV_PLATFORM="$other_platform"
+pack CPackPublisherConfig.cmake "$work/other" -D CPACK_ZV_PLATFORM="$other_platform"
 
 package_file() {  # <directory> <package name>
   set -- "$1"/"$2"_*_amd64.deb
@@ -54,6 +59,22 @@ package_file() {  # <directory> <package name>
 deb=$(package_file "$work/out" "$program")
 publisher=$(package_file "$work/out" zvsetup-publisher)
 other_deb=$(package_file "$work/other" "$other")
+other_publisher=$(package_file "$work/other" zvsetup-publisher)
+
+# One publisher's package whichever build packs it: the same file under either platform's labels,
+# with the tool's own version, not one of the programs'.
+dpkg-deb -f "$publisher" >"$work/publisher-control"
+dpkg-deb -f "$other_publisher" >"$work/other-publisher-control"
+diff "$work/publisher-control" "$work/other-publisher-control" >&2 ||
+  fail "zvsetup-publisher's control fields differ between the $platform and $other_platform builds"
+[ "$(basename "$publisher")" = "$(basename "$other_publisher")" ] ||
+  fail "zvsetup-publisher is $(basename "$publisher") from $platform, $(basename "$other_publisher") from $other_platform"
+publisher_version=$(dpkg-deb -f "$publisher" Version)
+for package in "$deb" "$other_deb"; do
+  [ "$publisher_version" != "$(dpkg-deb -f "$package" Version)" ] ||
+    fail "zvsetup-publisher carries the version of $(dpkg-deb -f "$package" Package)"
+done
+echo "zvsetup-publisher $publisher_version, the same from the $platform and $other_platform builds"
 
 # Run as root, lintian warns about that on standard error; its findings are on standard output.
 for package in "$deb" "$publisher"; do
@@ -143,7 +164,10 @@ fi
 grep -qxF "Updates itself: $updates" "$work/version" ||
   { cat "$work/version" >&2; fail "zvsetup-console --version does not say: Updates itself: $updates"; }
 (cd "$work" && "$root/usr/bin/zvsetup-console" --codes) >"$work/codes" 2>&1 || fail "zvsetup-console --codes did not exit with 0"
-"$root/usr/bin/zvpublish" --version | grep "^zvpublish (ZVSetup) " >/dev/null || fail "zvpublish --version"
+"$root/usr/bin/zvpublish" --version | grep -x "zvpublish (ZVSetup) $publisher_version" >/dev/null ||
+  fail "zvsetup-publisher $publisher_version, but zvpublish says: $("$root/usr/bin/zvpublish" --version)"
+zcat "$root/usr/share/doc/zvsetup-publisher/changelog.gz" | head -1 |
+  grep -q "^zvsetup-publisher ($publisher_version) " || fail "zvsetup-publisher's changelog is not of $publisher_version"
 
 # A PNG starts with its signature and the IHDR chunk: width and height are bytes 17-24.
 png=$root/usr/share/icons/hicolor/256x256/apps/zvsetup.png

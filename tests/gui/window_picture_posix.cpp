@@ -1,0 +1,3 @@
+#include "window_picture.h"
+
+wxImage WindowPicture(wxWindow*) { return wxImage(); }
