@@ -29,6 +29,3 @@ private:
 };
 
 wxDECLARE_APP(ZVSetupApp);
-
-// The command-line mode, run from the main window's first idle event; it always ends the process.
-void RunCommandLine(ZVSetupFrame* frame, int argc, wxChar** argv);

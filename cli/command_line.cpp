@@ -7,7 +7,6 @@
 #include <optional>
 #include <vector>
 
-#include "base/file_replacement.h"
 #include "base/host_platform.h"
 #include "cli/command_texts.h"
 #include "cli/exit_codes.h"
@@ -85,9 +84,11 @@ void Refuse(ZVCommandOutput& output, const wxString& text, const wxString& capti
     output.ActionFailed(exitCode);
 }
 
+// zvuser.htm after a change.
 bool SaveUserList(ZVCommandOutput& output) {
-    if (output.SaveUserList()) return true;
-    output.ActionFailed(kExitListNotSaved);
+    using namespace ZVCommandText;
+    if (g_config->WriteUserList(ZVDataFile::kUserList)) return true;
+    Refuse(output, kListNotSaved, kListNotSavedCaption, kExitListNotSaved);
     return false;
 }
 
@@ -247,16 +248,9 @@ ZVCommandEnd ZVRunCommandActions(ZVCommandOutput& output, int argc, wxChar** arg
     const wxString programName = argc > 0 ? wxFileName(argv[0]).GetName() : wxString();
     if (const auto end = ParseArguments(output, parser, programName)) return *end;
     if (const auto end = SettleLicence(output, parser)) return *end;
-    if (!output.EnsureCatalogue()) return ZVCommandEnd::Finished;
+    if (ZVRunFirstStart(output) == ZVFirstStart::Stopped) return ZVCommandEnd::Stopped;
     if (ShowListing(output, parser)) return ZVCommandEnd::Finished;
     if (!ChangeGameList(output, parser)) return ZVCommandEnd::Finished;
     if (parser.Found("u")) output.RunUpdate();
     return ZVCommandEnd::Finished;
-}
-
-ZVFolderLock::Outcome ZVLockWorkingFolder(ZVFolderLock& lock) {
-    const ZVFolderLock::Outcome outcome = lock.Acquire(ZVDataFile::kLockFile);
-    // Only the holder may sweep: another run's temporaries are its work in progress.
-    if (outcome == ZVFolderLock::Outcome::Acquired) ZVRemoveLeftoverTemporaries(wxT("."));
-    return outcome;
 }

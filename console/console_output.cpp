@@ -12,7 +12,6 @@
 #include "console/console_program.h"
 #include "console/console_texts.h"
 #include "console/json_report.h"
-#include "gamedata/data_files.h"
 #include "gamedata/global_config.h"
 #include "gamedata/setup_version.h"
 #include "updater/build_settings.h"
@@ -134,55 +133,36 @@ bool ZVConsoleOutput::OpenWorkingFolder() {
     // Held until the program ends: the console and the windowed program share a working
     // folder's lock, so that neither changes files under the other. A run that cannot take it
     // does nothing, and a scheduled one must say so in its exit code.
-    switch (ZVLockWorkingFolder(m_folderLock)) {
-        case ZVFolderLock::Outcome::Acquired:
-            break;
-        case ZVFolderLock::Outcome::HeldByAnother:
-            Complain(ZVCommandText::kAlreadyRunning, ZVCommandText::kAlreadyRunningCaption);
-            Fail(kExitHeld);
-            return false;
-        case ZVFolderLock::Outcome::Failed:
-            Complain(ZVCommandText::kLockRefused, ZVCommandText::kLockRefusedCaption);
-            Fail(kExitCannotLock);
-            return false;
-    }
+    if (!ZVTakeWorkingFolder(m_folderLock, *this)) return false;
     ZVConsoleHost::CatchInterrupts();
-    ZVGameUpdater::ForgetUntrustedCatalogue();
-    g_config->ReadCatalogue(ZVDataFile::kCatalogue);
-    g_config->ReadUserList(ZVDataFile::kUserList);
+    ZVReadWorkingFolder();
     return true;
 }
 
-bool ZVConsoleOutput::EnsureCatalogue() {
-    if (wxFileExists(ZVDataFile::kCatalogue)) return true;
-    // The windowed program's first start, without its dialogs.
-    Inform(ZVCommandText::kFirstStart, ZVCommandText::kStartupCaption);
-    ZVGameUpdater updater;
-    updater.SetObserver(this);
-    updater.SetProgress(0);
-    wxString error;
-    OnStep(Step::Catalogue, wxString());
-    const int result = SettleResult(updater.DownloadSignedFile(
-        ZVDataFile::kCataloguePath, ZVDataFile::kCatalogue, ConsoleProgress, 5, error));
-    if (result != ZV_OK) {
-        const wxString text = result == ZV_CANCELLED ? wxString(ZVCommandText::kCanceled) : error;
-        Complain(text, ZVCommandText::kStartupCaption);
-        HintAtReadOnlyFolder(result);
-        Fail(result == ZV_CANCELLED ? kExitCancelled : result);
-        if (m_json) {
-            ZVUpdateReport report;
-            report.result = m_exitCode;
-            report.caption = ZVCommandText::kStartupCaption;
-            report.text = text;
-            Print(ZVJsonUpdate(report), false, Priority::Information);
-        }
-        return false;
+void ZVConsoleOutput::RefuseStart(const ZVStartRefusal& refusal) {
+    Complain(refusal.text, refusal.caption);
+    Fail(refusal.exitCode);
+}
+
+void ZVConsoleOutput::TellStartNotice(const wxString& text) {
+    Inform(text, ZVCommandText::kStartupCaption);
+}
+
+int ZVConsoleOutput::RunWithProgress(const std::function<int(ProgressCallback)>& download) {
+    return SettleResult(download(ConsoleProgress));
+}
+
+void ZVConsoleOutput::FirstCatalogueFailed(int result, const wxString& text) {
+    Complain(text, ZVCommandText::kStartupCaption);
+    HintAtReadOnlyFolder(result);
+    Fail(result == ZV_CANCELLED ? kExitCancelled : result);
+    if (m_json) {
+        ZVUpdateReport report;
+        report.result = m_exitCode;
+        report.caption = ZVCommandText::kStartupCaption;
+        report.text = text;
+        Print(ZVJsonUpdate(report), false, Priority::Information);
     }
-    // The update run of this process need not fetch it again.
-    g_config->catalogueFetched = true;
-    g_config->ReadCatalogue(ZVDataFile::kCatalogue);
-    g_config->ReadUserList(ZVDataFile::kUserList);
-    return true;
 }
 
 const std::vector<ZVCodeMeaning>& ZVConsoleOutput::ExitCodes() const { return ZVCodeMeanings(); }
@@ -190,12 +170,6 @@ const std::vector<ZVCodeMeaning>& ZVConsoleOutput::ExitCodes() const { return ZV
 void ZVConsoleOutput::Fail(int code) {
     // The first failure is the one a script reads; later actions' failures are on standard error.
     if (m_exitCode == kExitOk) m_exitCode = code;
-}
-
-bool ZVConsoleOutput::SaveUserList() {
-    if (g_config->WriteUserList(ZVDataFile::kUserList)) return true;
-    Complain(ZVCommandText::kListNotSaved, ZVCommandText::kListNotSavedCaption);
-    return false;
 }
 
 int ZVConsoleOutput::SettleResult(int result) const {

@@ -28,10 +28,14 @@ public:
     bool ShowLicence() override;
     bool AskForAgreement() override;
     bool OpenWorkingFolder() override;
-    bool EnsureCatalogue() override;
-    bool SaveUserList() override;
     void RunUpdate() override;
     void ActionFailed(int exitCode) override { Fail(exitCode); }
+
+    void RefuseStart(const ZVStartRefusal& refusal) override;
+    void TellStartNotice(const wxString& text) override;
+    int RunWithProgress(const std::function<int(ProgressCallback)>& download) override;
+    ZVUpdateObserver* Observer() override { return this; }
+    void FirstCatalogueFailed(int result, const wxString& text) override;
 
     void OnStep(Step step, const wxString& subject) override;
     void OnConnecting(const wxString& url, const wxString& proxy) override;
