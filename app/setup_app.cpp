@@ -52,7 +52,7 @@ bool ZVSetupApp::OnInit() {
     }
     // Taken after the swap: the hand-over's old process has ended by then. No window yet: a
     // refusal is told in a box of its own.
-    ZVWindowOutput startUp(nullptr);
+    ZVWindowProgram startUp(nullptr);
     if (!ZVTakeWorkingFolder(m_folderLock, startUp)) return false;
 
     g_config = new (std::nothrow) ZVGlobalConfig;

@@ -20,7 +20,7 @@ void ZVSetupApp::OnFirstIdle(wxIdleEvent& event) {
     // A self-update that handed over leaves its download behind.
     ZVProgramSwap::RemoveLeftovers(g_config->GetExecutableExtension());
 
-    ZVWindowOutput program(frame);
+    ZVWindowProgram program(frame);
     switch (ZVRunFirstStart(program)) {
         case ZVFirstStart::NotNeeded:
             break;

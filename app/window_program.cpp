@@ -8,59 +8,59 @@
 #include "gui/setup_frame.h"
 #include "updater/self_update/process_control.h"
 
-const std::vector<ZVCodeMeaning>& ZVWindowOutput::ExitCodes() const {
+const std::vector<ZVCodeMeaning>& ZVWindowProgram::ExitCodes() const {
     return ZVWindowCodeMeanings();
 }
 
-void ZVWindowOutput::ShowUsage(wxCmdLineParser& parser) { parser.Usage(); }
+void ZVWindowProgram::ShowUsage(wxCmdLineParser& parser) { parser.Usage(); }
 
-void ZVWindowOutput::ShowAskedText(const wxString& text, const wxString& caption) {
+void ZVWindowProgram::ShowAskedText(const wxString& text, const wxString& caption) {
     ZVShowMessage(text, caption, wxOK | wxICON_INFORMATION, m_frame);
 }
 
-void ZVWindowOutput::Inform(const wxString& text, const wxString& caption) {
+void ZVWindowProgram::Inform(const wxString& text, const wxString& caption) {
     ZVShowMessage(text, caption, wxOK | wxICON_INFORMATION, m_frame);
 }
 
-void ZVWindowOutput::Complain(const wxString& text, const wxString& caption) {
+void ZVWindowProgram::Complain(const wxString& text, const wxString& caption) {
     ZVShowMessage(text, caption, wxOK | wxICON_ERROR, m_frame);
 }
 
-bool ZVWindowOutput::ShowLicence() { return ZVRunEulaDialog(true) != ZVEulaOutcome::Declined; }
+bool ZVWindowProgram::ShowLicence() { return ZVRunEulaDialog(true) != ZVEulaOutcome::Declined; }
 
-bool ZVWindowOutput::AskForAgreement() { return ZVAskForAgreement(); }
+bool ZVWindowProgram::AskForAgreement() { return ZVAskForAgreement(); }
 
-void ZVWindowOutput::RunUpdate() {
+void ZVWindowProgram::RunUpdate() {
     wxCommandEvent dummy;
     m_frame->OnCheckForUpdates(dummy);
 }
 
-void ZVWindowOutput::RefuseStart(const ZVStartRefusal& refusal) {
+void ZVWindowProgram::RefuseStart(const ZVStartRefusal& refusal) {
     ZVShowMessage(refusal.text, refusal.caption,
                   wxOK | (refusal.failure ? wxICON_ERROR : wxICON_INFORMATION), m_frame);
     ZVProcess::EndProcess(0);
 }
 
-bool ZVWindowOutput::AgreeToFirstStart() { return ZVAskForAgreement(); }
+bool ZVWindowProgram::AgreeToFirstStart() { return ZVAskForAgreement(); }
 
-void ZVWindowOutput::TellStartNotice(const wxString& text) { ZVShowStartupMessage(text); }
+void ZVWindowProgram::TellStartNotice(const wxString& text) { ZVShowStartupMessage(text); }
 
-int ZVWindowOutput::RunWithProgress(const std::function<int(ProgressCallback)>& download) {
+int ZVWindowProgram::RunWithProgress(const std::function<int(ProgressCallback)>& download) {
     m_frame->OpenProgressDialog();
     const int result = download(ReportProgress);
     m_frame->CloseProgressDialog();
     return result;
 }
 
-void ZVWindowOutput::FirstCatalogueFailed(int, const wxString& text) {
+void ZVWindowProgram::FirstCatalogueFailed(int, const wxString& text) {
     ZVShowStartupMessage(text);
     ZVProcess::EndProcess(0);
 }
 
 void RunCommandLine(ZVSetupFrame* frame, int argc, wxChar** argv) {
-    ZVWindowOutput output(frame);
+    ZVWindowProgram program(frame);
     // Every result has been shown; the windowed program always ends with 0.
-    if (ZVRunCommandActions(output, argc, argv) != ZVCommandEnd::Stopped) {
+    if (ZVRunCommandActions(program, argc, argv) != ZVCommandEnd::Stopped) {
         ZVProcess::EndProcess(0);
     }
 }

@@ -8,10 +8,10 @@
 
 class ZVSetupFrame;
 
-class ZVWindowOutput : public ZVCommandOutput {
+class ZVWindowProgram : public ZVCommandProgram {
 public:
     // Null before the main window exists (the working folder's lock is taken before it).
-    explicit ZVWindowOutput(ZVSetupFrame* frame) : m_frame(frame) {}
+    explicit ZVWindowProgram(ZVSetupFrame* frame) : m_frame(frame) {}
 
     const std::vector<ZVCodeMeaning>& ExitCodes() const override;
     void ShowUsage(wxCmdLineParser& parser) override;

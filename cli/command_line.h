@@ -1,6 +1,7 @@
 // The command line both programs share: one option table, one order of actions, one set of
 // texts. Only the way a result reaches the user differs: message boxes and dialogs in the
-// windowed program, standard output and standard error in zvsetup-console.
+// windowed program, standard output and standard error in zvsetup-console. That, and the few
+// actions each program carries out in its own way, is what the program supplies.
 #pragma once
 
 #include <wx/string.h>
@@ -15,9 +16,11 @@ class wxCmdLineParser;
 // -q, the default, -v, -vv, -vvv. The windowed program accepts them and changes nothing.
 enum class ZVVerbosity { Quiet, Normal, Verbose, Detailed, Debug };
 
-class ZVCommandOutput : public ZVStartProgram {
+// The program that runs the command line: how it tells and asks, and the actions whose running
+// differs between the window and the console (the working folder, the listing, the update run).
+class ZVCommandProgram : public ZVStartProgram {
 public:
-    virtual ~ZVCommandOutput() = default;
+    virtual ~ZVCommandProgram() = default;
 
     // Called once the command line parsed, before any action.
     virtual void SetVerbosity(ZVVerbosity) {}
@@ -60,7 +63,7 @@ enum class ZVCommandEnd {
 
 // Parse, --version, --codes, -e, the working folder, the agreement, the first start, -l, -la,
 // -ag/-ap, -r, -u; returns as soon as the run is to end. Reads and changes g_config.
-ZVCommandEnd ZVRunCommandActions(ZVCommandOutput& output, int argc, wxChar** argv);
+ZVCommandEnd ZVRunCommandActions(ZVCommandProgram& program, int argc, wxChar** argv);
 
 // --version: the program's name, version, platform letter, publisher keys and self-update.
 wxString ZVVersionText(const wxString& programName, bool replacesItself);

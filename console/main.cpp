@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "console/console_program.h"
+#include "console/console_run.h"
 
 int main(int argc, char** argv) {
     wxInitializer initializer(argc, argv);

@@ -1,4 +1,4 @@
-// zvsetup-console as the console tests run it: the same program (console/console_program.h),
+// zvsetup-console as the console tests run it: the same program (console/console_run.h),
 // pointed at the test servers and given the test seams through the environment. The release
 // program has none of this; only the test build makes this executable.
 //
@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "console/console_program.h"
+#include "console/console_run.h"
 #include "support/pretend_privileges.h"
 #include "support/six_servers.h"
 #include "updater/build_settings.h"
