@@ -46,10 +46,8 @@ bool ZVWindowProgram::AgreeToFirstStart() { return ZVAskForAgreement(); }
 void ZVWindowProgram::TellStartNotice(const wxString& text) { ZVShowStartupMessage(text); }
 
 int ZVWindowProgram::RunWithProgress(const std::function<int(ProgressCallback)>& download) {
-    m_frame->OpenProgressDialog();
-    const int result = download(ReportProgress);
-    m_frame->CloseProgressDialog();
-    return result;
+    const ZVProgressDialogScope progress(m_frame);
+    return download(ReportProgress);
 }
 
 void ZVWindowProgram::FirstCatalogueFailed(int, const wxString& text) {

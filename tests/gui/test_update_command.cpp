@@ -261,7 +261,7 @@ TEST_F(UpdateCommandTest, EachOutcomeIsReportedAndTheListRebuilt) {
 
 TEST_F(UpdateCommandTest, ProgressDialogIsTheUpdatesOwn) {
     OpenFrame();
-    frame->OpenProgressDialog();
+    std::optional<ZVProgressDialogScope> progress(std::in_place, frame);
     wxGenericProgressDialog* dialog = frame->m_progressDialog;
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->GetTitle(), "Update in Progress");
@@ -272,7 +272,7 @@ TEST_F(UpdateCommandTest, ProgressDialogIsTheUpdatesOwn) {
     EXPECT_EQ(dialog->GetSize(), wxSize(500, 230));
     EXPECT_TRUE(dialog->IsShown());
     EXPECT_FALSE(frame->IsEnabled()) << "application-modal while the update runs";
-    frame->CloseProgressDialog();
+    progress.reset();
     EXPECT_EQ(frame->m_progressDialog, nullptr);
     EXPECT_TRUE(frame->IsEnabled());
 }
@@ -299,7 +299,8 @@ TEST_F(UpdateCommandTest, ProgressCallbackDrivesTheDialog) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.window) OpenFrame();
-        if (c.dialog) frame->OpenProgressDialog();
+        std::optional<ZVProgressDialogScope> progress;
+        if (c.dialog) progress.emplace(frame);
         if (c.cancelled) Click(frame->m_progressDialog->FindWindow(wxID_CANCEL));
 
         EXPECT_EQ(ReportProgress(c.percent, c.text), c.answer);
@@ -310,7 +311,7 @@ TEST_F(UpdateCommandTest, ProgressCallbackDrivesTheDialog) {
         if (c.message) {
             EXPECT_EQ(frame->m_progressDialog->GetMessage(), c.message);
         }
-        if (c.dialog) frame->CloseProgressDialog();
+        progress.reset();
         if (frame) {
             frame->Destroy();
             RunIdle();
