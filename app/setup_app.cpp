@@ -4,10 +4,12 @@
 #include <wx/icon.h>
 #include <wx/log.h>
 
+#include <exception>
 #include <new>
 
 #include "app/app_messages.h"
 #include "app/window_program.h"
+#include "cli/internal_error.h"
 #include "cli/start_up.h"
 #include "gamedata/global_config.h"
 #include "gamedata/user_data_folder.h"
@@ -31,6 +33,34 @@ void ZVShowStartupMessage(const wxString& text) {
 }
 
 bool ZVSetupApp::OnInit() {
+    try {
+        return Start();
+    } catch (...) {
+        ReportException();
+        ZVProcess::EndProcess(0);
+        return false;
+    }
+}
+
+bool ZVSetupApp::OnExceptionInMainLoop() {
+    ReportException();
+    if (m_frame && m_frame->IsShown()) return true;
+    ZVProcess::EndProcess(0);
+    return false;
+}
+
+void ZVSetupApp::OnUnhandledException() {
+    ReportException();
+    ZVProcess::EndProcess(0);
+}
+
+void ZVSetupApp::ReportException() {
+    wxWindow* owner = m_frame && m_frame->IsShown() ? m_frame : nullptr;
+    ZVShowMessage(ZVInternalErrorText(std::current_exception()),
+                  ZVCommandText::kInternalErrorCaption, wxOK | wxICON_ERROR, owner);
+}
+
+bool ZVSetupApp::Start() {
     // The framework's own complaints (a file it could not open, a library that would not load)
     // go to standard error and never to a box: the engine reports every failure by its result,
     // and the user hears of it only in this program's own words, through ZVShowMessage.

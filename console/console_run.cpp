@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "cli/command_line.h"
+#include "cli/command_texts.h"
+#include "cli/internal_error.h"
 #include "console/console_host.h"
 #include "console/console_program.h"
 #include "gamedata/global_config.h"
@@ -34,14 +36,23 @@ private:
 int ZVConsoleRun(int argc, wxChar** argv) {
     ZVConsoleProgram program;
     const ZVFrameworkLog log(program);
-    std::unique_ptr<ZVGlobalConfig> config(new ZVGlobalConfig);
-    // Read only once the working folder is locked: --help, --version, --codes and -e need
-    // none of its files.
-    g_config = config.get();
-
-    const ZVCommandEnd end = ZVRunCommandActions(program, argc, argv);
+    std::unique_ptr<ZVGlobalConfig> config;
+    int code = kExitInternalError;
+    // The console program's one boundary: nothing below it catches. An exception stops the run
+    // where it stood, and its work files are left as a killed run leaves them, for the next run
+    // that holds the folder to remove.
+    try {
+        // Read only once the working folder is locked: --help, --version, --codes and -e need
+        // none of its files.
+        config.reset(new ZVGlobalConfig);
+        g_config = config.get();
+        const ZVCommandEnd end = ZVRunCommandActions(program, argc, argv);
+        code = end == ZVCommandEnd::BadCommandLine ? kExitUsage : program.ExitCode();
+    } catch (...) {
+        program.Complain(ZVInternalErrorText(std::current_exception()),
+                         ZVCommandText::kInternalErrorCaption);
+    }
     g_config = nullptr;
     ZVConsoleHost::RunEnded();
-    if (end == ZVCommandEnd::BadCommandLine) return kExitUsage;
-    return program.ExitCode();
+    return code;
 }
