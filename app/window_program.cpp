@@ -15,7 +15,7 @@ const std::vector<ZVCodeMeaning>& ZVWindowProgram::ExitCodes() const {
 void ZVWindowProgram::ShowUsage(wxCmdLineParser& parser) { parser.Usage(); }
 
 void ZVWindowProgram::ShowAskedText(const wxString& text, const wxString& caption) {
-    ZVShowMessage(text, caption, wxOK | wxICON_INFORMATION, m_frame);
+    Inform(text, caption);
 }
 
 void ZVWindowProgram::Inform(const wxString& text, const wxString& caption) {
@@ -36,8 +36,11 @@ void ZVWindowProgram::RunUpdate() {
 }
 
 void ZVWindowProgram::RefuseStart(const ZVStartRefusal& refusal) {
-    ZVShowMessage(refusal.text, refusal.caption,
-                  wxOK | (refusal.failure ? wxICON_ERROR : wxICON_INFORMATION), m_frame);
+    if (refusal.failure) {
+        Complain(refusal.text, refusal.caption);
+    } else {
+        Inform(refusal.text, refusal.caption);
+    }
     ZVProcess::EndProcess(0);
 }
 
