@@ -39,8 +39,8 @@ int ZVConsoleRun(int argc, wxChar** argv) {
     std::unique_ptr<ZVGlobalConfig> config;
     int code = kExitInternalError;
     // The console program's one boundary: nothing below it catches. An exception stops the run
-    // where it stood, and its work files are left as a killed run leaves them, for the next run
-    // that holds the folder to remove.
+    // where it stood, and what it was doing is left as a killed run leaves it, which the next
+    // run in the folder copes with.
     try {
         // Read only once the working folder is locked: --help, --version, --codes and -e need
         // none of its files.
