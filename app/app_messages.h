@@ -12,8 +12,6 @@ namespace ZVAppText {
 inline constexpr const char* kStartupCaption = ZVCommandText::kStartupCaption;
 inline constexpr const char* kNoConfig = "ERROR:  Could not create global config object";
 inline constexpr const char* kNoFrame = "ERROR:  Could not initialize the main GUI frame";
-inline constexpr const char* kNoEulaDialog = "ERROR:  Could not create EULA dialog object";
-inline constexpr const char* kNoUpdater = "ERROR:  Cannot instantiate ZVGameUpdater.\n";
 
 inline constexpr const char* kMainTitle = "ZVSetup";
 inline constexpr const char* kEulaTitle = "EULA";

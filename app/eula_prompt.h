@@ -2,9 +2,8 @@
 #pragma once
 
 enum class ZVEulaOutcome {
-    Closed,      // agreed, or closed without an answer: the opener goes on
-    Declined,    // the user declined: the process has been ended
-    NotCreated,  // its failure message has been shown; the opener ends the process
+    Closed,    // agreed, or closed without an answer: the opener goes on
+    Declined,  // the user declined: the process has been ended
 };
 
 ZVEulaOutcome ZVRunEulaDialog(bool displayOnly);

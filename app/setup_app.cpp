@@ -4,18 +4,19 @@
 #include <wx/icon.h>
 #include <wx/log.h>
 
+#include <exception>
 #include <new>
 
 #include "app/app_messages.h"
-#include "cli/command_line.h"
-#include "gamedata/data_files.h"
+#include "app/window_program.h"
+#include "cli/internal_error.h"
+#include "cli/start_up.h"
 #include "gamedata/global_config.h"
 #include "gamedata/user_data_folder.h"
 #include "gui/message_box.h"
 #include "gui/setup_frame.h"
 #include "resources/game_icons.h"
 #include "updater/build_settings.h"
-#include "updater/game_updater.h"
 #include "updater/self_update/process_control.h"
 #include "updater/self_update/program_swap.h"
 
@@ -32,6 +33,34 @@ void ZVShowStartupMessage(const wxString& text) {
 }
 
 bool ZVSetupApp::OnInit() {
+    try {
+        return Start();
+    } catch (...) {
+        ReportException();
+        ZVProcess::EndProcess(0);
+        return false;
+    }
+}
+
+bool ZVSetupApp::OnExceptionInMainLoop() {
+    ReportException();
+    if (m_frame && m_frame->IsShown()) return true;
+    ZVProcess::EndProcess(0);
+    return false;
+}
+
+void ZVSetupApp::OnUnhandledException() {
+    ReportException();
+    ZVProcess::EndProcess(0);
+}
+
+void ZVSetupApp::ReportException() {
+    wxWindow* owner = m_frame && m_frame->IsShown() ? m_frame : nullptr;
+    ZVShowMessage(ZVInternalErrorText(std::current_exception()),
+                  ZVCommandText::kInternalErrorCaption, wxOK | wxICON_ERROR, owner);
+}
+
+bool ZVSetupApp::Start() {
     // The framework's own complaints (a file it could not open, a library that would not load)
     // go to standard error and never to a box: the engine reports every failure by its result,
     // and the user hears of it only in this program's own words, through ZVShowMessage.
@@ -51,30 +80,17 @@ bool ZVSetupApp::OnInit() {
         const wxString folder = ZVOpenUserDataFolder();
         if (!folder.empty()) wxSetWorkingDirectory(folder);
     }
-    // Taken after the swap: the hand-over's old process has ended by then.
-    switch (ZVLockWorkingFolder(m_folderLock)) {
-        case ZVFolderLock::Outcome::Acquired:
-            break;
-        case ZVFolderLock::Outcome::HeldByAnother:
-            ZVShowMessage(ZVCommandText::kAlreadyRunning, ZVCommandText::kAlreadyRunningCaption,
-                          wxOK | wxICON_INFORMATION, nullptr);
-            ZVProcess::EndProcess(0);
-            return false;
-        case ZVFolderLock::Outcome::Failed:
-            ZVShowMessage(ZVCommandText::kLockRefused, ZVCommandText::kLockRefusedCaption,
-                          wxOK | wxICON_ERROR, nullptr);
-            ZVProcess::EndProcess(0);
-            return false;
-    }
+    // Taken after the swap: the hand-over's old process has ended by then. No window yet: a
+    // refusal is told in a box of its own.
+    ZVWindowProgram startUp(nullptr);
+    if (!ZVTakeWorkingFolder(m_folderLock, startUp)) return false;
 
     g_config = new (std::nothrow) ZVGlobalConfig;
     if (!g_config) {
         ZVShowStartupMessage(ZVAppText::kNoConfig);
         return false;
     }
-    ZVGameUpdater::ForgetUntrustedCatalogue();
-    g_config->ReadCatalogue(ZVDataFile::kCatalogue);
-    g_config->ReadUserList(ZVDataFile::kUserList);
+    ZVReadWorkingFolder();
 
     m_frame = new (std::nothrow) ZVSetupFrame(nullptr, 1, ZVAppText::kMainTitle, wxDefaultPosition,
                                               wxDefaultSize, kFrameStyle);

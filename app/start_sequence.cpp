@@ -1,56 +1,11 @@
 // The main window's first idle event: the rest of start-up, once the event loop runs.
-#include <wx/filefn.h>
-
-#include <cstdio>
-#include <new>
-
-#include "app/app_messages.h"
 #include "app/eula_prompt.h"
 #include "app/setup_app.h"
-#include "gamedata/data_files.h"
+#include "app/window_program.h"
+#include "cli/start_up.h"
 #include "gamedata/global_config.h"
 #include "gui/setup_frame.h"
-#include "updater/game_updater.h"
-#include "updater/self_update/process_control.h"
 #include "updater/self_update/program_swap.h"
-
-namespace {
-
-// No catalogue yet: agreement, then fetch the catalogue before anything can be configured.
-// False when the process has ended.
-bool RunFirstStart(ZVSetupFrame* frame) {
-    if (!ZVAskForAgreement()) return false;
-    ZVShowStartupMessage(ZVCommandText::kFirstStart);
-
-    ZVGameUpdater* updater = new (std::nothrow) ZVGameUpdater;
-    if (!updater) {
-        std::fputs(ZVAppText::kNoUpdater, stdout);
-        std::fflush(stdout);
-        ZVProcess::EndProcess(0);
-        return false;
-    }
-    frame->OpenProgressDialog();
-    updater->SetProgress(0);
-    wxString error;
-    const int result = updater->DownloadSignedFile(
-        ZVDataFile::kCataloguePath, ZVDataFile::kCatalogue, ReportProgress, 5, error);
-    frame->CloseProgressDialog();
-    delete updater;
-    if (result != ZV_OK) {
-        ZVShowStartupMessage(error);
-        ZVProcess::EndProcess(0);
-        return false;
-    }
-    // The update run of this process need not fetch it again.
-    g_config->catalogueFetched = true;
-    g_config->ReadCatalogue(ZVDataFile::kCatalogue);
-    g_config->ReadUserList(ZVDataFile::kUserList);
-    // The list was filled before the catalogue existed, when no configured game was known.
-    frame->FillGameList();
-    return true;
-}
-
-}  // namespace
 
 void ZVSetupApp::OnFirstIdle(wxIdleEvent& event) {
     if (m_started || !m_frame) {
@@ -65,9 +20,17 @@ void ZVSetupApp::OnFirstIdle(wxIdleEvent& event) {
     // A self-update that handed over leaves its download behind.
     ZVProgramSwap::RemoveLeftovers(g_config->GetExecutableExtension());
 
-    if (!wxFileExists(ZVDataFile::kCatalogue)) {
-        if (!RunFirstStart(frame)) return;
-        eulaShown = true;
+    ZVWindowProgram program(frame);
+    switch (ZVRunFirstStart(program)) {
+        case ZVFirstStart::NotNeeded:
+            break;
+        case ZVFirstStart::Done:
+            eulaShown = true;
+            // The list was filled before the catalogue existed, when no configured game was known.
+            frame->FillGameList();
+            break;
+        case ZVFirstStart::Stopped:
+            return;
     }
 
     if (argc > 1) {

@@ -7,7 +7,6 @@
 #include <optional>
 #include <vector>
 
-#include "base/file_replacement.h"
 #include "base/host_platform.h"
 #include "cli/command_texts.h"
 #include "cli/exit_codes.h"
@@ -15,7 +14,6 @@
 #include "gamedata/data_files.h"
 #include "gamedata/global_config.h"
 #include "gamedata/setup_version.h"
-#include "gamedata/user_data_folder.h"
 #include "updater/build_settings.h"
 #include "updater/trust/publisher_signature.h"
 
@@ -59,10 +57,10 @@ const wxCmdLineEntryDesc kOptions[] = {
 };
 
 // The table without the options this program does not offer.
-std::vector<wxCmdLineEntryDesc> OptionsOf(const ZVCommandOutput& output) {
+std::vector<wxCmdLineEntryDesc> OptionsOf(const ZVCommandProgram& program) {
     std::vector<wxCmdLineEntryDesc> options;
     for (const wxCmdLineEntryDesc& option : kOptions) {
-        if (option.longName && wxStrcmp(option.longName, "json") == 0 && !output.OffersJson())
+        if (option.longName && wxStrcmp(option.longName, "json") == 0 && !program.OffersJson())
             continue;
         options.push_back(option);
     }
@@ -81,20 +79,23 @@ ZVVerbosity VerbosityOf(const wxCmdLineParser& parser) {
 enum class AddOutcome { Continue, End };
 
 // A failed action: told as the program tells a complaint, and its own exit code for scripts.
-void Refuse(ZVCommandOutput& output, const wxString& text, const wxString& caption, int exitCode) {
-    output.Complain(text, caption);
-    output.ActionFailed(exitCode);
+void Refuse(ZVCommandProgram& program, const wxString& text, const wxString& caption,
+            int exitCode) {
+    program.Complain(text, caption);
+    program.ActionFailed(exitCode);
 }
 
-bool SaveUserList(ZVCommandOutput& output) {
-    if (output.SaveUserList()) return true;
-    output.ActionFailed(kExitListNotSaved);
+// zvuser.htm after a change.
+bool SaveUserList(ZVCommandProgram& program) {
+    using namespace ZVCommandText;
+    if (g_config->WriteUserList(ZVDataFile::kUserList)) return true;
+    Refuse(program, kListNotSaved, kListNotSavedCaption, kExitListNotSaved);
     return false;
 }
 
 // Adds the game named by -ag. Only a missing or non-existent path lets the run go on; once the
 // catalogue has been consulted the run ends whatever it found.
-AddOutcome AddGame(ZVCommandOutput& output, const wxCmdLineParser& parser,
+AddOutcome AddGame(ZVCommandProgram& program, const wxCmdLineParser& parser,
                    const wxString& abbreviation) {
     using namespace ZVCommandText;
     wxString path;
@@ -102,77 +103,78 @@ AddOutcome AddGame(ZVCommandOutput& output, const wxCmdLineParser& parser,
     if (!path.empty()) path = ZVHost::WithTrailingSeparator(path);
 
     if (path.empty()) {
-        Refuse(output, kNoPath, kNoPathCaption, kExitNoGamePath);
+        Refuse(program, kNoPath, kNoPathCaption, kExitNoGamePath);
         return AddOutcome::Continue;
     }
     if (!wxDirExists(path)) {
-        Refuse(output, kPathMissingBefore + path + kPathMissingAfter, kPathMissingCaption,
+        Refuse(program, kPathMissingBefore + path + kPathMissingAfter, kPathMissingCaption,
                kExitGamePathMissing);
         return AddOutcome::Continue;
     }
     const ZVSupportedGame* game = g_config->FindSupportedGame(abbreviation);
     if (!game) {
-        Refuse(output, kUnknownGame, kUnknownGameCaption, kExitUnknownGame);
+        Refuse(program, kUnknownGame, kUnknownGameCaption, kExitUnknownGame);
         return AddOutcome::End;
     }
     if (g_config->IsGameConfigured(game->abbreviation, path)) {
-        Refuse(output, kDuplicate, kDuplicateCaption, kExitAlreadyConfigured);
+        Refuse(program, kDuplicate, kDuplicateCaption, kExitAlreadyConfigured);
         return AddOutcome::End;
     }
     if (!game->SupportsPlatform(g_config->GetPlatformLetter())) {
-        Refuse(output, kUnsupported, kUnsupportedCaption, kExitUnsupportedHere);
+        Refuse(program, kUnsupported, kUnsupportedCaption, kExitUnsupportedHere);
         return AddOutcome::End;
     }
     g_config->AddConfiguredGame(new ZVConfiguredGame(game->abbreviation, path));
     // The new game's index has not been fetched yet.
     g_config->indexesFetched = false;
-    if (SaveUserList(output)) output.Inform(kAdded, kAddedCaption);
-    output.Inform(g_config->ListConfiguredGames(), kNowConfiguredCaption);
+    if (SaveUserList(program)) program.Inform(kAdded, kAddedCaption);
+    program.Inform(g_config->ListConfiguredGames(), kNowConfiguredCaption);
     return AddOutcome::End;
 }
 
 // Removes the game the configured-games listing numbers n (from 1). False when n is out of range.
-bool RemoveGame(ZVCommandOutput& output, long n) {
+bool RemoveGame(ZVCommandProgram& program, long n) {
     using namespace ZVCommandText;
     const auto& games = g_config->configuredGames;
     // As unsigned, every negative number is out of range too.
     if (n == 0 || static_cast<unsigned long>(n) > games.size()) {
         wxString text(kBadIndexFormat);
         text.Replace("%d", wxString::Format("%ld", n));
-        Refuse(output, text, kBadIndexCaption, kExitBadIndex);
-        output.Inform(g_config->ListConfiguredGames(), kCurrentlyConfiguredCaption);
+        Refuse(program, text, kBadIndexCaption, kExitBadIndex);
+        program.Inform(g_config->ListConfiguredGames(), kCurrentlyConfiguredCaption);
         return false;
     }
     const ZVConfiguredGame* game = games[n - 1].get();
     g_config->RemoveConfiguredGame(game ? game->id : static_cast<int>(n - 1));
-    if (SaveUserList(output)) output.Inform(kRemoved, kRemovedCaption);
+    if (SaveUserList(program)) program.Inform(kRemoved, kRemovedCaption);
     return true;
 }
 
 // Empty when the actions are to run.
-std::optional<ZVCommandEnd> ParseArguments(ZVCommandOutput& output, wxCmdLineParser& parser,
+std::optional<ZVCommandEnd> ParseArguments(ZVCommandProgram& program, wxCmdLineParser& parser,
                                            const wxString& programName) {
     using namespace ZVCommandText;
     parser.SetLogo(ZVSetupTitle(g_config->GetSetupVersionCode()));
 
     const int parsed = parser.Parse(false);
     if (parsed == -1) {
-        output.ShowUsage(parser);
+        program.ShowUsage(parser);
         return ZVCommandEnd::Finished;
     }
     if (parsed != 0) {
-        output.Complain(kBadCommandLine, kBadCommandLineCaption);
+        program.Complain(kBadCommandLine, kBadCommandLineCaption);
         return ZVCommandEnd::BadCommandLine;
     }
-    output.SetVerbosity(VerbosityOf(parser));
-    output.SetJson(output.OffersJson() && parser.Found("json"));
+    program.SetVerbosity(VerbosityOf(parser));
+    program.SetJson(program.OffersJson() && parser.Found("json"));
     // Facts of the build, like --help: no agreement, no catalogue, nothing else done.
     if (parser.Found("version")) {
-        output.ShowAskedText(ZVVersionText(programName, output.ReplacesItself()), kVersionCaption);
+        program.ShowAskedText(ZVVersionText(programName, program.ReplacesItself()),
+                              kVersionCaption);
         return ZVCommandEnd::Finished;
     }
     if (parser.Found("codes")) {
-        output.ShowAskedText(ZVCodeListing(output.ExitCodes()), kCodesCaption);
+        program.ShowAskedText(ZVCodeListing(program.ExitCodes()), kCodesCaption);
         return ZVCommandEnd::Finished;
     }
     return std::nullopt;
@@ -180,52 +182,53 @@ std::optional<ZVCommandEnd> ParseArguments(ZVCommandOutput& output, wxCmdLinePar
 
 // -e, or else the working folder and the agreement every other action needs. Empty when the
 // actions are to run.
-std::optional<ZVCommandEnd> SettleLicence(ZVCommandOutput& output, const wxCmdLineParser& parser) {
+std::optional<ZVCommandEnd> SettleLicence(ZVCommandProgram& program,
+                                          const wxCmdLineParser& parser) {
     // Only to be read: the run ends when it closes, whatever else was asked for.
     if (parser.Found("e")) {
-        return output.ShowLicence() ? ZVCommandEnd::Finished : ZVCommandEnd::Stopped;
+        return program.ShowLicence() ? ZVCommandEnd::Finished : ZVCommandEnd::Stopped;
     }
-    if (!output.OpenWorkingFolder()) return ZVCommandEnd::Finished;
+    if (!program.OpenWorkingFolder()) return ZVCommandEnd::Finished;
     if (parser.Found("i-accept-the-zv-eula")) {
         g_config->SetEulaAccepted(true);
-    } else if (!output.AskForAgreement()) {
+    } else if (!program.AskForAgreement()) {
         return ZVCommandEnd::Stopped;
     }
     return std::nullopt;
 }
 
 // -l or -la; true when one was shown (the run then ends).
-bool ShowListing(ZVCommandOutput& output, const wxCmdLineParser& parser) {
+bool ShowListing(ZVCommandProgram& program, const wxCmdLineParser& parser) {
     using namespace ZVCommandText;
     if (parser.Found("l")) {
-        output.ListConfiguredGames();
+        program.ListConfiguredGames();
         return true;
     }
     if (parser.Found("la")) {
-        output.Inform(g_config->ListSupportedGames(), kSupportedCaption);
+        program.Inform(g_config->ListSupportedGames(), kSupportedCaption);
         return true;
     }
     return false;
 }
 
 // -ag/-ap, then -r; false when the run ends there.
-bool ChangeGameList(ZVCommandOutput& output, const wxCmdLineParser& parser) {
+bool ChangeGameList(ZVCommandProgram& program, const wxCmdLineParser& parser) {
     wxString abbreviation;
     if (parser.Found("ag", &abbreviation) &&
-        AddGame(output, parser, abbreviation) == AddOutcome::End) {
+        AddGame(program, parser, abbreviation) == AddOutcome::End) {
         return false;
     }
     long index = 0;
-    return !parser.Found("r", &index) || RemoveGame(output, index);
+    return !parser.Found("r", &index) || RemoveGame(program, index);
 }
 
 }  // namespace
 
-void ZVCommandOutput::ListConfiguredGames() {
+void ZVCommandProgram::ListConfiguredGames() {
     Inform(g_config->ListConfiguredGames(), ZVCommandText::kCurrentlyConfiguredCaption);
 }
 
-bool ZVCommandOutput::ReplacesItself() const { return ZVBuild::SelfUpdates(); }
+bool ZVCommandProgram::ReplacesItself() const { return ZVBuild::SelfUpdates(); }
 
 wxString ZVVersionText(const wxString& programName, bool replacesItself) {
     const size_t keys = ZVSignature::PublisherKeys().size();
@@ -242,22 +245,15 @@ wxString ZVVersionText(const wxString& programName, bool replacesItself) {
     return text;
 }
 
-ZVCommandEnd ZVRunCommandActions(ZVCommandOutput& output, int argc, wxChar** argv) {
-    const std::vector<wxCmdLineEntryDesc> options = OptionsOf(output);
+ZVCommandEnd ZVRunCommandActions(ZVCommandProgram& program, int argc, wxChar** argv) {
+    const std::vector<wxCmdLineEntryDesc> options = OptionsOf(program);
     wxCmdLineParser parser(options.data(), argc, argv);
     const wxString programName = argc > 0 ? wxFileName(argv[0]).GetName() : wxString();
-    if (const auto end = ParseArguments(output, parser, programName)) return *end;
-    if (const auto end = SettleLicence(output, parser)) return *end;
-    if (!output.EnsureCatalogue()) return ZVCommandEnd::Finished;
-    if (ShowListing(output, parser)) return ZVCommandEnd::Finished;
-    if (!ChangeGameList(output, parser)) return ZVCommandEnd::Finished;
-    if (parser.Found("u")) output.RunUpdate();
+    if (const auto end = ParseArguments(program, parser, programName)) return *end;
+    if (const auto end = SettleLicence(program, parser)) return *end;
+    if (ZVRunFirstStart(program) == ZVFirstStart::Stopped) return ZVCommandEnd::Stopped;
+    if (ShowListing(program, parser)) return ZVCommandEnd::Finished;
+    if (!ChangeGameList(program, parser)) return ZVCommandEnd::Finished;
+    if (parser.Found("u")) program.RunUpdate();
     return ZVCommandEnd::Finished;
-}
-
-ZVFolderLock::Outcome ZVLockWorkingFolder(ZVFolderLock& lock) {
-    const ZVFolderLock::Outcome outcome = ZVLockWorkingFolderFile(lock, !ZVBuild::SelfUpdates());
-    // Only the holder may sweep: another run's temporaries are its work in progress.
-    if (outcome == ZVFolderLock::Outcome::Acquired) ZVRemoveLeftoverTemporaries(wxT("."));
-    return outcome;
 }

@@ -1,23 +1,26 @@
 // The command line both programs share: one option table, one order of actions, one set of
 // texts. Only the way a result reaches the user differs: message boxes and dialogs in the
-// windowed program, standard output and standard error in zvsetup-console.
+// windowed program, standard output and standard error in zvsetup-console. That, and the few
+// actions each program carries out in its own way, is what the program supplies.
 #pragma once
 
 #include <wx/string.h>
 
 #include <vector>
 
-#include "base/folder_lock.h"
 #include "cli/result_meanings.h"
+#include "cli/start_up.h"
 
 class wxCmdLineParser;
 
 // -q, the default, -v, -vv, -vvv. The windowed program accepts them and changes nothing.
 enum class ZVVerbosity { Quiet, Normal, Verbose, Detailed, Debug };
 
-class ZVCommandOutput {
+// The program that runs the command line: how it tells and asks, and the actions whose running
+// differs between the window and the console (the working folder, the listing, the update run).
+class ZVCommandProgram : public ZVStartProgram {
 public:
-    virtual ~ZVCommandOutput() = default;
+    virtual ~ZVCommandProgram() = default;
 
     // Called once the command line parsed, before any action.
     virtual void SetVerbosity(ZVVerbosity) {}
@@ -39,16 +42,12 @@ public:
     virtual void Complain(const wxString& text, const wxString& caption) = 0;
     // -e. False when the process has been ended.
     virtual bool ShowLicence() = 0;
-    // The working folder the other actions read and change, made ready only once none of the
-    // options that merely tell (--help, --version, --codes, -e) was given. False when the run
-    // stops (why has been told).
+    // The working folder the other actions read and change (cli/start_up.h), made ready only once
+    // none of the options that merely tell (--help, --version, --codes, -e) was given. False when
+    // the run stops (why has been told). The windowed program opened it at start-up.
     virtual bool OpenWorkingFolder() { return true; }
     // No --i-accept-the-zv-eula: agreement is needed before any action. False when the run stops.
     virtual bool AskForAgreement() = 0;
-    // The catalogue the actions read; false when the run stops (its failure has been told).
-    virtual bool EnsureCatalogue() { return true; }
-    // Writes zvuser.htm after a change; a failure has been told when this returns false.
-    virtual bool SaveUserList() = 0;
     // -u: one update run, its outcome told.
     virtual void RunUpdate() = 0;
     // An action that was asked for failed, with the exit code of that failure (cli/exit_codes.h);
@@ -59,18 +58,12 @@ public:
 enum class ZVCommandEnd {
     Finished,        // the actions ran (whatever their outcome)
     BadCommandLine,  // told through Complain
-    Stopped,         // the licence or the agreement ended the run; nothing else ran
+    Stopped,         // the licence, the agreement or a failed first start ended the run
 };
 
-// Parse, --version, --codes, -e, the working folder, the agreement, -l, -la, -ag/-ap, -r, -u;
-// returns as soon as the run is to end. Reads and changes g_config.
-ZVCommandEnd ZVRunCommandActions(ZVCommandOutput& output, int argc, wxChar** argv);
+// Parse, --version, --codes, -e, the working folder, the agreement, the first start, -l, -la,
+// -ag/-ap, -r, -u; returns as soon as the run is to end. Reads and changes g_config.
+ZVCommandEnd ZVRunCommandActions(ZVCommandProgram& program, int argc, wxChar** argv);
 
 // --version: the program's name, version, platform letter, publisher keys and self-update.
 wxString ZVVersionText(const wxString& programName, bool replacesItself);
-
-// Takes the working folder's lock (zvsetup.lock; a packaged program's in the user's data folder
-// is in the user's state folder) for as long as the lock object lives; once it is held, removes the
-// temporary files killed runs left in the folder. Either program tells an outcome other than
-// Acquired in its own way and then ends, having touched nothing.
-ZVFolderLock::Outcome ZVLockWorkingFolder(ZVFolderLock& lock);

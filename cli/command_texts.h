@@ -19,6 +19,11 @@ inline constexpr const char* kLockRefused =
     "ERROR:  Could not lock the file zvsetup.lock in this folder, so ZVSetup cannot make sure "
     "that it runs alone here.  Please check the folder and its permissions.";
 
+// What reached the program's boundary as an exception: the action under way stopped there.
+inline constexpr const char* kInternalErrorCaption = "Internal Error";
+inline constexpr const char* kInternalError =
+    "ERROR:  An internal error stopped what ZVSetup was doing: ";
+
 // The licence dialog's title, and the caption -e prints the licence under on a console.
 inline constexpr const char* kLicenceTitle = "Zelvane End User License Agreement";
 

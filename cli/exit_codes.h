@@ -14,6 +14,10 @@ constexpr int kExitUnsupportedHere = 14;
 constexpr int kExitBadIndex = 15;
 constexpr int kExitListNotSaved = 16;
 constexpr int kExitUsage = 64;
+// An internal fault stopped the run where it stood (EX_SOFTWARE): the framework did not start, or
+// an exception reached the program's boundary. What was under way may be half done, as after a
+// killed run.
+constexpr int kExitInternalError = 70;
 // The working folder's lock: it cannot be taken at all (EX_CANTCREAT), or another ZVSetup holds
 // it (EX_TEMPFAIL). Nothing was done.
 constexpr int kExitCannotLock = 73;

@@ -19,6 +19,9 @@ const std::vector<ZVCodeMeaning>& ZVCodeMeanings() {
         {kExitListNotSaved,
          "the game list zvuser.htm cannot be written: the change to it was not saved"},
         {kExitUsage, "a bad command line, or an action without --i-accept-the-zv-eula"},
+        {kExitInternalError,
+         "an internal error stopped the run where it stood (standard error tells which); please "
+         "report it"},
         {kExitCannotLock,
          "the lock file zvsetup.lock in the working folder cannot be taken (not a plain file of "
          "its own, or the folder refuses it); nothing was done"},

@@ -4,13 +4,13 @@
 
 #include <cstdio>
 
-#include "console/console_program.h"
+#include "console/console_run.h"
 
 int main(int argc, char** argv) {
     wxInitializer initializer(argc, argv);
     if (!initializer.IsOk()) {
         std::fputs("ERROR: the wxWidgets base library could not be started.\n", stderr);
-        return 70;
+        return kExitInternalError;
     }
     wxSocketBase::Initialize();
     // The framework's copy of the arguments: on Windows it is read from the wide command line,

@@ -13,7 +13,7 @@
 #include "gui/gui_texts.h"
 #include "gui/message_box.h"
 
-wxBEGIN_EVENT_TABLE(ZVAddGameDialog, ZVClosingDialog)
+wxBEGIN_EVENT_TABLE(ZVAddGameDialog, wxDialog)
     EVT_CLOSE(ZVAddGameDialog::OnClose)
     EVT_BUTTON(ZVAddGameDialog::ID_CANCEL, ZVAddGameDialog::OnCancel)
     EVT_BUTTON(ZVAddGameDialog::ID_ADD_GAME, ZVAddGameDialog::OnAddGame)
@@ -23,7 +23,7 @@ wxEND_EVENT_TABLE()
 
 ZVAddGameDialog::ZVAddGameDialog(wxWindow* parent, wxWindowID id, const wxString& title,
                                  const wxPoint& position, const wxSize& size, long style)
-    : ZVClosingDialog(parent, id, title, position, size, style) {
+    : wxDialog(parent, id, title, position, size, style) {
     CreateGUIControls();
 }
 
@@ -70,9 +70,9 @@ void ZVAddGameDialog::CreateGUIControls() {
     ZVLayOutDialog(this, fields, m_cancelButton, m_addGameButton);
 }
 
-void ZVAddGameDialog::OnClose(wxCloseEvent&) { CloseDialog(); }
+void ZVAddGameDialog::OnClose(wxCloseEvent&) { EndDialog(wxID_CANCEL); }
 
-void ZVAddGameDialog::OnCancel(wxCommandEvent&) { CloseDialog(); }
+void ZVAddGameDialog::OnCancel(wxCommandEvent&) { EndDialog(wxID_CANCEL); }
 
 void ZVAddGameDialog::OnGameSelected(wxCommandEvent&) {
     const int selection = m_gameChoice->GetSelection();
@@ -120,5 +120,5 @@ void ZVAddGameDialog::OnAddGame(wxCommandEvent&) {
     g_config->AddConfiguredGame(new ZVConfiguredGame(game->abbreviation, path));
     // The next run fetches the security indexes again, the new game's included.
     g_config->indexesFetched = false;
-    CloseDialog();
+    EndDialog(wxID_OK);
 }

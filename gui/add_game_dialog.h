@@ -1,14 +1,14 @@
 // The "Add a Game" dialog: pick a supported game, take or choose its install directory, add it.
 #pragma once
 
-#include "gui/closing_dialog.h"
+#include <wx/dialog.h>
 
 class wxButton;
 class wxChoice;
 class wxStaticText;
 class wxTextCtrl;
 
-class ZVAddGameDialog : public ZVClosingDialog {
+class ZVAddGameDialog : public wxDialog {
 public:
     enum {
         ID_ADD_GAME = 1001,

@@ -78,16 +78,11 @@ void ZVEulaDialog::CreateGUIControls() {
     if (ZVKeepControlsVisible(this)) Center();
 }
 
-// Every way out closes the dialog the same way. While it runs modally the modal loop is ended
-// rather than the window destroyed: with the main window still hidden, a destroyed dialog would
-// stay on screen inside its own loop until the pending deletion freed it there. The opener
-// deletes the dialog after ShowModal.
+// Every way out closes the dialog the same way, and only ends it: its opener owns it.
 void ZVEulaDialog::Finish(int answer) {
+    // Ending a dialog that is not modal only hides it, without a return code.
     SetReturnCode(answer);
-    if (IsModal())
-        EndModal(answer);
-    else
-        Destroy();
+    EndDialog(answer);
 }
 
 void ZVEulaDialog::OnClose(wxCloseEvent&) { Finish(kNoAnswer); }

@@ -8,7 +8,7 @@
 #include "gui/gui_texts.h"
 #include "gui/setup_frame.h"
 
-wxBEGIN_EVENT_TABLE(ZVRemoveGameDialog, ZVClosingDialog)
+wxBEGIN_EVENT_TABLE(ZVRemoveGameDialog, wxDialog)
     EVT_CLOSE(ZVRemoveGameDialog::OnClose)
     EVT_BUTTON(ZVRemoveGameDialog::ID_REMOVE_GAME, ZVRemoveGameDialog::OnRemoveGame)
     EVT_BUTTON(ZVRemoveGameDialog::ID_CANCEL, ZVRemoveGameDialog::OnCancel)
@@ -16,7 +16,7 @@ wxEND_EVENT_TABLE()
 
 ZVRemoveGameDialog::ZVRemoveGameDialog(wxWindow* parent, wxWindowID id, const wxString& title,
                                        const wxPoint& position, const wxSize& size, long style)
-    : ZVClosingDialog(parent, id, title, position, size, style) {
+    : wxDialog(parent, id, title, position, size, style) {
     CreateGUIControls();
 }
 
@@ -38,9 +38,9 @@ void ZVRemoveGameDialog::CreateGUIControls() {
     ZVLayOutDialog(this, question, m_cancelButton, WxButton1);
 }
 
-void ZVRemoveGameDialog::OnClose(wxCloseEvent&) { CloseDialog(); }
+void ZVRemoveGameDialog::OnClose(wxCloseEvent&) { EndDialog(wxID_CANCEL); }
 
-void ZVRemoveGameDialog::OnCancel(wxCommandEvent&) { CloseDialog(); }
+void ZVRemoveGameDialog::OnCancel(wxCommandEvent&) { EndDialog(wxID_CANCEL); }
 
 void ZVRemoveGameDialog::OnRemoveGame(wxCommandEvent&) {
     // Only the main window knows which row is selected; any other parent removes nothing.
@@ -49,5 +49,5 @@ void ZVRemoveGameDialog::OnRemoveGame(wxCommandEvent&) {
         // The main window saves the list once the dialog has closed.
         if (id != -1) g_config->RemoveConfiguredGame(id);
     }
-    CloseDialog();
+    EndDialog(wxID_OK);
 }

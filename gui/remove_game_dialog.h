@@ -1,12 +1,12 @@
 // The "Remove a Game" confirmation: removes the main window's selected game from the list.
 #pragma once
 
-#include "gui/closing_dialog.h"
+#include <wx/dialog.h>
 
 class wxButton;
 class wxStaticText;
 
-class ZVRemoveGameDialog : public ZVClosingDialog {
+class ZVRemoveGameDialog : public wxDialog {
 public:
     enum {
         ID_REMOVE_GAME = 1001,

@@ -6,8 +6,6 @@
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
-#include <memory>
-
 #include "game_icons.h"
 #include "gamedata/data_files.h"
 #include "gamedata/global_config.h"
@@ -115,14 +113,15 @@ void ZVSetupFrame::OnCloseWindow(wxCloseEvent&) { Destroy(); }
 
 void ZVSetupFrame::OnCloseTool(wxCommandEvent&) { Destroy(); }
 
+// Every dialog here lives on its opener's stack: closing it only ends it, and it is gone once its
+// opener's scope is left, before the window acts on what the user chose.
 void ZVSetupFrame::OnAddGame(wxCommandEvent&) {
-    std::unique_ptr<ZVAddGameDialog> dialog(new (std::nothrow) ZVAddGameDialog(
-        this, 1, ZVGuiText::kAddGameTitle, wxDefaultPosition, wxDefaultSize, kDialogStyle));
-    if (!dialog) return;
     const size_t gamesBefore = g_config ? g_config->configuredGames.size() : 0;
-    dialog->ShowModal();
-    // The dialog asked for its own deferred destruction; deleting it now takes it off that list.
-    dialog.reset();
+    {
+        ZVAddGameDialog dialog(this, 1, ZVGuiText::kAddGameTitle, wxDefaultPosition, wxDefaultSize,
+                               kDialogStyle);
+        dialog.ShowModal();
+    }
     FillGameList();
     if (!g_config) return;
     // Saved after a cancel too; only a lost addition is worth a word to the user.
@@ -139,11 +138,11 @@ void ZVSetupFrame::OnRemoveGame(wxCommandEvent&) {
                       wxOK | wxICON_INFORMATION, this);
         return;
     }
-    // The dialog destroys itself (deferred) however it is closed, so it is not deleted here.
-    auto* dialog = new (std::nothrow) ZVRemoveGameDialog(
-        this, 1, ZVGuiText::kRemoveGameTitle, wxDefaultPosition, wxDefaultSize, kDialogStyle);
-    if (!dialog) return;
     const size_t gamesBefore = g_config ? g_config->configuredGames.size() : 0;
-    dialog->ShowModal();
+    {
+        ZVRemoveGameDialog dialog(this, 1, ZVGuiText::kRemoveGameTitle, wxDefaultPosition,
+                                  wxDefaultSize, kDialogStyle);
+        dialog.ShowModal();
+    }
     if (g_config && g_config->configuredGames.size() != gamesBefore) ZVSaveUserList(this);
 }

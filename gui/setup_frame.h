@@ -39,11 +39,6 @@ public:
     // game has) when no row is selected.
     int RemoveSelectedRow();
 
-    // Opens the update progress dialog (title, message, size and flags of an update) into
-    // m_progressDialog; start-up's first catalogue download uses the same dialog.
-    void OpenProgressDialog();
-    void CloseProgressDialog();
-
     void OnCloseWindow(wxCloseEvent& event);
     void OnCloseTool(wxCommandEvent& event);
     void OnSize(wxSizeEvent& event);
@@ -65,14 +60,37 @@ public:
     wxImageList* m_imageList = nullptr;
 
 private:
-    std::function<void()> m_handOver;
+    friend class ZVProgressDialogScope;
+
+    // The update progress dialog (title, message, size and flags of an update) in
+    // m_progressDialog, and ReportProgress's way to it; only through ZVProgressDialogScope.
+    void OpenProgressDialog();
+    void CloseProgressDialog();
     // ReportProgress reaches this window's progress dialog while it is open, and never a window
     // that is gone.
     void StopReportingProgress();
 
+    std::function<void()> m_handOver;
+
     wxDECLARE_EVENT_TABLE();
 };
 
+// The window's progress dialog for as long as the object lives: the update's and the first
+// start's catalogue download. It closes, and ReportProgress stops reaching it, however the scope
+// is left, an exception included, so that no application-modal dialog outlives its run.
+class ZVProgressDialogScope {
+public:
+    explicit ZVProgressDialogScope(ZVSetupFrame* frame) : m_frame(frame) {
+        frame->OpenProgressDialog();
+    }
+    ~ZVProgressDialogScope() { m_frame->CloseProgressDialog(); }
+    ZVProgressDialogScope(const ZVProgressDialogScope&) = delete;
+    ZVProgressDialogScope& operator=(const ZVProgressDialogScope&) = delete;
+
+private:
+    ZVSetupFrame* m_frame;
+};
+
 // The program's one progress callback: forwards to the progress dialog the main window opened
-// (OpenProgressDialog); does nothing while none is open.
+// (ZVProgressDialogScope); does nothing while none is open.
 bool ReportProgress(int percent, wxString message);

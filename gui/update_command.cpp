@@ -2,8 +2,6 @@
 // callback through which the engine drives that dialog.
 #include <wx/progdlg.h>
 
-#include <memory>
-
 #include "cli/command_texts.h"
 #include "cli/update_outcome.h"
 #include "gamedata/global_config.h"
@@ -71,18 +69,15 @@ void ZVSetupFrame::CloseProgressDialog() {
 
 void ZVSetupFrame::OnCheckForUpdates(wxCommandEvent&) {
     if (!g_config) return;
-    wxString error;
-    std::unique_ptr<ZVGameUpdater> updater(new (std::nothrow) ZVGameUpdater);
-    if (!updater) return;
-
-    OpenProgressDialog();
+    const ZVProgressDialogScope progress(this);
     PackagedSetupNotice notice(m_progressDialog);
-    if (!ZVBuild::SelfUpdates()) updater->SetObserver(&notice);
-    updater->SetProgress(0);
-    const int result = updater->RunUpdate(ReportProgress, error);
+    ZVGameUpdater updater;
+    if (!ZVBuild::SelfUpdates()) updater.SetObserver(&notice);
+    updater.SetProgress(0);
+    wxString error;
+    const int result = updater.RunUpdate(ReportProgress, error);
     if (result == ZV_HANDED_OVER) {
         if (m_handOver) m_handOver();
-        CloseProgressDialog();
         return;
     }
 
@@ -94,9 +89,6 @@ void ZVSetupFrame::OnCheckForUpdates(wxCommandEvent&) {
     FillGameList();
     ZVShowMessage(outcome.text, outcome.caption,
                   wxOK | (outcome.failure ? wxICON_ERROR : wxICON_INFORMATION), m_progressDialog);
-
-    updater.reset();
-    CloseProgressDialog();
 }
 
 bool ReportProgress(int percent, wxString message) {

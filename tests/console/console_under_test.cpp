@@ -1,4 +1,4 @@
-// zvsetup-console as the console tests run it: the same program (console/console_program.h),
+// zvsetup-console as the console tests run it: the same program (console/console_run.h),
 // pointed at the test servers and given the test seams through the environment. The release
 // program has none of this; only the test build makes this executable.
 //
@@ -6,6 +6,7 @@
 //   ZV_TEST_PUBLIC_KEY    64 hex digits: the run checks signatures as a build with that key does
 //   ZV_TEST_INTERRUPT_AT  the engine's n-th pause raises SIGINT in the program itself, so that
 //                         an interrupt lands at the same step on every machine
+//   ZV_TEST_THROW_AT      the engine's n-th pause throws, as a fault in the program would
 //   ZV_TEST_STEPS_FILE    receives the number of pauses the run took
 //   ZV_TEST_ELEVATED      "1": the run has elevated rights; otherwise it has none, whoever runs it
 //   ZV_TEST_PACKAGED      "1": the run is that of a build without the self-update (a package's)
@@ -19,10 +20,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "console/console_program.h"
+#include "console/console_run.h"
 #include "support/pretend_privileges.h"
 #include "support/six_servers.h"
 #include "updater/build_settings.h"
@@ -34,16 +36,19 @@ namespace {
 
 unsigned long g_steps = 0;
 unsigned long g_interruptAt = 0;
+unsigned long g_throwAt = 0;
 
 void CountedPause(unsigned long) {
     if (++g_steps == g_interruptAt) raise(SIGINT);
+    if (g_steps == g_throwAt)
+        throw std::runtime_error("test fault at pause " + std::to_string(g_steps));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     wxInitializer initializer(argc, argv);
-    if (!initializer.IsOk()) return 70;
+    if (!initializer.IsOk()) return kExitInternalError;
     wxSocketBase::Initialize();
 
     if (const char* base = std::getenv("ZV_TEST_SERVER_BASE"))
@@ -54,6 +59,9 @@ int main(int argc, char** argv) {
     const ZVScopedPublisherKeys publisherKeys(key ? &keys : nullptr);
     if (const char* step = std::getenv("ZV_TEST_INTERRUPT_AT")) {
         g_interruptAt = std::strtoul(step, nullptr, 10);
+    }
+    if (const char* step = std::getenv("ZV_TEST_THROW_AT")) {
+        g_throwAt = std::strtoul(step, nullptr, 10);
     }
     const ZVScopedPrivileges privileges(PrivilegesFromEnvironment());
     const char* packaged = std::getenv("ZV_TEST_PACKAGED");

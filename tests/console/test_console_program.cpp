@@ -44,6 +44,7 @@ struct ExitCase {
     int code;
     std::function<std::string(ConsoleWorld&)> out;
     std::function<std::string(ConsoleWorld&)> err;
+    std::vector<std::string> environment = {};  // the test seams the run is given
 };
 
 void PrintTo(const ExitCase& row, std::ostream* out) { *out << row.name; }
@@ -59,7 +60,7 @@ TEST_P(ConsoleExitTest, EndsWithTheRowsCodeAndTexts) {
     const ExitCase& row = GetParam();
     ConsoleWorld world;
     if (row.prepare) row.prepare(world);
-    const ConsoleOutcome run = world.Run(row.arguments);
+    const ConsoleOutcome run = world.Run(row.arguments, row.environment);
     EXPECT_EQ(run.code, row.code);
     EXPECT_EQ(run.out, row.out(world));
     EXPECT_EQ(run.err, row.err(world));
@@ -146,7 +147,17 @@ INSTANTIATE_TEST_SUITE_P(
                  {kAccept, "-q", "-u"},
                  73,
                  kNothing,
-                 Text(Boxed(ZVCommandText::kLockRefusedCaption, ZVCommandText::kLockRefused))}),
+                 Text(Boxed(ZVCommandText::kLockRefusedCaption, ZVCommandText::kLockRefused))},
+        // A fault that throws in the middle of the run is told, and the run ends with its code
+        // instead of the process being torn down.
+        ExitCase{"InternalError",
+                 nullptr,
+                 {kAccept, "-u"},
+                 kExitInternalError,
+                 kNothing,
+                 Text(Boxed(ZVCommandText::kInternalErrorCaption,
+                            std::string(ZVCommandText::kInternalError) + "test fault at pause 1")),
+                 {"ZV_TEST_THROW_AT=1"}}),
     [](const ::testing::TestParamInfo<ExitCase>& info) { return info.param.name; });
 
 // What each action prints and where, and what it leaves in the user list.

@@ -99,6 +99,7 @@ TEST(ConsoleScripts, EveryCodeHasItsMeaningInTheListing) {
                                    kExitBadIndex,
                                    kExitListNotSaved,
                                    kExitUsage,
+                                   kExitInternalError,
                                    kExitCannotLock,
                                    kExitHeld};
     for (const int code : listed) {

@@ -43,9 +43,11 @@ protected:
         delete dialog;
         WindowTest::TearDown();
     }
+    // Shown without a modal loop, so that closing only hides it.
     ZVAddGameDialog* Open() {
         dialog = new ZVAddGameDialog(frame, 1, wxT("Add a Game"), wxDefaultPosition, wxDefaultSize,
                                      kDialogStyle);
+        dialog->Show();
         return dialog;
     }
     void Choose(const char* name) {
@@ -57,7 +59,10 @@ protected:
         event.SetInt(index);
         dialog->m_gameChoice->GetEventHandler()->ProcessEvent(event);
     }
-    bool Closed() const { return wxTheApp->IsScheduledForDestruction(dialog); }
+    // A dialog only ends itself: its opener destroys it.
+    bool Closed() const {
+        return !dialog->IsShown() && !wxTheApp->IsScheduledForDestruction(dialog);
+    }
 
     ZVAddGameDialog* dialog = nullptr;
 };
@@ -353,8 +358,8 @@ TEST_F(AddGameCommandTest, LeavingWithoutAddingStillRebuildsAndSaves) {
     }
 }
 
-// The real modal loop of the toolkit, not the test hook: the dialog's own Destroy() and the
-// opener's delete must neither crash nor leave the dialog behind.
+// The real modal loop of the toolkit, not the test hook: each way out ends ShowModal, and the
+// dialog is gone with its opener's scope.
 TEST_F(AddGameCommandTest, RealModalLoopEndsAndTheDialogIsDeletedOnce) {
     OpenFrame();
     const struct {
@@ -382,8 +387,8 @@ TEST_F(AddGameCommandTest, RealModalLoopEndsAndTheDialogIsDeletedOnce) {
         });
         wxCommandEvent event(wxEVT_TOOL, ZVSetupFrame::ID_ADD_GAME);
         frame->ProcessWindowEvent(event);
-        RunIdle();
         EXPECT_EQ(CountWindows<ZVAddGameDialog>(), 0);
+        RunIdle();
         EXPECT_EQ(config->configuredGames.size(), c.games);
     }
 }

@@ -13,6 +13,7 @@
 #include <wx/regex.h>
 
 #include "app/setup_app.h"
+#include "app/window_program.h"
 #include "gui/setup_frame.h"
 #include "shell_fixture.h"
 #include "support/host_names.h"

@@ -1,5 +1,6 @@
 // The licence agreement dialog: both layouts as built, its answers in a real modal loop, and the
 // agreement text's structure.
+#include <optional>
 #include <ostream>
 
 #include <gtest/gtest.h>
@@ -132,10 +133,11 @@ TEST_P(EulaDialogAnswer, EndsTheModalLoopAndRecordsTheAnswer) {
 
     // The application's opener ends the process on a refusal, and only then.
     config->SetEulaAccepted(c.acceptedBefore);
-    ZVEulaOutcome outcome = ZVEulaOutcome::NotCreated;
+    std::optional<ZVEulaOutcome> outcome;
     WithDialogs({wxExpectModal<ZVEulaDialog>(c.answer)},
                 [&] { outcome = ZVRunEulaDialog(c.displayOnly); });
-    EXPECT_EQ(outcome == ZVEulaOutcome::Declined, c.declined);
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(*outcome == ZVEulaOutcome::Declined, c.declined);
     EXPECT_EQ(config->eulaAccepted, c.acceptedAfter);
     EXPECT_EQ(process.Ends(), c.ends);
 }

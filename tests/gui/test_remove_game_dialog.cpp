@@ -23,16 +23,17 @@ protected:
     void Select(long row) {
         frame->m_listCtrl->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     }
-    // Runs the tool with the dialog driven by act; returns the dialog that was shown.
-    ZVRemoveGameDialog* RunCommand(std::function<void(ZVRemoveGameDialog*)> act) {
-        ZVRemoveGameDialog* shown = nullptr;
+    // Runs the tool with the dialog driven by act; returns the parent of the dialog that was
+    // shown (the dialog itself is gone by then), null when none was.
+    wxWindow* RunCommand(std::function<void(ZVRemoveGameDialog*)> act) {
+        wxWindow* parent = nullptr;
         wxCommandEvent event(wxEVT_TOOL, ZVSetupFrame::ID_REMOVE_GAME);
         wxTEST_DIALOG(frame->ProcessWindowEvent(event),
                       DriveDialog<ZVRemoveGameDialog>([&](ZVRemoveGameDialog* dialog) {
-                          shown = dialog;
+                          parent = dialog->GetParent();
                           act(dialog);
                       }));
-        return shown;
+        return parent;
     }
     std::vector<long> Ids() const {
         std::vector<long> ids;
@@ -85,18 +86,14 @@ TEST_F(RemoveGameTest, RemovesTheSelectedGameOnly) {
         SCOPED_TRACE(c.name);
         dir.Write("zvuser.htm", kUntouched);
         Select(c.row);
-        ZVRemoveGameDialog* shown = RunCommand([](ZVRemoveGameDialog* d) { Click(d->WxButton1); });
-        ASSERT_NE(shown, nullptr);
-        EXPECT_EQ(shown->GetParent(), frame);
+        EXPECT_EQ(RunCommand([](ZVRemoveGameDialog* d) { Click(d->WxButton1); }), frame);
         EXPECT_EQ(Ids(), c.remaining);
         std::vector<long> configured;
         for (const auto& game : config->configuredGames) configured.push_back(game->id);
         EXPECT_EQ(configured, c.remaining);
         EXPECT_EQ(dir.Read("zvuser.htm"), c.file);
-        // The opener leaves the deletion to the toolkit's idle time.
-        EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(shown));
+        EXPECT_EQ(CountWindows<ZVRemoveGameDialog>(), 0) << "gone with its opener's scope";
         RunIdle();
-        EXPECT_EQ(CountWindows<ZVRemoveGameDialog>(), 0);
     }
     EXPECT_TRUE(std::filesystem::is_directory(dir / "games/bf2 b/zv")) << "files stay";
     EXPECT_TRUE(messages.Messages().empty());
@@ -134,19 +131,17 @@ TEST_F(RemoveGameTest, LeavingChangesNothingAndWritesNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Select(1);
-        ZVRemoveGameDialog* shown = RunCommand(c.leave);
-        ASSERT_NE(shown, nullptr);
-        EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(shown));
+        ASSERT_NE(RunCommand(c.leave), nullptr);
+        EXPECT_EQ(CountWindows<ZVRemoveGameDialog>(), 0) << "gone with its opener's scope";
         RunIdle();
-        EXPECT_EQ(CountWindows<ZVRemoveGameDialog>(), 0);
         EXPECT_EQ(Ids(), (std::vector<long>{0, 1}));
         EXPECT_EQ(config->configuredGames.size(), 2u);
         EXPECT_EQ(dir.Read("zvuser.htm"), kUntouched);
     }
 }
 
-// The toolkit's real modal loop: the dialog's deferred destruction ends ShowModal, and the
-// dialog is gone after the next idle time, deleted once.
+// The toolkit's real modal loop: each way out ends ShowModal, and the dialog is gone with its
+// opener's scope, deleted once.
 TEST_F(RemoveGameTest, RealModalLoopEndsAndTheDialogGoesAtIdleTime) {
     LoadCatalogue(kTestCatalogue);
     Configure("bf2", "games/bf2");
@@ -173,8 +168,8 @@ TEST_F(RemoveGameTest, RealModalLoopEndsAndTheDialogGoesAtIdleTime) {
         });
         wxCommandEvent event(wxEVT_TOOL, ZVSetupFrame::ID_REMOVE_GAME);
         frame->ProcessWindowEvent(event);
-        RunIdle();
         EXPECT_EQ(CountWindows<ZVRemoveGameDialog>(), 0);
+        RunIdle();
         EXPECT_EQ(Rows().size(), c.rows);
     }
 }

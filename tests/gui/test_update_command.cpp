@@ -2,6 +2,7 @@
 // their messages, the list rebuilt afterwards, and the progress callback.
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -260,9 +261,57 @@ TEST_F(UpdateCommandTest, EachOutcomeIsReportedAndTheListRebuilt) {
     }
 }
 
+// A fault that throws in the middle of a run reaches the application's boundary as the toolkit
+// delivers a click: it is told, and the progress dialog is gone. A window on screen goes on; a
+// hidden one (start-up, the command line) ends the process, as nothing else would.
+TEST_F(UpdateCommandTest, AFaultThatThrowsIsToldAndLeavesNoProgressDialog) {
+    const struct {
+        const char* name;
+        bool shown;
+        std::vector<int> ends;
+    } cases[] = {
+        {"window on screen goes on", true, {}},
+        {"hidden window ends the process", false, {0}},
+    };
+    Publish();
+    Configure("et", "games/et");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProcessRecorder process;
+        const ZVScopedPacing faulty(
+            [](unsigned long) { throw std::runtime_error("pause refused"); }, [] {});
+        if (c.shown) {
+            OpenFrame();
+        } else {
+            // As start-up leaves it before deciding between the window and the command line.
+            frame = new ZVSetupFrame(nullptr, 1, "ZVSetup");
+            wxGetApp().AdoptMainWindow(frame);
+        }
+        messages.Clear();
+
+        wxCommandEvent event(wxEVT_TOOL, ZVSetupFrame::ID_CHECK_FOR_UPDATES);
+        frame->HandleWindowEvent(event);
+
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        const ShownMessage& shown = messages.Messages()[0];
+        EXPECT_EQ(shown.caption, "Internal Error");
+        EXPECT_EQ(shown.text,
+                  "ERROR:  An internal error stopped what ZVSetup was doing: pause refused");
+        EXPECT_EQ(shown.style, wxOK | wxICON_ERROR);
+        EXPECT_EQ(shown.parent, c.shown ? frame : nullptr);
+        EXPECT_EQ(frame->m_progressDialog, nullptr);
+        EXPECT_EQ(CountWindows<wxGenericProgressDialog>(), 0);
+        EXPECT_TRUE(frame->IsEnabled()) << "the application-modal dialog gave the window back";
+        EXPECT_EQ(process.Ends(), c.ends);
+        frame->Destroy();
+        RunIdle();
+        frame = nullptr;
+    }
+}
+
 TEST_F(UpdateCommandTest, ProgressDialogIsTheUpdatesOwn) {
     OpenFrame();
-    frame->OpenProgressDialog();
+    std::optional<ZVProgressDialogScope> progress(std::in_place, frame);
     wxGenericProgressDialog* dialog = frame->m_progressDialog;
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->GetTitle(), "Update in Progress");
@@ -273,7 +322,7 @@ TEST_F(UpdateCommandTest, ProgressDialogIsTheUpdatesOwn) {
     EXPECT_EQ(dialog->GetSize(), dialog->FromDIP(wxSize(500, 230)));
     EXPECT_TRUE(dialog->IsShown());
     EXPECT_FALSE(frame->IsEnabled()) << "application-modal while the update runs";
-    frame->CloseProgressDialog();
+    progress.reset();
     EXPECT_EQ(frame->m_progressDialog, nullptr);
     EXPECT_TRUE(frame->IsEnabled());
 }
@@ -300,7 +349,8 @@ TEST_F(UpdateCommandTest, ProgressCallbackDrivesTheDialog) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.window) OpenFrame();
-        if (c.dialog) frame->OpenProgressDialog();
+        std::optional<ZVProgressDialogScope> progress;
+        if (c.dialog) progress.emplace(frame);
         if (c.cancelled) Click(frame->m_progressDialog->FindWindow(wxID_CANCEL));
 
         EXPECT_EQ(ReportProgress(c.percent, c.text), c.answer);
@@ -311,7 +361,7 @@ TEST_F(UpdateCommandTest, ProgressCallbackDrivesTheDialog) {
         if (c.message) {
             EXPECT_EQ(frame->m_progressDialog->GetMessage(), c.message);
         }
-        if (c.dialog) frame->CloseProgressDialog();
+        progress.reset();
         if (frame) {
             frame->Destroy();
             RunIdle();
