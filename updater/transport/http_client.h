@@ -94,8 +94,3 @@ private:
     wxString m_validator;
     Waits m_waits;
 };
-
-// The "host[:port]" part of a proxy address: a leading "scheme://" and anything from the next "/"
-// on dropped ("http://host:port/" gives "host:port"). The user list, the registry and http_proxy
-// all write proxies this way.
-wxString ZVProxyHostPart(const wxString& text);
