@@ -67,12 +67,23 @@ void RemoveTemporaries(const wxString& directory, const wxString& stem) {
     }
 }
 
+#ifdef ZV_TEST_SEAMS
+// Tests stop a process here, between two files.
+void BeforeCommit() {
+    if (const ZVCommitHook hook = ZVFileCommit::TestOverride()) hook();
+}
+#else
+void BeforeCommit() {}
+#endif  // ZV_TEST_SEAMS
+
 }  // namespace
 
+#ifdef ZV_TEST_SEAMS
 ZVCommitHook& ZVFileCommit::TestOverride() {
     static ZVCommitHook hook = nullptr;
     return hook;
 }
+#endif  // ZV_TEST_SEAMS
 
 ZVFileReplacement::ZVFileReplacement(const wxString& target, ZVDurability durability)
     : m_target(target), m_durability(durability) {}
@@ -190,7 +201,7 @@ bool ZVFileReplacement::Commit() {
     const bool durable = m_durability == ZVDurability::Durable;
     const bool written =
         FlushBuffer() && (!durable || ZVDurable::FlushToDisk(m_file.fd())) && m_file.Close();
-    if (const ZVCommitHook hook = ZVFileCommit::TestOverride()) hook();
+    BeforeCommit();
     if (!written || !MoveIntoPlace(durable)) {
         Discard();
         return false;
@@ -223,7 +234,7 @@ bool ZVFileReplacement::MoveUnsynced() {
         Discard();
         return false;
     }
-    if (const ZVCommitHook hook = ZVFileCommit::TestOverride()) hook();
+    BeforeCommit();
     if (!MoveIntoPlace(false)) {
         Discard();
         return false;

@@ -11,8 +11,6 @@
 #include <cstddef>
 #include <vector>
 
-#include "base/scoped_override.h"
-
 class ZVDirectoryHandle;
 
 // Durable: the content is on disk before it takes the target's name, and the move is flushed too.
@@ -89,6 +87,9 @@ bool ZVReplaceFileWithCopy(const wxString& source, const wxString& target);
 bool ZVReplaceFileWithCopy(const wxString& source, const ZVDirectoryHandle& directory,
                            const wxString& name);
 
+#ifdef ZV_TEST_SEAMS
+#include "base/scoped_override.h"
+
 // Called right before each commit's move; tests stop a process there, between two files.
 using ZVCommitHook = void (*)();
 namespace ZVFileCommit {
@@ -96,6 +97,7 @@ ZVCommitHook& TestOverride();  // null: none
 }  // namespace ZVFileCommit
 // ZVScopedCommitHook commits(hook): called before each commit while it lives.
 using ZVScopedCommitHook = ZVScopedOverride<ZVCommitHook, &ZVFileCommit::TestOverride>;
+#endif  // ZV_TEST_SEAMS
 
 // Removes every temporary file ("<name>.zvnew<n>") killed runs left in the directory, except
 // those this process is still writing. Quiet about any that cannot be removed.

@@ -5,8 +5,6 @@
 
 #include <wx/string.h>
 
-#include "base/scoped_override.h"
-
 namespace ZVPrivileges {
 
 // POSIX: the effective user is root. Windows: an elevated token, or the LocalSystem account.
@@ -25,11 +23,17 @@ bool IsPrivateFolder(const wxString& folder);
 // Whether the folder that holds the file (a bare name: the current folder) is private, as above.
 bool IsPrivateFolderOf(const wxString& file);
 
+}  // namespace ZVPrivileges
+
+#ifdef ZV_TEST_SEAMS
+#include "base/scoped_override.h"
+
+namespace ZVPrivileges {
 // Tests pretend to be elevated or not; Pretend::Host: the real answer.
 enum class Pretend { Host, Elevated, Unprivileged };
 Pretend& TestOverride();
-
 }  // namespace ZVPrivileges
 
 // ZVScopedPrivileges privileges(Pretend::Elevated): the rights the process has while it lives.
 using ZVScopedPrivileges = ZVScopedOverride<ZVPrivileges::Pretend, &ZVPrivileges::TestOverride>;
+#endif  // ZV_TEST_SEAMS

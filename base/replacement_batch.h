@@ -21,7 +21,6 @@ public:
     // directory held open, which must outlive the batch). False, with it discarded, when it
     // cannot be handed to the system.
     bool Add(std::unique_ptr<ZVFileReplacement> written);
-    size_t Pending() const { return m_pending.size() - m_next; }
 
     // Puts the data of every pending file on disk, then moves them over their targets in the
     // order added. Stops at the first that cannot be flushed or moved, drops it and returns its

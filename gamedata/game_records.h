@@ -9,8 +9,6 @@
 #include <memory>
 #include <vector>
 
-#include "base/scoped_override.h"
-
 // The kinds of module the security index names, by their letters 'C', 'A' and 'S'.
 enum ZVModuleKind { ZV_KIND_CLIENT = 0, ZV_KIND_AGENT, ZV_KIND_SERVER, ZV_KIND_COUNT };
 
@@ -189,6 +187,9 @@ public:
 
 // How many times a module has been loaded to ask its version since the process started.
 unsigned long ZVModuleLoadsSoFar();
+#ifdef ZV_TEST_SEAMS
+#include "base/scoped_override.h"
+
 // Tests: called with a module file's path right after it is opened to be digested, before a byte
 // of it is read.
 using ZVModuleOpenHook = void (*)(const wxString& path);
@@ -197,3 +198,4 @@ ZVModuleOpenHook& TestOverride();  // null: none
 }  // namespace ZVModuleOpen
 // ZVScopedModuleOpenHook opens(hook): called at each such open while it lives.
 using ZVScopedModuleOpenHook = ZVScopedOverride<ZVModuleOpenHook, &ZVModuleOpen::TestOverride>;
+#endif  // ZV_TEST_SEAMS

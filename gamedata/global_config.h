@@ -84,7 +84,7 @@ public:
     void SetRegistryReader(std::unique_ptr<ZVRegistryReader> reader);
     const ZVRegistryReader& GetRegistryReader() const;
 
-    // Downloads.
+    // Downloads (download_settings.cpp).
     wxString GetProxy() const;
     // The proxy for a connection to this URL: the user list's line for every host, else the
     // system's setting unless it excepts the URL's host (empty: connect directly).

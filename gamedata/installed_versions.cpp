@@ -87,7 +87,9 @@ bool ReadModule(const ZVDirectoryHandle& zv, const wxString& name, const wxStrin
     known = nullptr;
     wxFile file;
     if (!zv.IsOpen() || zv.OpenForReading(name, file) != ZVEntry::Plain) return false;
+#ifdef ZV_TEST_SEAMS
     if (const ZVModuleOpenHook hook = ZVModuleOpen::TestOverride()) hook(zv.PathOf(name));
+#endif  // ZV_TEST_SEAMS
     identity = ZVDirectoryHandle::IdentityOf(file);
     if (trustUnchanged && cache) known = cache->FindUnchanged(path, identity);
     if (known) {
@@ -108,10 +110,12 @@ bool ReadModule(const ZVDirectoryHandle& zv, const wxString& name, const wxStrin
 
 unsigned long ZVModuleLoadsSoFar() { return g_moduleLoads; }
 
+#ifdef ZV_TEST_SEAMS
 ZVModuleOpenHook& ZVModuleOpen::TestOverride() {
     static ZVModuleOpenHook hook = nullptr;
     return hook;
 }
+#endif  // ZV_TEST_SEAMS
 
 void ZVConfiguredGame::RefreshInstalledVersions(ZVModuleCheck check) {
     ZVVersionCache* cache = g_config ? &g_config->GetVersionCache() : nullptr;

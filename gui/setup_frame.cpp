@@ -100,7 +100,7 @@ void ZVSetupFrame::CreateGUIControls() {
     m_listCtrl->InsertColumn(2, kColumnClient);
     m_listCtrl->InsertColumn(3, kColumnServer);
 
-    // Owned by the list, which frees it with itself (every window made leaked one before).
+    // Owned by the list, which frees it with itself: a new list per window would otherwise leak.
     m_imageList = new wxImageList(32, 32, true, 1);
     for (int index = 0; index < ZV_GAME_ICON_COUNT; ++index) {
         m_imageList->Add(wxBitmap(ZVGameIconXpm(index)));

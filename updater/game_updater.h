@@ -123,9 +123,6 @@ public:
     // than its own, never an older one; without keys by any other version.
     static bool WantsOtherSetup();
 
-    // The candidate the last successful DownloadFile took its file from.
-    const wxString& LastUrl() const { return m_lastUrl; }
-
     // Decodes an encoded module file (hex + tags, zlib or gzip) into the binary module.
     int ConvertHtm(const wxString& source, const wxString& destination, wxString& error);
 

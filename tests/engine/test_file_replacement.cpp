@@ -168,7 +168,6 @@ TEST(FileReplacementTest, ABatchMovesInOrderAndAFailureStopsItThere) {
         EXPECT_EQ(batch.MoveAll(), 1);
         EXPECT_EQ(dir.Read("a/first"), kNew);
         EXPECT_EQ(dir.Read("b/blocked/inside"), kOld);
-        EXPECT_EQ(batch.Pending(), 2u);
         EXPECT_FALSE(fs::exists(dir / "b/third")) << "nothing after the failure moved";
         EXPECT_EQ(batch.MoveAll(), -1);
         EXPECT_EQ(dir.Read("b/third"), kNew);

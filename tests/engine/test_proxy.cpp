@@ -17,7 +17,7 @@
 #include "support/temp_dir.h"
 #include "support/tinyproxy_fixture.h"
 #include "updater/game_updater.h"
-#include "updater/transport/system_proxy.h"
+#include "gamedata/system_proxy.h"
 
 namespace {
 

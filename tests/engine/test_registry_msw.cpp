@@ -16,7 +16,7 @@
 #include "support/scoped_config.h"
 #include "support/temp_dir.h"
 #include "updater/game_updater.h"
-#include "updater/transport/system_proxy.h"
+#include "gamedata/system_proxy.h"
 
 namespace {
 

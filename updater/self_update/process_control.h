@@ -4,8 +4,6 @@
 
 #include <wx/string.h>
 
-#include "base/scoped_override.h"
-
 namespace ZVProcess {
 
 // Starts the program file named relative to the working directory, without arguments, without
@@ -15,6 +13,12 @@ bool StartProgram(const wxString& fileInWorkingDirectory);
 // Ends the process at once with the code; no clean-up of the framework runs.
 void EndProcess(int code);
 
+}  // namespace ZVProcess
+
+#ifdef ZV_TEST_SEAMS
+#include "base/scoped_override.h"
+
+namespace ZVProcess {
 using StartHook = bool (*)(const wxString& file);
 using EndHook = void (*)(int code);
 // What stands in for the two; a null field: the real one. A replaced EndProcess returns to its
@@ -24,8 +28,8 @@ struct Hooks {
     EndHook end = nullptr;
 };
 Hooks& TestOverride();
-
 }  // namespace ZVProcess
 
 // ZVScopedProcessHooks process(start, end): no program starts and the process stays while it lives.
 using ZVScopedProcessHooks = ZVScopedOverride<ZVProcess::Hooks, &ZVProcess::TestOverride>;
+#endif  // ZV_TEST_SEAMS

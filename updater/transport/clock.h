@@ -4,17 +4,21 @@
 // waiting.
 #pragma once
 
-#include "base/scoped_override.h"
-
 namespace ZVClock {
 
 long long NowMilliseconds();
 
+}  // namespace ZVClock
+
+#ifdef ZV_TEST_SEAMS
+#include "base/scoped_override.h"
+
+namespace ZVClock {
 // What stands in for the real clock; null: the real one.
 using ClockHook = long long (*)();
 ClockHook& TestOverride();
-
 }  // namespace ZVClock
 
 // ZVScopedClock clock(hook): time passes as the hook says while it lives.
 using ZVScopedClock = ZVScopedOverride<ZVClock::ClockHook, &ZVClock::TestOverride>;
+#endif  // ZV_TEST_SEAMS

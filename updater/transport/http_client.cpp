@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "gamedata/system_proxy.h"
 #include "updater/transport/clock.h"
 
 namespace {
@@ -348,13 +349,6 @@ ZVHttpClient::Range ContentRangeOf(const wxString& header, wxFileOffset bodyLeng
 
 ZVHttpClient::ZVHttpClient() = default;
 ZVHttpClient::~ZVHttpClient() = default;
-
-wxString ZVProxyHostPart(const wxString& text) {
-    wxString value = text;
-    const int scheme = value.Find(wxT("://"));
-    if (scheme != wxNOT_FOUND) value = value.Mid(scheme + 3);
-    return value.BeforeFirst(wxT('/'));
-}
 
 int ZVHttpClient::Open(const wxString& url, const wxString& proxy, const wxString& userAgent,
                        int timeoutSeconds, ZVKeepGoing keepGoing) {

@@ -28,7 +28,7 @@ public:
     // head. With a proxy ("host:port", "http://host:port/" or Windows' "http=host:port;..." form;
     // port 80 when absent) the request goes to the proxy with the absolute URL. Returns the status
     // code; 0 when the URL or proxy is not usable, the connection failed, no valid status line
-    // came back, or the head was not complete within 30 seconds (by the pacing clock) of the
+    // came back, or the head was not complete within 30 seconds (by ZVClock) of the
     // connection. The time-out holds for each wait on the socket. keepGoing, when given, is asked
     // every tenth of a second while a wait (connecting, the head, the body) lasts; once it says
     // no the client gives up and Cancelled() is true.
@@ -94,8 +94,3 @@ private:
     wxString m_validator;
     Waits m_waits;
 };
-
-// The "host[:port]" part of a proxy address: a leading "scheme://" and anything from the next "/"
-// on dropped ("http://host:port/" gives "host:port"). The user list, the registry and http_proxy
-// all write proxies this way.
-wxString ZVProxyHostPart(const wxString& text);

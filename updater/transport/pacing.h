@@ -3,8 +3,6 @@
 // that nothing really sleeps.
 #pragma once
 
-#include "base/scoped_override.h"
-
 namespace ZVPacing {
 
 // The pauses a user sees. A status line of the self-update stays this long, so that it can be
@@ -16,21 +14,26 @@ constexpr unsigned long kSetupRejectedMilliseconds = 6000;
 // hammer the servers, and each "is updating" line can be read.
 constexpr unsigned long kStepMilliseconds = 1000;
 
-using PauseHook = void (*)(unsigned long milliseconds);
-using PumpHook = void (*)();
-
 void Pause(unsigned long milliseconds);
 // Lets the user interface process pending events (does nothing without an application object).
 void PumpEvents();
 
+}  // namespace ZVPacing
+
+#ifdef ZV_TEST_SEAMS
+#include "base/scoped_override.h"
+
+namespace ZVPacing {
+using PauseHook = void (*)(unsigned long milliseconds);
+using PumpHook = void (*)();
 // What stands in for the pauses and the event pumping; null fields: the real ones.
 struct Hooks {
     PauseHook pause = nullptr;
     PumpHook pump = nullptr;
 };
 Hooks& TestOverride();
-
 }  // namespace ZVPacing
 
 // ZVScopedPacing pacing(pause, pump): instant or counted pauses while it lives.
 using ZVScopedPacing = ZVScopedOverride<ZVPacing::Hooks, &ZVPacing::TestOverride>;
+#endif  // ZV_TEST_SEAMS

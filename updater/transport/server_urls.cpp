@@ -17,18 +17,24 @@ wxArrayString ThreeOf(const char* first, const char* second, const char* third) 
 
 namespace ZVServers {
 
+#ifdef ZV_TEST_SEAMS
 Lists& TestOverride() {
     static Lists lists;
     return lists;
 }
+#endif  // ZV_TEST_SEAMS
 
 wxArrayString FileServers() {
+#ifdef ZV_TEST_SEAMS
     if (!TestOverride().file.empty()) return TestOverride().file;
+#endif  // ZV_TEST_SEAMS
     return ThreeOf(ZV_FILE_SERVER_1, ZV_FILE_SERVER_2, ZV_FILE_SERVER_3);
 }
 
 wxArrayString SecurityServers() {
+#ifdef ZV_TEST_SEAMS
     if (!TestOverride().security.empty()) return TestOverride().security;
+#endif  // ZV_TEST_SEAMS
     return ThreeOf(ZV_SECURITY_SERVER_1, ZV_SECURITY_SERVER_2, ZV_SECURITY_SERVER_3);
 }
 

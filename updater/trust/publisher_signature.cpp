@@ -4,26 +4,9 @@
 
 #include <cstdio>
 
-#include "publisher_keys.h"
-
 namespace ZVSignature {
 
 namespace {
-
-std::vector<PublicKey> BuiltInKeys() {
-    std::vector<PublicKey> keys;
-    const std::string text = ZV_UPDATE_PUBLIC_KEYS_TEXT;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find(';', start);
-        if (end == std::string::npos) end = text.size();
-        PublicKey key;
-        // The build checked every key; one that still fails here is left out, never trusted.
-        if (ParseHex(text.substr(start, end - start), key.data(), key.size())) keys.push_back(key);
-        start = end + 1;
-    }
-    return keys;
-}
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -35,16 +18,6 @@ int HexValue(char c) {
 bool SodiumReady() { return sodium_init() >= 0; }
 
 }  // namespace
-
-const std::vector<PublicKey>*& TestOverride() {
-    static const std::vector<PublicKey>* keys = nullptr;
-    return keys;
-}
-
-const std::vector<PublicKey>& PublisherKeys() {
-    static const std::vector<PublicKey> builtIn = BuiltInKeys();
-    return TestOverride() ? *TestOverride() : builtIn;
-}
 
 bool ParseHex(const std::string& text, unsigned char* out, size_t size) {
     if (text.size() != 2 * size) return false;

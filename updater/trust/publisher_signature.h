@@ -18,8 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "base/scoped_override.h"
-
 namespace ZVSignature {
 
 using PublicKey = std::array<unsigned char, 32>;
@@ -29,9 +27,6 @@ using Signature = std::array<unsigned char, 64>;
 // The keys the program was built with (one, or two during a key rotation); empty when updates
 // are not signed.
 const std::vector<PublicKey>& PublisherKeys();
-// Keys that stand in for the built-in ones (tests sign with keys of their own); null: the
-// built-in ones.
-const std::vector<PublicKey>*& TestOverride();
 
 // Exactly 2 * size hexadecimal digits (either case) into size bytes.
 bool ParseHex(const std::string& text, unsigned char* out, size_t size);
@@ -78,6 +73,16 @@ std::string SignatureFileFor(const Statement& statement, const std::string& byte
 
 }  // namespace ZVSignature
 
+#ifdef ZV_TEST_SEAMS
+#include "base/scoped_override.h"
+
+namespace ZVSignature {
+// Keys that stand in for the built-in ones (tests sign with keys of their own); null: the
+// built-in ones.
+const std::vector<PublicKey>*& TestOverride();
+}  // namespace ZVSignature
+
 // ZVScopedPublisherKeys keys(&list): the program is built with these while it lives.
 using ZVScopedPublisherKeys =
     ZVScopedOverride<const std::vector<ZVSignature::PublicKey>*, &ZVSignature::TestOverride>;
+#endif  // ZV_TEST_SEAMS

@@ -32,3 +32,8 @@ wxString HostOfUrl(const wxString& url);
 bool Excepts(const wxString& noProxy, const wxString& host);
 
 }  // namespace ZVSystemProxy
+
+// The "host[:port]" part of a proxy address: a leading "scheme://" and anything from the next "/"
+// on dropped ("http://host:port/" gives "host:port"). The user list, the registry and http_proxy
+// all write proxies this way.
+wxString ZVProxyHostPart(const wxString& text);

@@ -1,6 +1,6 @@
 #include <wx/utils.h>
 
-#include "updater/transport/system_proxy.h"
+#include "gamedata/system_proxy.h"
 
 namespace {
 

@@ -1,9 +1,8 @@
-#include "updater/transport/system_proxy.h"
+#include "gamedata/system_proxy.h"
 
 #include <wx/tokenzr.h>
 
 #include "gamedata/registry_reader.h"
-#include "updater/transport/http_client.h"
 
 namespace {
 
@@ -102,3 +101,10 @@ bool Excepts(const wxString& noProxy, const wxString& host) {
 }
 
 }  // namespace ZVSystemProxy
+
+wxString ZVProxyHostPart(const wxString& text) {
+    wxString value = text;
+    const int scheme = value.Find(wxT("://"));
+    if (scheme != wxNOT_FOUND) value = value.Mid(scheme + 3);
+    return value.BeforeFirst(wxT('/'));
+}

@@ -1,4 +1,4 @@
-#include "updater/transport/system_proxy.h"
+#include "gamedata/system_proxy.h"
 
 wxString ZVSystemProxy::Read(const ZVRegistryReader& registry) { return FromRegistry(registry); }
 

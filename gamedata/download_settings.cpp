@@ -1,8 +1,9 @@
+#include "gamedata/global_config.h"
+
 #include <wx/string.h>
 
-#include "gamedata/global_config.h"
 #include "gamedata/setup_version.h"
-#include "updater/transport/system_proxy.h"
+#include "gamedata/system_proxy.h"
 
 wxString ZVGlobalConfig::GetProxy() const {
     // The system setting is read on every call, so a proxy switched on or off while the program
