@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Writes <dir>/nginx.conf: one nginx serving the folder <root> on loopback ports, as the demo
-# (run-demo.sh), the Windows leg's smoke (test-windows.sh) and the tests' nginx fixture run it.
+# (run-demo.sh), the Windows leg's smoke (windows/smoke.sh) and the tests' nginx fixture run it.
 # One foreground process without workers: it stays its starter's child, is stopped by its process
 # id and never changes user; all it writes stays in <dir>. With `access`, each request is logged
 # to <dir>/access.log as "<path> <status> <body bytes sent>".

@@ -9,11 +9,11 @@ zv_prefix_root=${ZV_PREFIX_ROOT:-${XDG_CACHE_HOME:-$HOME/.cache}/zvsetup}
 
 # lock_prefix <prefix>: holds the prefix's lock for the rest of the script, so that a second build
 # of one prefix (CI starts them early, the Windows leg asks again) waits for the first and then
-# finds it current.
+# finds it current. Not for ever: a build that holds it an hour is taken for one that hangs.
 lock_prefix() {
   mkdir -p "$(dirname "$1")"
   exec 9>"$1.lock"
-  flock 9
+  flock -w 3600 9 || { echo "another build has held $1.lock for 3600 s" >&2; exit 1; }
 }
 
 # newest_source_version <source package>: the newest version of the package's source apt knows.

@@ -1,4 +1,4 @@
-# Shared by the Windows leg (test-windows.sh) and the early build of its libraries
+# Shared by the Windows leg (scripts/windows/emulation.sh) and the early build of its libraries
 # (build-windows-prefixes.sh): whether this kernel runs 32-bit x86 programs itself, which decides
 # the width of the build the leg's suites run as.
 
