@@ -8,6 +8,7 @@
 
 #if !defined(_WIN32)
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include "gamedata/global_config.h"
@@ -197,26 +198,42 @@ TEST(UserListTest, WriteCreatesTheFileAndKeepsPermissions) {
 }
 
 #if !defined(_WIN32)
-TEST(UserListTest, FailedWriteKeepsTheOldFile) {
+// A folder that refuses the new list: root only through the immutable attribute, an ordinary
+// account already through the folder's mode (scripts/test.sh runs the ...AsOrdinaryAccount tests
+// as nobody, since CI runs as root).
+namespace {
+enum class Refusal { Immutable, ReadOnlyMode };
+
+void ExpectFailedWriteKeepsTheOldFile(Refusal refusal) {
     TempDir dir;
     dir.Write("lists/zvuser.htm", "<p> game bf2 /old/\n");
     const std::string lists = dir / "lists";
-    // Neither the owner nor root may add a file to an immutable directory; a plain read-only
-    // mode stops everyone else.
-    const bool immutable = std::system(("chattr +i '" + lists + "' 2>/dev/null").c_str()) == 0;
-    if (!immutable) chmod(lists.c_str(), 0555);
-    const bool blocked = !std::ofstream(dir / "lists/probe");
+    if (refusal == Refusal::Immutable) {
+        if (std::system(("chattr +i '" + lists + "' 2>/dev/null").c_str()) != 0)
+            GTEST_SKIP() << "cannot make a directory immutable here";
+    } else {
+        if (geteuid() == 0) GTEST_SKIP() << "root ignores a folder's mode";
+        chmod(lists.c_str(), 0555);
+    }
     ZVGlobalConfig config;
     config.AddConfiguredGame(new ZVConfiguredGame("bf2", "/new/"));
     const bool written = config.WriteUserList(dir / "lists/zvuser.htm");
-    if (immutable) {
+    if (refusal == Refusal::Immutable) {
         ASSERT_EQ(std::system(("chattr -i '" + lists + "'").c_str()), 0);
     }
     chmod(lists.c_str(), 0755);
-    if (!blocked) GTEST_SKIP() << "cannot make a directory unwritable here";
 
     EXPECT_FALSE(written);
     EXPECT_EQ(dir.Read("lists/zvuser.htm"), "<p> game bf2 /old/\n");
+}
+}  // namespace
+
+TEST(UserListTest, FailedWriteKeepsTheOldFile) {
+    ExpectFailedWriteKeepsTheOldFile(Refusal::Immutable);
+}
+
+TEST(UserListTest, FailedWriteKeepsTheOldFileAsOrdinaryAccount) {
+    ExpectFailedWriteKeepsTheOldFile(Refusal::ReadOnlyMode);
 }
 #endif
 

@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "gamedata/global_config.h"
 #include "support/host_names.h"
 #include "support/scoped_config.h"
@@ -193,18 +198,39 @@ TEST(VersionCacheTest, ACacheFromAnotherFolderIsNotTrusted) {
 }
 
 #if !defined(_WIN32)
-TEST(VersionCacheTest, AReadOnlyWorkingDirectoryLoadsEveryTimeAndShowsTheSame) {
+// A working folder the cache cannot be written to: for root only an immutable one, for an ordinary
+// account already one whose mode forbids it (scripts/test.sh runs the ...AsOrdinaryAccount tests as
+// nobody, since CI runs as root).
+namespace {
+void ExpectReadOnlyWorkingDirectoryLoadsEveryTime(bool immutable) {
     TempDir work(true);
     Install(work / "game/", "zvcl", "zvmod_cb");
     const std::string quoted = "'" + work.path() + "'";
-    if (std::system(("chattr +i " + quoted + " 2>/dev/null").c_str()) != 0)
-        GTEST_SKIP() << "cannot make a directory immutable here";
+    if (immutable) {
+        if (std::system(("chattr +i " + quoted + " 2>/dev/null").c_str()) != 0)
+            GTEST_SKIP() << "cannot make a directory immutable here";
+    } else {
+        if (geteuid() == 0) GTEST_SKIP() << "root ignores a folder's mode";
+        chmod(work.path().c_str(), 0555);
+    }
     const Start first = StartWith(work / "game/");
     const Start second = StartWith(work / "game/");
-    ASSERT_EQ(std::system(("chattr -i " + quoted).c_str()), 0);
+    if (immutable) {
+        ASSERT_EQ(std::system(("chattr -i " + quoted).c_str()), 0);
+    }
+    chmod(work.path().c_str(), 0755);
     EXPECT_EQ(first.loads, 1u);
     EXPECT_EQ(second.loads, 1u);
     EXPECT_EQ(second.versions[0], 1234);
     EXPECT_FALSE(work.Exists("zvversions.cache"));
+}
+}  // namespace
+
+TEST(VersionCacheTest, AReadOnlyWorkingDirectoryLoadsEveryTimeAndShowsTheSame) {
+    ExpectReadOnlyWorkingDirectoryLoadsEveryTime(true);
+}
+
+TEST(VersionCacheTest, AReadOnlyWorkingDirectoryLoadsEveryTimeAsOrdinaryAccount) {
+    ExpectReadOnlyWorkingDirectoryLoadsEveryTime(false);
 }
 #endif
