@@ -184,33 +184,30 @@ TEST_F(WindowPictures, MainWindowWithARowInEachState) {
 TEST_F(WindowPictures, AddGameDialogWithAGameChosen) {
     LoadCatalogue(kTestCatalogue);
     OpenFrame();
-    auto* dialog = new ZVAddGameDialog(frame, 1, wxT("Add a Game"), wxDefaultPosition,
-                                       wxDefaultSize, kDialogStyle);
-    dialog->m_gameChoice->SetSelection(dialog->m_gameChoice->FindString("Harbor Siege 2", true));
-    dialog->m_gamePath->SetValue(wxString::FromUTF8(dir / "games/harbor siege/"));
-    dialog->Show();
+    ZVAddGameDialog dialog(frame, 1, wxT("Add a Game"), wxDefaultPosition, wxDefaultSize,
+                           kDialogStyle);
+    dialog.m_gameChoice->SetSelection(dialog.m_gameChoice->FindString("Harbor Siege 2", true));
+    dialog.m_gamePath->SetValue(wxString::FromUTF8(dir / "games/harbor siege/"));
+    dialog.Show();
     RunIdle();
-    ExpectControlsWhole(dialog);
-    TakePicture(dialog, "add-game");
-    delete dialog;
+    ExpectControlsWhole(&dialog);
+    TakePicture(&dialog, "add-game");
 }
 
 TEST_F(WindowPictures, RemoveGameDialog) {
     OpenFrame();
-    auto* dialog = new ZVRemoveGameDialog(frame, 1, wxT("Remove a Game"));
-    dialog->Show();
+    ZVRemoveGameDialog dialog(frame, 1, wxT("Remove a Game"));
+    dialog.Show();
     RunIdle();
-    ExpectControlsWhole(dialog);
-    TakePicture(dialog, "remove-game");
-    delete dialog;
+    ExpectControlsWhole(&dialog);
+    TakePicture(&dialog, "remove-game");
 }
 
 TEST_F(WindowPictures, ProgressDialogWhileDownloading) {
     OpenFrame();
-    frame->OpenProgressDialog();
+    const ZVProgressDialogScope progress(frame);
     ASSERT_TRUE(ReportProgress(40, ZVTransferText::Downloading(wxT("bf2wc004321.htm"))));
     RunIdle();
     ExpectControlsWhole(frame->m_progressDialog);
     TakePicture(frame->m_progressDialog, "progress");
-    frame->CloseProgressDialog();
 }
