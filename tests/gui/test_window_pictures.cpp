@@ -3,10 +3,10 @@
 // shown is checked as a person looks at it: no control cut off by its window or short of the
 // size its text needs, no header or cell cut by its column. With ZV_WINDOW_PICTURES naming a
 // folder, each window is also saved there as <name>.bmp (the Windows leg takes them at 100 % and
-// 200 %, scripts/windows/window-screenshots.sh), and each picture must show ink where each text
-// is: a display without fonts draws none, and the checks above cannot see that.
+// 200 %, scripts/windows/window-screenshots.sh; ctest's zv_window_pictures under GTK), and each
+// picture must show ink where each text is: a display without fonts draws none, and the checks
+// above cannot see that.
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -14,6 +14,7 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/filename.h>
 #include <wx/gdicmn.h>
 #include <wx/image.h>
 #include <wx/listctrl.h>
@@ -87,11 +88,9 @@ void ExpectInk(const wxImage& picture, const wxRect& rect, const wxString& text)
 void TakePicture(wxWindow* window, const char* name) {
     const wxString folder = PictureFolder();
     if (folder.empty()) return;
+    wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     const wxImage picture = WindowPicture(window);
-    if (!picture.IsOk()) {
-        std::printf("no picture of %s: pictures are taken on Windows\n", name);
-        return;
-    }
+    ASSERT_TRUE(picture.IsOk()) << "no picture of " << name;
     EXPECT_TRUE(picture.SaveFile(folder + wxFILE_SEP_PATH + name + wxT(".bmp"), wxBITMAP_TYPE_BMP));
     // Clear of a control's edges and of a button's frame.
     const int edge = window->FromDIP(3);

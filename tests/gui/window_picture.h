@@ -1,8 +1,9 @@
-// A picture of a top-level window as the display shows it, its frame included, for a person to
-// look at (tests/gui/test_window_pictures.cpp). Windows only: there a window paints when asked
-// and its pixels can be read back at once. GTK paints in its own time, after the display server
-// has taken a new size, and its pictures came out blank or of the size before; there the image
-// is not Ok.
+// A picture of a top-level window as the display shows it, for a person to look at
+// (tests/gui/test_window_pictures.cpp). Windows: the window's own pixels, its frame included.
+// GTK paints in its own time, after the display server has taken a new size, and its device
+// contexts cannot be read back; there the window is painted and the events are let through until
+// it has, and the display server's own pixels of its place are read (ImageMagick's import). An
+// image that is not Ok: no picture could be taken.
 #pragma once
 
 #include <wx/image.h>
