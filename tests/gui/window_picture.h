@@ -10,3 +10,7 @@
 #include <wx/window.h>
 
 wxImage WindowPicture(wxWindow* window);
+
+// Painted now, every child too: each control is a window of its own, and a picture taken before
+// it has painted shows it empty.
+void PaintNow(wxWindow* window);

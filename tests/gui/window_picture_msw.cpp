@@ -4,18 +4,6 @@
 
 #include "window_picture.h"
 
-namespace {
-
-// Painted now, every child too: each control is a window of its own, and a picture taken before
-// it has painted shows it empty.
-void PaintNow(wxWindow* window) {
-    window->Refresh();
-    window->Update();
-    for (wxWindow* child : window->GetChildren()) PaintNow(child);
-}
-
-}  // namespace
-
 wxImage WindowPicture(wxWindow* window) {
     window->Raise();
     PaintNow(window);

@@ -6,17 +6,6 @@
 
 #include "window_picture.h"
 
-namespace {
-
-// Each control is a window of its own, and one that has not painted shows empty.
-void PaintNow(wxWindow* window) {
-    window->Refresh();
-    window->Update();
-    for (wxWindow* child : window->GetChildren()) PaintNow(child);
-}
-
-}  // namespace
-
 wxImage WindowPicture(wxWindow* window) {
     window->Raise();
     // GTK answers a new size and a paint through the display server, a round trip at a time; a
