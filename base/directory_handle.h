@@ -42,6 +42,9 @@ public:
     // The directory name inside parent, under the parent's rule; made first when missing and
     // create is set. Plain on success.
     ZVEntry OpenChild(const ZVDirectoryHandle& parent, const wxString& name, bool create);
+    // The directory a file's path lies in, as OpenPath takes it without strict; name is then the
+    // file's name inside it.
+    bool OpenFolderOf(const wxString& file, wxString& name);
     void Close();
 
     bool IsOpen() const;
@@ -66,8 +69,9 @@ public:
     // For the one class that replaces files (base/file_replacement): a new file created only
     // where nothing stands yet, a descriptor wxFile can attach, or -1.
     int CreateNew(const wxString& name) const;
-    // Gives the permission bits of the plain file like (when there is one) to the open file,
-    // never its set-user-ID, set-group-ID or sticky bits.
+    // Gives the permission bits of the plain file like (when there is one, under the rule the
+    // directory was opened with) to the open file, never its set-user-ID, set-group-ID or sticky
+    // bits. Windows files carry no such bits: there it does nothing.
     bool CopyPermissions(const wxString& like, int fileDescriptor) const;
     // Moves from over to in one step, both inside this directory, and makes the move durable.
     bool MoveOver(const wxString& from, const wxString& to) const;

@@ -187,8 +187,7 @@ int ZVDirectoryHandle::CreateNew(const wxString& name) const {
     return fd;
 }
 
-// Windows files carry no permission bits to copy; the new file gets the directory's inherited
-// security, as the target once did.
+// The new file gets the directory's inherited security, as the target once did.
 bool ZVDirectoryHandle::CopyPermissions(const wxString&, int) const { return true; }
 
 bool ZVDirectoryHandle::MoveOver(const wxString& from, const wxString& to) const {

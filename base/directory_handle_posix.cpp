@@ -144,8 +144,10 @@ int ZVDirectoryHandle::CreateNew(const wxString& name) const {
 }
 
 bool ZVDirectoryHandle::CopyPermissions(const wxString& like, int fileDescriptor) const {
+    // Followed when the rule allows: a program started through a link keeps its bits.
     struct stat info;
-    if (fstatat(static_cast<int>(m_handle), like.fn_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+    if (fstatat(static_cast<int>(m_handle), like.fn_str(), &info,
+                m_strict ? AT_SYMLINK_NOFOLLOW : 0) != 0 ||
         !S_ISREG(info.st_mode)) {
         return true;
     }

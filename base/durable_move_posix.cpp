@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <wx/filename.h>
 
@@ -34,14 +33,6 @@ bool StartFlush(int fileDescriptor) {
     (void)fileDescriptor;
     return true;
 #endif
-}
-
-bool CopyPermissions(const wxString& like, int fileDescriptor) {
-    struct stat info;
-    if (stat(like.fn_str(), &info) != 0) return true;
-    // Never set-user-ID, set-group-ID or sticky: a module or program written by an elevated run
-    // must not start with its rights because the file it replaced had them.
-    return fchmod(fileDescriptor, info.st_mode & 0777) == 0;
 }
 
 bool MoveOver(const wxString& from, const wxString& to) {

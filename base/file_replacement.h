@@ -9,6 +9,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "base/scoped_override.h"
@@ -22,6 +23,8 @@ enum class ZVDurability { Durable, Scratch };
 
 class ZVFileReplacement {
 public:
+    // The target by its path: its folder is opened, as the path names it, when the replacement
+    // is, and the work is then done inside it as for a directory held open.
     explicit ZVFileReplacement(const wxString& target,
                                ZVDurability durability = ZVDurability::Durable);
     // The target name inside a directory held open: the temporary file is made there and moved
@@ -50,8 +53,8 @@ public:
     bool Seal();
     bool FlushData();
     bool MoveUnsynced();
-    // The directory held open it moves into; null for a replacement by path.
-    const ZVDirectoryHandle* Directory() const { return m_directory; }
+    // The directory it moves into.
+    const ZVDirectoryHandle& Directory() const { return *m_directory; }
 
     const wxString& Target() const { return m_target; }
     // The bytes written so far.
@@ -63,13 +66,13 @@ private:
     bool CreateTemporary();
     bool MoveIntoPlace(bool flushed);
     void Moved();
-    void RemoveTemporary();
-    void RemoveLeftovers();
 
     wxString m_target;
+    // A replacement by path opens its folder itself; m_directory then points at it.
+    std::unique_ptr<ZVDirectoryHandle> m_ownDirectory;
     const ZVDirectoryHandle* m_directory = nullptr;
-    wxString m_name;  // the target's name inside m_directory
-    wxString m_temporary;
+    wxString m_name;       // the target's name inside m_directory
+    wxString m_temporary;  // the temporary file's name inside m_directory, while there is one
     wxFile m_file;
     std::vector<char> m_buffer;
     wxFileOffset m_position = 0;
@@ -85,9 +88,6 @@ bool ZVReplaceFileWith(const wxString& target, const void* data, size_t size);
 bool ZVWriteCopy(const wxString& source, ZVFileReplacement& out);
 // Copies source's content over target whole; false (target untouched) when source cannot be read.
 bool ZVReplaceFileWithCopy(const wxString& source, const wxString& target);
-// The same into a directory held open.
-bool ZVReplaceFileWithCopy(const wxString& source, const ZVDirectoryHandle& directory,
-                           const wxString& name);
 
 // Called right before each commit's move; tests stop a process there, between two files.
 using ZVCommitHook = void (*)();

@@ -17,9 +17,9 @@ public:
     ZVReplacementBatch(const ZVReplacementBatch&) = delete;
     ZVReplacementBatch& operator=(const ZVReplacementBatch&) = delete;
 
-    // Takes a replacement its writer has finished (opened and written, not committed; inside a
-    // directory held open, which must outlive the batch). False, with it discarded, when it
-    // cannot be handed to the system.
+    // Takes a replacement its writer has finished (opened and written, not committed; a
+    // directory held open it was given must outlive the batch). False, with it discarded, when
+    // it cannot be handed to the system.
     bool Add(std::unique_ptr<ZVFileReplacement> written);
     size_t Pending() const { return m_pending.size() - m_next; }
 

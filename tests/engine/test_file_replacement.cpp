@@ -260,6 +260,44 @@ TEST(FileReplacementTest, ATargetsPermissionsCarryOverButNotItsSpecialBits) {
         EXPECT_EQ(dir.Read("program"), kNew);
     }
 }
+
+// A link at the target's name gives the bits of the file it names where links are followed: a
+// program started through a link stays a program. Under the strict rule nothing a link names is
+// looked at.
+TEST(FileReplacementTest, ALinkedTargetGivesItsBitsOnlyWhereLinksAreFollowed) {
+    const mode_t mask = umask(0);
+    umask(mask);
+    enum class Way { ByPath, InDirectory, InStrictDirectory };
+    const struct {
+        const char* name;
+        Way way;
+        unsigned expected;
+    } rows[] = {
+        {"by path", Way::ByPath, 0750},
+        {"in a directory held open", Way::InDirectory, 0750},
+        {"in a directory held under the strict rule", Way::InStrictDirectory, 0666u & ~mask},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        dir.Write("real", kOld);
+        ASSERT_EQ(chmod((dir / "real").c_str(), 0750), 0);
+        fs::create_symlink(dir / "real", dir / "program");
+        ZVDirectoryHandle folder;
+        ASSERT_TRUE(
+            folder.OpenPath(wxString::FromUTF8(dir.path()), row.way == Way::InStrictDirectory));
+        std::unique_ptr<ZVFileReplacement> out =
+            row.way == Way::ByPath
+                ? std::make_unique<ZVFileReplacement>(wxString::FromUTF8(dir / "program"))
+                : std::make_unique<ZVFileReplacement>(folder, wxT("program"));
+        ASSERT_TRUE(out->Open() && out->Write(kNew.data(), kNew.size()) && out->Commit());
+        struct stat info;
+        ASSERT_EQ(lstat((dir / "program").c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode)) << "the link itself replaced";
+        EXPECT_EQ(info.st_mode & 07777, row.expected);
+        EXPECT_EQ(dir.Read("real"), kOld);
+    }
+}
 #endif
 
 // What killed runs left beside a target: "<target>.zvnew<n>". A commit removes those of its own

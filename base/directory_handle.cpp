@@ -1,0 +1,9 @@
+#include "base/directory_handle.h"
+
+#include <wx/filename.h>
+
+bool ZVDirectoryHandle::OpenFolderOf(const wxString& file, wxString& name) {
+    const wxFileName path(file);
+    name = path.GetFullName();
+    return OpenPath(path.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR), false);
+}
