@@ -7,3 +7,8 @@ bool ZVDirectoryHandle::OpenFolderOf(const wxString& file, wxString& name) {
     name = path.GetFullName();
     return OpenPath(path.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR), false);
 }
+
+ZVDirectorySyncFault& ZVDirectorySync::TestOverride() {
+    static ZVDirectorySyncFault fault;
+    return fault;
+}

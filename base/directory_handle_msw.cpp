@@ -198,8 +198,4 @@ bool ZVDirectoryHandle::MoveOver(const wxString& from, const wxString& to) const
 }
 
 // Each move is written through on its own: a directory handle has nothing more to flush.
-bool ZVDirectoryHandle::MoveOverUnsynced(const wxString& from, const wxString& to) const {
-    return MoveOver(from, to);
-}
-
-void ZVDirectoryHandle::Sync() const {}
+bool ZVDirectoryHandle::Sync() const { return true; }

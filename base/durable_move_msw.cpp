@@ -20,8 +20,4 @@ bool MoveOver(const wxString& from, const wxString& to) {
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-bool MoveOverUnflushed(const wxString& from, const wxString& to) {
-    return MoveFileExW(from.wc_str(), to.wc_str(), MOVEFILE_REPLACE_EXISTING) != 0;
-}
-
 }  // namespace ZVDurable

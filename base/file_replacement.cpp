@@ -75,7 +75,7 @@ ZVFileReplacement::~ZVFileReplacement() { Discard(); }
 
 bool ZVFileReplacement::Open() {
     Discard();
-    m_failed = false;
+    m_failed = m_notOnDisk = false;
     m_position = m_size = 0;
     if (m_ownDirectory && !m_ownDirectory->OpenFolderOf(m_target, m_name)) return false;
     if (!CreateTemporary()) return false;
@@ -104,9 +104,18 @@ bool ZVFileReplacement::CreateTemporary() {
     return false;
 }
 
-bool ZVFileReplacement::MoveIntoPlace(bool flushed) {
-    return flushed ? m_directory->MoveOver(m_temporary, m_name)
-                   : m_directory->MoveOverUnsynced(m_temporary, m_name);
+bool ZVFileReplacement::MoveIntoPlace() {
+    if (!m_directory->MoveOver(m_temporary, m_name)) {
+        Discard();
+        return false;
+    }
+    LiveTemporaries().erase(LiveName(*m_directory, m_temporary));
+    m_temporary.clear();
+    m_buffer.clear();
+    m_buffer.shrink_to_fit();
+    // The target is whole now; what killed runs left beside it is of no use to anyone.
+    RemoveTemporaries(*m_directory, m_name);
+    return true;
 }
 
 bool ZVFileReplacement::FlushBuffer() {
@@ -145,12 +154,13 @@ bool ZVFileReplacement::Commit() {
     const bool written =
         FlushBuffer() && (!durable || ZVDurable::FlushToDisk(m_file.fd())) && m_file.Close();
     if (const ZVCommitHook hook = ZVFileCommit::TestOverride()) hook();
-    if (!written || !MoveIntoPlace(durable)) {
+    if (!written) {
         Discard();
         return false;
     }
-    Moved();
-    return true;
+    if (!MoveIntoPlace()) return false;
+    m_notOnDisk = durable && !m_directory->Sync();
+    return !m_notOnDisk;
 }
 
 bool ZVFileReplacement::Seal() {
@@ -178,21 +188,7 @@ bool ZVFileReplacement::MoveUnsynced() {
         return false;
     }
     if (const ZVCommitHook hook = ZVFileCommit::TestOverride()) hook();
-    if (!MoveIntoPlace(false)) {
-        Discard();
-        return false;
-    }
-    Moved();
-    return true;
-}
-
-void ZVFileReplacement::Moved() {
-    LiveTemporaries().erase(LiveName(*m_directory, m_temporary));
-    m_temporary.clear();
-    m_buffer.clear();
-    m_buffer.shrink_to_fit();
-    // The target is whole now; what killed runs left beside it is of no use to anyone.
-    RemoveTemporaries(*m_directory, m_name);
+    return MoveIntoPlace();
 }
 
 void ZVFileReplacement::Discard() {

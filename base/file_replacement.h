@@ -1,8 +1,9 @@
 // The one way the program writes a file users rely on (the user list, modules, kept encoded
 // files, downloads, the program itself, a published tree): the new content goes into a uniquely
 // named file beside the target, and Commit puts it in the target's place in one step, after it
-// has reached the disk. Until then, and whenever anything fails, the target stays as it was and
-// the temporary file is removed. Nothing is logged: callers report failures with their own texts.
+// has reached the disk. Until then, and whenever anything fails before the move, the target
+// stays as it was and the temporary file is removed. Nothing is logged: callers report failures
+// with their own texts.
 #pragma once
 
 #include <wx/file.h>
@@ -41,9 +42,13 @@ public:
     // Position in the new content, for writers that go back to patch a header.
     bool Seek(wxFileOffset offset);
     wxFileOffset Tell() const;
-    // Data flushed to disk, then one move over the target. False leaves the target untouched.
-    // After the move, the temporaries of the same target that killed runs left are removed.
+    // Data flushed to disk, then one move over the target. False leaves the target untouched,
+    // unless NotOnDisk. After the move, the temporaries of the same target that killed runs left
+    // are removed.
     bool Commit();
+    // After a Commit that failed: the new content did take the target's place, but the disk did
+    // not confirm the move (ZVDirectoryHandle::Sync), and a power cut may still undo it.
+    bool NotOnDisk() const { return m_notOnDisk; }
     // Drops what was written; the target stays as it was.
     void Discard();
 
@@ -64,8 +69,8 @@ private:
     bool FlushBuffer();
 
     bool CreateTemporary();
-    bool MoveIntoPlace(bool flushed);
-    void Moved();
+    // The move alone, not yet synced; a failed one discards the replacement.
+    bool MoveIntoPlace();
 
     wxString m_target;
     // A replacement by path opens its folder itself; m_directory then points at it.
@@ -78,6 +83,7 @@ private:
     wxFileOffset m_position = 0;
     wxFileOffset m_size = 0;
     bool m_failed = false;
+    bool m_notOnDisk = false;
     ZVDurability m_durability = ZVDurability::Durable;
 };
 

@@ -41,7 +41,11 @@ void ZVReplacementBatch::Discard() {
     m_flushed = m_next;
 }
 
-void ZVReplacementBatch::SyncDirectories() {
-    for (const ZVDirectoryHandle* directory : m_touched) directory->Sync();
+const ZVDirectoryHandle* ZVReplacementBatch::SyncDirectories() {
+    const ZVDirectoryHandle* failed = nullptr;
+    for (const ZVDirectoryHandle* directory : m_touched) {
+        if (!directory->Sync() && !failed) failed = directory;
+    }
     m_touched.clear();
+    return failed;
 }

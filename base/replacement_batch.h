@@ -12,7 +12,8 @@
 class ZVReplacementBatch {
 public:
     ZVReplacementBatch() = default;
-    // What was never moved is discarded; the directories of what was moved are flushed.
+    // What was never moved is discarded; the directories of what was moved are flushed (a caller
+    // that must know they reached the disk calls SyncDirectories first).
     ~ZVReplacementBatch();
     ZVReplacementBatch(const ZVReplacementBatch&) = delete;
     ZVReplacementBatch& operator=(const ZVReplacementBatch&) = delete;
@@ -30,8 +31,9 @@ public:
     long MoveAll();
     // Drops every pending file; the targets stay as they were.
     void Discard();
-    // Flushes each directory a file was moved into since the last call.
-    void SyncDirectories();
+    // Flushes each directory a file was moved into since the last call: the first the disk did
+    // not confirm (ZVDirectoryHandle::Sync), or null.
+    const ZVDirectoryHandle* SyncDirectories();
 
 private:
     std::vector<std::unique_ptr<ZVFileReplacement>> m_pending;

@@ -423,5 +423,5 @@ int ZVGameUpdater::InstallGameModules(ZVConfiguredGame* game, ProgressCallback c
         if (moved != ZV_OK) return moved;
         game->RefreshInstalledVersions();
     }
-    return ZV_OK;
+    return writes.SyncFolders(error);
 }
