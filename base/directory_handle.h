@@ -42,6 +42,9 @@ public:
     // The directory name inside parent, under the parent's rule; made first when missing and
     // create is set. Plain on success.
     ZVEntry OpenChild(const ZVDirectoryHandle& parent, const wxString& name, bool create);
+    // The directory a file's path lies in, as OpenPath takes it without strict; name is then the
+    // file's name inside it.
+    bool OpenFolderOf(const wxString& file, wxString& name);
     void Close();
 
     bool IsOpen() const;
@@ -66,19 +69,39 @@ public:
     // For the one class that replaces files (base/file_replacement): a new file created only
     // where nothing stands yet, a descriptor wxFile can attach, or -1.
     int CreateNew(const wxString& name) const;
-    // Gives the permission bits of the plain file like (when there is one) to the open file,
-    // never its set-user-ID, set-group-ID or sticky bits.
+    // Gives the permission bits of the plain file like (when there is one, under the rule the
+    // directory was opened with) to the open file, never its set-user-ID, set-group-ID or sticky
+    // bits. Windows files carry no such bits: there it does nothing.
     bool CopyPermissions(const wxString& like, int fileDescriptor) const;
-    // Moves from over to in one step, both inside this directory, and makes the move durable.
+    // Moves from over to in one step, both inside this directory. The move reaches the disk with
+    // the directory's Sync, so that a writer of several files flushes the directory once for all
+    // (Windows writes each move through at once).
     bool MoveOver(const wxString& from, const wxString& to) const;
-    // The same move without making it durable: a writer that moves several files into the
-    // directory makes them durable together with one Sync.
-    bool MoveOverUnsynced(const wxString& from, const wxString& to) const;
-    // Puts the moves made inside the directory on disk.
-    void Sync() const;
+    // Puts the moves made inside the directory on disk. True too where the file system cannot
+    // sync a directory (nothing more can be done there) and on Windows, which syncs none. False:
+    // the moves are made, but the disk did not confirm them and a power cut may undo them.
+    bool Sync() const;
 
 private:
     std::intptr_t m_handle = -1;  // a descriptor off Windows, a HANDLE on Windows
     wxString m_path;
     bool m_strict = false;
 };
+
+#ifdef ZV_TEST_SEAMS
+#include "base/scoped_override.h"
+
+// Stands in for the system's answer to one directory sync, for tests that make it fail at a
+// chosen step: the syncs before it go through, that one gives the error number, the later ones go
+// through again. Never consulted on Windows, which syncs no directories.
+struct ZVDirectorySyncFault {
+    int syncsBefore = -1;  // the syncs that go through first; -1: none fails
+    int error = 0;         // an errno value
+};
+namespace ZVDirectorySync {
+ZVDirectorySyncFault& TestOverride();
+}  // namespace ZVDirectorySync
+// ZVScopedDirectorySyncFault fault(syncsBefore, error): that sync fails while it lives.
+using ZVScopedDirectorySyncFault =
+    ZVScopedOverride<ZVDirectorySyncFault, &ZVDirectorySync::TestOverride>;
+#endif  // ZV_TEST_SEAMS

@@ -187,8 +187,7 @@ int ZVDirectoryHandle::CreateNew(const wxString& name) const {
     return fd;
 }
 
-// Windows files carry no permission bits to copy; the new file gets the directory's inherited
-// security, as the target once did.
+// The new file gets the directory's inherited security, as the target once did.
 bool ZVDirectoryHandle::CopyPermissions(const wxString&, int) const { return true; }
 
 bool ZVDirectoryHandle::MoveOver(const wxString& from, const wxString& to) const {
@@ -199,8 +198,4 @@ bool ZVDirectoryHandle::MoveOver(const wxString& from, const wxString& to) const
 }
 
 // Each move is written through on its own: a directory handle has nothing more to flush.
-bool ZVDirectoryHandle::MoveOverUnsynced(const wxString& from, const wxString& to) const {
-    return MoveOver(from, to);
-}
-
-void ZVDirectoryHandle::Sync() const {}
+bool ZVDirectoryHandle::Sync() const { return true; }

@@ -20,6 +20,25 @@ ZVEntry EntryOf(int statResult, const struct stat& info, bool strict) {
     return IsPlainFile(info, strict) ? ZVEntry::Plain : ZVEntry::NotPlain;
 }
 
+// The sync's errno, or 0; a test's fault in its place at the step it chose.
+int SyncError(int directory) {
+#ifdef ZV_TEST_SEAMS
+    ZVDirectorySyncFault& fault = ZVDirectorySync::TestOverride();
+    if (fault.syncsBefore == 0) {
+        fault.syncsBefore = -1;
+        return fault.error;
+    }
+    if (fault.syncsBefore > 0) --fault.syncsBefore;
+#endif  // ZV_TEST_SEAMS
+    return fsync(directory) == 0 ? 0 : errno;
+}
+
+// What file systems that cannot sync a directory answer. A read-only file system is no such
+// answer: a move was just made there, so one read-only now was shut down under it.
+bool CannotSyncDirectories(int error) {
+    return error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP;
+}
+
 }  // namespace
 
 ZVDirectoryHandle::~ZVDirectoryHandle() { Close(); }
@@ -144,8 +163,10 @@ int ZVDirectoryHandle::CreateNew(const wxString& name) const {
 }
 
 bool ZVDirectoryHandle::CopyPermissions(const wxString& like, int fileDescriptor) const {
+    // Followed when the rule allows: a program started through a link keeps its bits.
     struct stat info;
-    if (fstatat(static_cast<int>(m_handle), like.fn_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+    if (fstatat(static_cast<int>(m_handle), like.fn_str(), &info,
+                m_strict ? AT_SYMLINK_NOFOLLOW : 0) != 0 ||
         !S_ISREG(info.st_mode)) {
         return true;
     }
@@ -155,15 +176,12 @@ bool ZVDirectoryHandle::CopyPermissions(const wxString& like, int fileDescriptor
 }
 
 bool ZVDirectoryHandle::MoveOver(const wxString& from, const wxString& to) const {
-    if (!MoveOverUnsynced(from, to)) return false;
-    Sync();
-    return true;
-}
-
-bool ZVDirectoryHandle::MoveOverUnsynced(const wxString& from, const wxString& to) const {
     const int dir = static_cast<int>(m_handle);
     return renameat(dir, from.fn_str(), dir, to.fn_str()) == 0;
 }
 
 // A rename lives in the directory: it reaches the disk with the directory's own sync.
-void ZVDirectoryHandle::Sync() const { fsync(static_cast<int>(m_handle)); }
+bool ZVDirectoryHandle::Sync() const {
+    const int error = SyncError(static_cast<int>(m_handle));
+    return error == 0 || CannotSyncDirectories(error);
+}

@@ -15,14 +15,9 @@ bool FlushToDisk(int fileDescriptor);
 // itself reports; hosts without such a call do nothing.
 bool StartFlush(int fileDescriptor);
 
-// Gives the permission bits of the existing file `like` to the open file, never its set-user-ID,
-// set-group-ID or sticky bits; true when `like` is absent or the host keeps no such bits.
-bool CopyPermissions(const wxString& like, int fileDescriptor);
-
 // Moves from over to, replacing it in one step, and makes the move itself durable. False when
-// to is held open in a way that forbids it, or any other failure; to is then as it was.
+// to is held open in a way that forbids it, or any other failure; to is then as it was. Also
+// false, with the move made, when the disk did not confirm it (ZVDirectoryHandle::Sync).
 bool MoveOver(const wxString& from, const wxString& to);
-// The same move, left for the system to flush: for files a crash may lose (a run's own scratch).
-bool MoveOverUnflushed(const wxString& from, const wxString& to);
 
 }  // namespace ZVDurable

@@ -13,19 +13,11 @@ bool FlushToDisk(int fileDescriptor) {
 // The flush is one call that waits: there is nothing to start ahead of it.
 bool StartFlush(int) { return true; }
 
-// Windows files carry no permission bits to copy; the new file gets the directory's inherited
-// security, as the target once did.
-bool CopyPermissions(const wxString&, int) { return true; }
-
 bool MoveOver(const wxString& from, const wxString& to) {
     // Fails, leaving the target as it is, while another process holds the target open without
     // sharing delete (a game with the module loaded).
     return MoveFileExW(from.wc_str(), to.wc_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-}
-
-bool MoveOverUnflushed(const wxString& from, const wxString& to) {
-    return MoveFileExW(from.wc_str(), to.wc_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
 }  // namespace ZVDurable

@@ -1,23 +1,19 @@
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
-#include <wx/filename.h>
 
 #include <cstdio>
 
+#include "base/directory_handle.h"
 #include "base/durable_move.h"
 
 namespace {
 
 // The directory entry of a rename lives in the directory: it reaches the disk with the
-// directory's own sync. File systems that cannot sync a directory have nothing more to do.
-void SyncDirectoryOf(const wxString& file) {
-    wxString directory = wxFileName(file).GetPath();
-    if (directory.empty()) directory = wxT(".");
-    const int fd = open(directory.fn_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    fsync(fd);
-    close(fd);
+// directory's own sync.
+bool SyncDirectoryOf(const wxString& file) {
+    ZVDirectoryHandle directory;
+    wxString name;
+    return directory.OpenFolderOf(file, name) && directory.Sync();
 }
 
 }  // namespace
@@ -36,22 +32,8 @@ bool StartFlush(int fileDescriptor) {
 #endif
 }
 
-bool CopyPermissions(const wxString& like, int fileDescriptor) {
-    struct stat info;
-    if (stat(like.fn_str(), &info) != 0) return true;
-    // Never set-user-ID, set-group-ID or sticky: a module or program written by an elevated run
-    // must not start with its rights because the file it replaced had them.
-    return fchmod(fileDescriptor, info.st_mode & 0777) == 0;
-}
-
 bool MoveOver(const wxString& from, const wxString& to) {
-    if (!MoveOverUnflushed(from, to)) return false;
-    SyncDirectoryOf(to);
-    return true;
-}
-
-bool MoveOverUnflushed(const wxString& from, const wxString& to) {
-    return std::rename(from.fn_str(), to.fn_str()) == 0;
+    return std::rename(from.fn_str(), to.fn_str()) == 0 && SyncDirectoryOf(to);
 }
 
 }  // namespace ZVDurable

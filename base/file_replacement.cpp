@@ -1,12 +1,8 @@
 #include "base/file_replacement.h"
 
-#include <wx/dir.h>
-#include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
-#include <wx/log.h>
 
-#include <cstring>
 #include <set>
 
 #include "base/directory_handle.h"
@@ -28,10 +24,11 @@ std::set<wxString>& LiveTemporaries() {
     return live;
 }
 
-wxString AbsolutePath(const wxString& path) {
-    wxFileName name(path);
-    name.MakeAbsolute();
-    return name.GetFullPath();
+// How LiveTemporaries names a file inside a directory, whichever path the directory was opened by.
+wxString LiveName(const ZVDirectoryHandle& directory, const wxString& name) {
+    wxFileName path(directory.PathOf(name));
+    path.MakeAbsolute();
+    return path.GetFullPath();
 }
 
 // True for "<stem>.zvnew<digits>" when stem is given, for any "<name>.zvnew<digits>" otherwise.
@@ -48,22 +45,13 @@ bool IsTemporaryName(const wxString& name, const wxString& stem) {
 }
 
 // Removes the temporaries in the directory that killed runs left; stem as IsTemporaryName takes it.
-void RemoveTemporaries(const wxString& directory, const wxString& stem) {
-    // A leftover that cannot go (held open on Windows, a folder that refuses) stays quietly.
-    const wxLogNull quiet;
-    wxDir dir(directory.empty() ? wxString(wxT(".")) : directory);
-    if (!dir.IsOpened()) return;
-    const wxString pattern = (stem.empty() ? wxString(wxT("*")) : stem) + kTemporaryMark + wxT("*");
-    wxArrayString doomed;
-    wxString name;
-    for (bool more = dir.GetFirst(&name, pattern, wxDIR_FILES | wxDIR_HIDDEN); more;
-         more = dir.GetNext(&name)) {
-        if (IsTemporaryName(name, stem)) doomed.Add(name);
-    }
+// One that cannot go (held open on Windows, a folder that refuses) stays quietly.
+void RemoveTemporaries(const ZVDirectoryHandle& directory, const wxString& stem) {
     const std::set<wxString>& live = LiveTemporaries();
-    for (const wxString& leftover : doomed) {
-        const wxString path = AbsolutePath(wxFileName(dir.GetName(), leftover).GetFullPath());
-        if (live.count(path) == 0) wxRemoveFile(path);
+    const wxString prefix = stem.empty() ? wxString() : stem + kTemporaryMark;
+    for (const wxString& name : directory.FileNames(prefix)) {
+        if (IsTemporaryName(name, stem) && live.count(LiveName(directory, name)) == 0)
+            directory.Remove(name);
     }
 }
 
@@ -86,7 +74,10 @@ ZVCommitHook& ZVFileCommit::TestOverride() {
 #endif  // ZV_TEST_SEAMS
 
 ZVFileReplacement::ZVFileReplacement(const wxString& target, ZVDurability durability)
-    : m_target(target), m_durability(durability) {}
+    : m_target(target),
+      m_ownDirectory(std::make_unique<ZVDirectoryHandle>()),
+      m_directory(m_ownDirectory.get()),
+      m_durability(durability) {}
 
 ZVFileReplacement::ZVFileReplacement(const ZVDirectoryHandle& directory, const wxString& name)
     : m_target(directory.PathOf(name)), m_directory(&directory), m_name(name) {}
@@ -95,12 +86,11 @@ ZVFileReplacement::~ZVFileReplacement() { Discard(); }
 
 bool ZVFileReplacement::Open() {
     Discard();
-    m_failed = false;
+    m_failed = m_notOnDisk = false;
     m_position = m_size = 0;
+    if (m_ownDirectory && !m_ownDirectory->OpenFolderOf(m_target, m_name)) return false;
     if (!CreateTemporary()) return false;
-    const bool permissions = m_directory ? m_directory->CopyPermissions(m_name, m_file.fd())
-                                         : ZVDurable::CopyPermissions(m_target, m_file.fd());
-    if (!permissions) {
+    if (!m_directory->CopyPermissions(m_name, m_file.fd())) {
         Discard();
         return false;
     }
@@ -112,58 +102,31 @@ bool ZVFileReplacement::CreateTemporary() {
     // Beside the target, so that the move stays on one file system and replaces it at once.
     // Created exclusively: two writers of one target never share a temporary file.
     for (int attempt = 0; attempt < kMaxTemporaryNames; ++attempt) {
-        const wxString suffix = wxString::Format(wxT(".zvnew%d"), attempt);
-        if (m_directory) {
-            const int fd = m_directory->CreateNew(m_name + suffix);
-            if (fd >= 0) {
-                m_file.Attach(fd);
-            } else if (m_directory->Inspect(m_name + suffix) == ZVEntry::Missing) {
-                return false;  // the directory refuses new files
-            }
-        } else {
-            const wxString name = m_target + suffix;
-            if (wxFileExists(name)) continue;
-            if (!m_file.Create(name, false, wxS_DEFAULT) && !wxFileExists(name)) return false;
-        }
-        if (m_file.IsOpened()) {
-            m_temporary = m_target + suffix;
-            LiveTemporaries().insert(AbsolutePath(m_temporary));
+        const wxString name = m_name + wxString::Format(wxT(".zvnew%d"), attempt);
+        const int fd = m_directory->CreateNew(name);
+        if (fd >= 0) {
+            m_file.Attach(fd);
+            m_temporary = name;
+            LiveTemporaries().insert(LiveName(*m_directory, name));
             return true;
         }
+        if (m_directory->Inspect(name) == ZVEntry::Missing) return false;  // no new files here
     }
     return false;
 }
 
-bool ZVFileReplacement::MoveIntoPlace(bool flushed) {
-    if (!m_directory) {
-        return flushed ? ZVDurable::MoveOver(m_temporary, m_target)
-                       : ZVDurable::MoveOverUnflushed(m_temporary, m_target);
+bool ZVFileReplacement::MoveIntoPlace() {
+    if (!m_directory->MoveOver(m_temporary, m_name)) {
+        Discard();
+        return false;
     }
-    const wxString temporary = wxFileName(m_temporary).GetFullName();
-    return flushed ? m_directory->MoveOver(temporary, m_name)
-                   : m_directory->MoveOverUnsynced(temporary, m_name);
-}
-
-void ZVFileReplacement::RemoveTemporary() {
-    if (m_directory) {
-        m_directory->Remove(wxFileName(m_temporary).GetFullName());
-    } else {
-        wxRemoveFile(m_temporary);
-    }
-}
-
-void ZVFileReplacement::RemoveLeftovers() {
-    if (!m_directory) {
-        const wxFileName target(m_target);
-        RemoveTemporaries(target.GetPath(), target.GetFullName());
-        return;
-    }
-    const std::set<wxString>& live = LiveTemporaries();
-    for (const wxString& name : m_directory->FileNames(m_name + kTemporaryMark)) {
-        if (IsTemporaryName(name, m_name) &&
-            live.count(AbsolutePath(m_directory->PathOf(name))) == 0)
-            m_directory->Remove(name);
-    }
+    LiveTemporaries().erase(LiveName(*m_directory, m_temporary));
+    m_temporary.clear();
+    m_buffer.clear();
+    m_buffer.shrink_to_fit();
+    // The target is whole now; what killed runs left beside it is of no use to anyone.
+    RemoveTemporaries(*m_directory, m_name);
+    return true;
 }
 
 bool ZVFileReplacement::FlushBuffer() {
@@ -202,12 +165,13 @@ bool ZVFileReplacement::Commit() {
     const bool written =
         FlushBuffer() && (!durable || ZVDurable::FlushToDisk(m_file.fd())) && m_file.Close();
     BeforeCommit();
-    if (!written || !MoveIntoPlace(durable)) {
+    if (!written) {
         Discard();
         return false;
     }
-    Moved();
-    return true;
+    if (!MoveIntoPlace()) return false;
+    m_notOnDisk = durable && !m_directory->Sync();
+    return !m_notOnDisk;
 }
 
 bool ZVFileReplacement::Seal() {
@@ -235,28 +199,14 @@ bool ZVFileReplacement::MoveUnsynced() {
         return false;
     }
     BeforeCommit();
-    if (!MoveIntoPlace(false)) {
-        Discard();
-        return false;
-    }
-    Moved();
-    return true;
-}
-
-void ZVFileReplacement::Moved() {
-    LiveTemporaries().erase(AbsolutePath(m_temporary));
-    m_temporary.clear();
-    m_buffer.clear();
-    m_buffer.shrink_to_fit();
-    // The target is whole now; what killed runs left beside it is of no use to anyone.
-    RemoveLeftovers();
+    return MoveIntoPlace();
 }
 
 void ZVFileReplacement::Discard() {
     if (m_file.IsOpened()) m_file.Close();
     if (!m_temporary.empty()) {
-        RemoveTemporary();
-        LiveTemporaries().erase(AbsolutePath(m_temporary));
+        m_directory->Remove(m_temporary);
+        LiveTemporaries().erase(LiveName(*m_directory, m_temporary));
     }
     m_temporary.clear();
     m_buffer.clear();
@@ -284,14 +234,9 @@ bool ZVReplaceFileWithCopy(const wxString& source, const wxString& target) {
     return ZVWriteCopy(source, out) && out.Commit();
 }
 
-bool ZVReplaceFileWithCopy(const wxString& source, const ZVDirectoryHandle& directory,
-                           const wxString& name) {
-    ZVFileReplacement out(directory, name);
-    return ZVWriteCopy(source, out) && out.Commit();
-}
-
 void ZVRemoveLeftoverTemporaries(const wxString& directory) {
-    RemoveTemporaries(directory, wxString());
+    ZVDirectoryHandle folder;
+    if (folder.OpenPath(directory, false)) RemoveTemporaries(folder, wxString());
 }
 
 void ZVRemoveFileIfPresent(const wxString& file) {

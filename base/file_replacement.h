@@ -1,14 +1,16 @@
 // The one way the program writes a file users rely on (the user list, modules, kept encoded
 // files, downloads, the program itself, a published tree): the new content goes into a uniquely
 // named file beside the target, and Commit puts it in the target's place in one step, after it
-// has reached the disk. Until then, and whenever anything fails, the target stays as it was and
-// the temporary file is removed. Nothing is logged: callers report failures with their own texts.
+// has reached the disk. Until then, and whenever anything fails before the move, the target
+// stays as it was and the temporary file is removed. Nothing is logged: callers report failures
+// with their own texts.
 #pragma once
 
 #include <wx/file.h>
 #include <wx/string.h>
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 class ZVDirectoryHandle;
@@ -20,6 +22,8 @@ enum class ZVDurability { Durable, Scratch };
 
 class ZVFileReplacement {
 public:
+    // The target by its path: its folder is opened, as the path names it, when the replacement
+    // is, and the work is then done inside it as for a directory held open.
     explicit ZVFileReplacement(const wxString& target,
                                ZVDurability durability = ZVDurability::Durable);
     // The target name inside a directory held open: the temporary file is made there and moved
@@ -36,9 +40,13 @@ public:
     // Position in the new content, for writers that go back to patch a header.
     bool Seek(wxFileOffset offset);
     wxFileOffset Tell() const;
-    // Data flushed to disk, then one move over the target. False leaves the target untouched.
-    // After the move, the temporaries of the same target that killed runs left are removed.
+    // Data flushed to disk, then one move over the target. False leaves the target untouched,
+    // unless NotOnDisk. After the move, the temporaries of the same target that killed runs left
+    // are removed.
     bool Commit();
+    // After a Commit that failed: the new content did take the target's place, but the disk did
+    // not confirm the move (ZVDirectoryHandle::Sync), and a power cut may still undo it.
+    bool NotOnDisk() const { return m_notOnDisk; }
     // Drops what was written; the target stays as it was.
     void Discard();
 
@@ -48,8 +56,8 @@ public:
     bool Seal();
     bool FlushData();
     bool MoveUnsynced();
-    // The directory held open it moves into; null for a replacement by path.
-    const ZVDirectoryHandle* Directory() const { return m_directory; }
+    // The directory it moves into.
+    const ZVDirectoryHandle& Directory() const { return *m_directory; }
 
     const wxString& Target() const { return m_target; }
     // The bytes written so far.
@@ -59,20 +67,21 @@ private:
     bool FlushBuffer();
 
     bool CreateTemporary();
-    bool MoveIntoPlace(bool flushed);
-    void Moved();
-    void RemoveTemporary();
-    void RemoveLeftovers();
+    // The move alone, not yet synced; a failed one discards the replacement.
+    bool MoveIntoPlace();
 
     wxString m_target;
+    // A replacement by path opens its folder itself; m_directory then points at it.
+    std::unique_ptr<ZVDirectoryHandle> m_ownDirectory;
     const ZVDirectoryHandle* m_directory = nullptr;
-    wxString m_name;  // the target's name inside m_directory
-    wxString m_temporary;
+    wxString m_name;       // the target's name inside m_directory
+    wxString m_temporary;  // the temporary file's name inside m_directory, while there is one
     wxFile m_file;
     std::vector<char> m_buffer;
     wxFileOffset m_position = 0;
     wxFileOffset m_size = 0;
     bool m_failed = false;
+    bool m_notOnDisk = false;
     ZVDurability m_durability = ZVDurability::Durable;
 };
 
@@ -83,9 +92,6 @@ bool ZVReplaceFileWith(const wxString& target, const void* data, size_t size);
 bool ZVWriteCopy(const wxString& source, ZVFileReplacement& out);
 // Copies source's content over target whole; false (target untouched) when source cannot be read.
 bool ZVReplaceFileWithCopy(const wxString& source, const wxString& target);
-// The same into a directory held open.
-bool ZVReplaceFileWithCopy(const wxString& source, const ZVDirectoryHandle& directory,
-                           const wxString& name);
 
 #ifdef ZV_TEST_SEAMS
 #include "base/scoped_override.h"

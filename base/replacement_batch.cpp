@@ -10,7 +10,7 @@ ZVReplacementBatch::~ZVReplacementBatch() {
 }
 
 bool ZVReplacementBatch::Add(std::unique_ptr<ZVFileReplacement> written) {
-    if (!written || !written->Directory() || !written->Seal()) return false;
+    if (!written || !written->Seal()) return false;
     m_pending.push_back(std::move(written));
     return true;
 }
@@ -29,7 +29,7 @@ long ZVReplacementBatch::MoveAll() {
             m_flushed = std::max(m_flushed, m_next);
             return failed;
         }
-        const ZVDirectoryHandle* directory = file.Directory();
+        const ZVDirectoryHandle* directory = &file.Directory();
         if (std::find(m_touched.begin(), m_touched.end(), directory) == m_touched.end())
             m_touched.push_back(directory);
     }
@@ -41,7 +41,11 @@ void ZVReplacementBatch::Discard() {
     m_flushed = m_next;
 }
 
-void ZVReplacementBatch::SyncDirectories() {
-    for (const ZVDirectoryHandle* directory : m_touched) directory->Sync();
+const ZVDirectoryHandle* ZVReplacementBatch::SyncDirectories() {
+    const ZVDirectoryHandle* failed = nullptr;
+    for (const ZVDirectoryHandle* directory : m_touched) {
+        if (!directory->Sync() && !failed) failed = directory;
+    }
     m_touched.clear();
+    return failed;
 }

@@ -12,14 +12,15 @@
 class ZVReplacementBatch {
 public:
     ZVReplacementBatch() = default;
-    // What was never moved is discarded; the directories of what was moved are flushed.
+    // What was never moved is discarded; the directories of what was moved are flushed (a caller
+    // that must know they reached the disk calls SyncDirectories first).
     ~ZVReplacementBatch();
     ZVReplacementBatch(const ZVReplacementBatch&) = delete;
     ZVReplacementBatch& operator=(const ZVReplacementBatch&) = delete;
 
-    // Takes a replacement its writer has finished (opened and written, not committed; inside a
-    // directory held open, which must outlive the batch). False, with it discarded, when it
-    // cannot be handed to the system.
+    // Takes a replacement its writer has finished (opened and written, not committed; a
+    // directory held open it was given must outlive the batch). False, with it discarded, when
+    // it cannot be handed to the system.
     bool Add(std::unique_ptr<ZVFileReplacement> written);
 
     // Puts the data of every pending file on disk, then moves them over their targets in the
@@ -29,8 +30,9 @@ public:
     long MoveAll();
     // Drops every pending file; the targets stay as they were.
     void Discard();
-    // Flushes each directory a file was moved into since the last call.
-    void SyncDirectories();
+    // Flushes each directory a file was moved into since the last call: the first the disk did
+    // not confirm (ZVDirectoryHandle::Sync), or null.
+    const ZVDirectoryHandle* SyncDirectories();
 
 private:
     std::vector<std::unique_ptr<ZVFileReplacement>> m_pending;

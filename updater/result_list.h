@@ -54,3 +54,7 @@ ZV_RESULT(ZV_RELEASE_OLDER, 141)
 // device or a FIFO (or, for a process with elevated rights, a file of several names): it was
 // neither read nor written through, and the game's step ended.
 ZV_RESULT(ZV_NOT_PLAIN_FILE, 142)
+// Files were replaced, but the disk did not confirm the move into their folder (its sync
+// failed), so a power cut may still undo it. A file system that cannot sync folders at all is no
+// such failure.
+ZV_RESULT(ZV_NOT_ON_DISK, 143)

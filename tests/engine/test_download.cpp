@@ -16,6 +16,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "base/directory_handle.h"
 #include "gamedata/global_config.h"
 #include "gamedata/module_files.h"
 #include "support/engine_test.h"
@@ -35,6 +37,7 @@
 #include "updater/game_updater.h"
 #include "updater/transport/clock.h"
 #include "updater/transport/server_timeout.h"
+#include "updater/transport/transfer_texts.h"
 
 namespace fs = std::filesystem;
 
@@ -711,6 +714,44 @@ TEST_F(DownloadTest, AFileLargerThanTheLimitIsRefusedAndNothingKept) {
     }
 }
 
+#if !defined(_WIN32)  // Windows syncs no folders
+// A download in place that the disk did not confirm is no success: 143 names the file, and no
+// other server is asked, as none can help. A file system that cannot sync folders is no failure.
+TEST_F(DownloadTest, ADownloadTheDiskDidNotConfirmIsToldAndEndsTheDownload) {
+    struct Row {
+        const char* name;
+        std::string path;
+        HttpResponse response;
+        int error;
+        int code;
+    };
+    const Row rows[] = {
+        {"plain", "a/zvgame.htm", HttpResponse::Body("new"), EIO, 143},
+        {"zipped", "a/zvgame.htm.zip", HttpResponse::Body(StoredZip({{"zvgame.htm", "new"}})), EIO,
+         143},
+        {"folders cannot be synced", "a/zvgame.htm", HttpResponse::Body("new"), EINVAL, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        error = kUntouched;
+        work.Write("target.htm", kEarlier);
+        http.ClearRequests();
+        wxArrayString urls = Serving(row.path, row.response);
+        urls.Add(Serving("b/zvgame.htm", HttpResponse::Body("other"))[0]);
+
+        const ZVScopedDirectorySyncFault fault(0, row.error);
+        EXPECT_EQ(row.code, Download(&urls));
+        EXPECT_EQ(row.code == 0 ? std::string(kUntouched)
+                                : "ERROR:  The disk did not confirm the changes to \"target.htm\", "
+                                  "so they may be lost if the computer loses power.  Please check "
+                                  "the disk for errors, then run the update again.",
+                  error.ToStdString());
+        EXPECT_EQ("new", work.Read("target.htm"));
+        EXPECT_EQ(1u, http.Requests().size());
+    }
+}
+#endif
+
 #if !defined(_WIN32)  // POSIX permission bits and umask
 TEST_F(DownloadTest, AReplacedFileKeepsItsPermissionsAndANewOneGetsTheUsualOnes) {
     const fs::perms own = fs::perms::owner_all | fs::perms::group_read;
@@ -883,3 +924,18 @@ TEST_F(SignedDownloadTest, OneBadServerDoesNotStopTheRun) {
 }
 
 }  // namespace
+
+#if !defined(_WIN32)  // Windows syncs no folders
+// A signed file and its signature go into place together, with one folder sync: refused, the
+// fetch is no success and names the file, which is in place with its signature.
+TEST_F(SignedDownloadTest, ASignedFileTheDiskDidNotConfirmIsToldWith143) {
+    // The folder syncs of the fetch, in order: the file's download, its signature's, the raised
+    // release floor, then the two moves.
+    const ZVScopedDirectorySyncFault fault(3, EIO);
+    wxString error;
+    EXPECT_EQ(143, FetchCatalogue(error));
+    EXPECT_EQ(ZVTransferText::NotOnDisk(wxT("zvgame.htm")), error);
+    EXPECT_EQ(Served(kCatalogue), work.Read("zvgame.htm"));
+    EXPECT_EQ(Served(std::string(kCatalogue) + ".sig"), work.Read("zvgame.htm.sig"));
+}
+#endif

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,7 @@
 #endif
 
 #include "base/directory_handle.h"
+#include "base/durable_move.h"
 #include "base/file_replacement.h"
 #include "base/folder_lock.h"
 #include "base/host_privileges.h"
@@ -257,6 +259,93 @@ TEST(FileReplacementTest, ATargetsPermissionsCarryOverButNotItsSpecialBits) {
         ASSERT_EQ(stat((dir / "program").c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, row.expected);
         EXPECT_EQ(dir.Read("program"), kNew);
+    }
+}
+
+// A link at the target's name gives the bits of the file it names where links are followed: a
+// program started through a link stays a program. Under the strict rule nothing a link names is
+// looked at.
+TEST(FileReplacementTest, ALinkedTargetGivesItsBitsOnlyWhereLinksAreFollowed) {
+    const mode_t mask = umask(0);
+    umask(mask);
+    enum class Way { ByPath, InDirectory, InStrictDirectory };
+    const struct {
+        const char* name;
+        Way way;
+        unsigned expected;
+    } rows[] = {
+        {"by path", Way::ByPath, 0750},
+        {"in a directory held open", Way::InDirectory, 0750},
+        {"in a directory held under the strict rule", Way::InStrictDirectory, 0666u & ~mask},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        dir.Write("real", kOld);
+        ASSERT_EQ(chmod((dir / "real").c_str(), 0750), 0);
+        fs::create_symlink(dir / "real", dir / "program");
+        ZVDirectoryHandle folder;
+        ASSERT_TRUE(
+            folder.OpenPath(wxString::FromUTF8(dir.path()), row.way == Way::InStrictDirectory));
+        std::unique_ptr<ZVFileReplacement> out =
+            row.way == Way::ByPath
+                ? std::make_unique<ZVFileReplacement>(wxString::FromUTF8(dir / "program"))
+                : std::make_unique<ZVFileReplacement>(folder, wxT("program"));
+        ASSERT_TRUE(out->Open() && out->Write(kNew.data(), kNew.size()) && out->Commit());
+        struct stat info;
+        ASSERT_EQ(lstat((dir / "program").c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode)) << "the link itself replaced";
+        EXPECT_EQ(info.st_mode & 07777, row.expected);
+        EXPECT_EQ(dir.Read("real"), kOld);
+    }
+}
+
+// A folder sync the system refuses. A file system that cannot sync folders at all has nothing
+// more to do; any other refusal leaves the move made but unconfirmed, and says so, whether one
+// file was committed, a batch moved or a file moved by path.
+TEST(FileReplacementTest, AFolderSyncThatFailsIsToldUnlessTheFolderCannotBeSynced) {
+    const struct {
+        const char* name;
+        int error;
+        bool confirmed;
+    } rows[] = {
+        {"cannot sync folders", EINVAL, true},
+        {"does not support it", ENOTSUP, true},
+        {"an I/O error", EIO, false},
+        {"read-only since the move", EROFS, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        dir.Write("target", kOld);
+        {
+            const ZVScopedDirectorySyncFault fault(0, row.error);
+            ZVFileReplacement out(wxString::FromUTF8(dir / "target"));
+            ASSERT_TRUE(out.Open() && out.Write(kNew.data(), kNew.size()));
+            EXPECT_EQ(row.confirmed, out.Commit());
+            EXPECT_EQ(!row.confirmed, out.NotOnDisk());
+        }
+        EXPECT_EQ(dir.Read("target"), kNew) << "moved either way";
+
+        ZVDirectoryHandle folder;
+        ASSERT_TRUE(folder.OpenPath(wxString::FromUTF8(dir.path()), false));
+        ZVReplacementBatch batch;
+        for (const char* name : {"first", "second"}) {
+            auto out = std::make_unique<ZVFileReplacement>(folder, wxString::FromUTF8(name));
+            ASSERT_TRUE(out->Open() && out->Write(kNew.data(), kNew.size()));
+            ASSERT_TRUE(batch.Add(std::move(out)));
+        }
+        EXPECT_EQ(batch.MoveAll(), -1);
+        {
+            const ZVScopedDirectorySyncFault fault(0, row.error);
+            EXPECT_EQ(row.confirmed ? nullptr : &folder, batch.SyncDirectories());
+        }
+
+        dir.Write("moved", kOld);
+        const ZVScopedDirectorySyncFault fault(0, row.error);
+        EXPECT_EQ(row.confirmed, ZVDurable::MoveOver(wxString::FromUTF8(dir / "moved"),
+                                                     wxString::FromUTF8(dir / "target")));
+        EXPECT_EQ(dir.Read("target"), kOld);
     }
 }
 #endif

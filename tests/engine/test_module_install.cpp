@@ -22,6 +22,7 @@
 #include "support/scoped_config.h"
 #include "support/temp_dir.h"
 #include "updater/game_updater.h"
+#include "updater/transport/transfer_texts.h"
 
 namespace fs = std::filesystem;
 
@@ -604,5 +605,90 @@ TEST_F(ModuleInstallTest, EveryPlatformsKeptFileIsCheckedBeforeItIsKeptOrReused)
         EXPECT_TRUE(WorkFilesGone());
         fs::remove(tree / "file2/downloads/bf2/lc001100.htm");
         tree.Write("file1/downloads/bf2/lc001100.htm", good);
+    }
+}
+
+// Neither the kept encoded file nor the servers give the indexed module: each pairing of what is
+// kept with what the servers do ends the kind's step its own way, for the host's module and for
+// another platform's, which is only kept.
+TEST_F(ModuleInstallTest, AModuleNeitherKeptWholeNorFetchedEndsAsItsCaseSays) {
+    // The other platform's record first: after the host's, a file kept for every platform (even
+    // a damaged one) would leave nothing of the client to do.
+    for (const TestModule& m :
+         {OtherClient(), OtherAgent(), OtherServer(), HostClient(), HostAgent(), HostServer()}) {
+        Publish(m);
+    }
+    const std::string kDamaged = "kept, then damaged on disk\n";
+    enum class Kept { Missing, Damaged };
+    enum class Served { Missing, Text, HangUp };
+    enum class Text { Untouched, CannotConvert, CannotConnect };
+    struct Row {
+        const char* name;
+        TestModule module;
+        Kept kept;
+        Served served;
+        int code;
+        Text text;
+        bool keptStays;  // the damaged kept file is still there, as it was
+    };
+    const Row rows[] = {
+        {"host, nothing kept, on no server", HostClient(), Kept::Missing, Served::Missing, 123,
+         Text::CannotConvert, false},
+        {"host, nothing kept, a text served", HostClient(), Kept::Missing, Served::Text, 123,
+         Text::CannotConvert, false},
+        {"host, nothing kept, servers hang up", HostClient(), Kept::Missing, Served::HangUp, 104,
+         Text::CannotConnect, false},
+        {"host, damaged kept, on no server", HostClient(), Kept::Damaged, Served::Missing, 130,
+         Text::Untouched, true},
+        {"host, damaged kept, a text served", HostClient(), Kept::Damaged, Served::Text, 123,
+         Text::CannotConvert, true},
+        {"host, damaged kept, servers hang up", HostClient(), Kept::Damaged, Served::HangUp, 130,
+         Text::Untouched, true},
+        {"other, nothing kept, on no server", OtherClient(), Kept::Missing, Served::Missing, 0,
+         Text::Untouched, false},
+        {"other, nothing kept, a text served", OtherClient(), Kept::Missing, Served::Text, 130,
+         Text::Untouched, false},
+        {"other, nothing kept, servers hang up", OtherClient(), Kept::Missing, Served::HangUp, 104,
+         Text::CannotConnect, false},
+        {"other, damaged kept, on no server", OtherClient(), Kept::Damaged, Served::Missing, 0,
+         Text::Untouched, false},
+        {"other, damaged kept, a text served", OtherClient(), Kept::Damaged, Served::Text, 130,
+         Text::Untouched, true},
+        {"other, damaged kept, servers hang up", OtherClient(), Kept::Damaged, Served::HangUp, 130,
+         Text::Untouched, true},
+    };
+    int i = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string dir = "game" + std::to_string(i++) + "/";
+        const std::string name = ModuleName(row.module);
+        ZVConfiguredGame* game = AddGame(dir);
+        if (row.kept == Kept::Damaged) work.Write(dir + "zv/htm/" + name + ".htm", kDamaged);
+        http.ClearResponses();
+        for (int server = 1; server <= 3; ++server) {
+            for (const char* form : {".htm", ".htm.zip"}) {
+                const std::string path = std::string("/") + ServerOverride::FilePrefix(server) +
+                                         "downloads/bf2/" + name + form;
+                http.Respond(path, row.served == Served::Missing ? HttpResponse::Status(404)
+                                   : row.served == Served::Text  ? HttpResponse::Body("text\n")
+                                                                 : HttpResponse::Body("").HangUp());
+            }
+        }
+        error = kUntouched;
+
+        EXPECT_EQ(row.code, Install(game));
+        const std::string library = work / (dir + "zv/dll/" + name + "." ZV_LIB_EXT);
+        const std::string text = row.text == Text::CannotConvert
+                                     ? "ERROR: Could not convert zvsetup.htm to " + library + "."
+                                 : row.text == Text::CannotConnect
+                                     ? std::string(ZVTransferText::kCannotConnect)
+                                     : std::string(kUntouched);
+        EXPECT_EQ(text, error.ToStdString());
+        EXPECT_EQ(row.keptStays, work.Exists(dir + "zv/htm/" + name + ".htm"));
+        if (row.keptStays) {
+            EXPECT_EQ(kDamaged, work.Read(dir + "zv/htm/" + name + ".htm"));
+        }
+        EXPECT_FALSE(work.Exists(dir + "zv/dll/" + name + "." ZV_LIB_EXT));
+        EXPECT_TRUE(WorkFilesGone());
     }
 }

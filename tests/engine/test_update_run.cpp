@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,6 +20,7 @@
 #include <unistd.h>
 #endif
 
+#include "base/directory_handle.h"
 #include "gamedata/global_config.h"
 #include "support/host_names.h"
 #include "support/http_test_server.h"
@@ -31,6 +33,7 @@
 #include "updater/build_settings.h"
 #include "updater/game_updater.h"
 #include "updater/self_update/process_control.h"
+#include "updater/transport/transfer_texts.h"
 #include "updater/trust/publisher_signature.h"
 
 namespace fs = std::filesystem;
@@ -658,5 +661,45 @@ TEST(UpdateRun, APackagedBuildTellsOfANewerSetupAndUpdatesTheGames) {
         EXPECT_TRUE(Hooks::started.empty());
     }
 }
+
+#if !defined(_WIN32)  // Windows syncs no folders
+// A folder sync the disk refuses ends the run with 143, naming the folder, though its files are
+// in place: in a game's install, and in a twin's copy, after which the game asks for no update and
+// nothing else would tell. A file system that cannot sync folders is no failure. The run's folder
+// syncs, in order: the catalogue's folder, then zv, zv/dll and zv/htm of the installed game, then
+// zv/htm, zv/dll and zv of its twin.
+TEST(UpdateRun, AFolderSyncTheDiskRefusesEndsTheRunWith143) {
+    struct Row {
+        const char* name;
+        int syncsBefore;
+        int error;
+        int code;
+        const char* folder;  // named in the text, in the working folder
+        bool twinReached;
+    };
+    const Row rows[] = {
+        {"the installed game's library folder", 2, EIO, 143, "first/zv/dll/", false},
+        {"the twin's kept files' folder", 4, EIO, 143, "twin/zv/htm/", true},
+        {"a file system that cannot sync folders", 2, EINVAL, 0, nullptr, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LocalWorld world(Manifest());
+        ZVConfiguredGame* first = world.Configure("bf2", "first/");
+        ZVConfiguredGame* twin = world.Configure("bf2", "twin/");
+
+        const ZVScopedDirectorySyncFault fault(row.syncsBefore, row.error);
+        EXPECT_EQ(row.code, world.Run());
+        EXPECT_EQ(row.folder
+                      ? ZVTransferText::NotOnDisk(world.work / NativePath(row.folder)).ToStdString()
+                      : std::string(kUntouched),
+                  world.error.ToStdString());
+        first->RefreshInstalledVersions();
+        twin->RefreshInstalledVersions();
+        EXPECT_FALSE(first->NeedsUpdate()) << "the files are in place";
+        EXPECT_EQ(!row.twinReached, twin->NeedsUpdate());
+    }
+}
+#endif
 
 }  // namespace

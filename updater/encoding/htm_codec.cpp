@@ -16,6 +16,7 @@
 #include "base/file_replacement.h"
 #include "base/md5.h"
 #include "updater/game_updater.h"
+#include "updater/transport/commit_result.h"
 #include "updater/transport/transfer_texts.h"
 
 namespace ZVHtmCodec {
@@ -430,8 +431,10 @@ int ZVHtmCodec::Convert(const wxString& source, const wxString& destination,
     const int decoded = DecodeBody(source, in, block, got, headerLength, sink, destination, error);
     if (decoded != ZV_OK) return decoded;  // out discards itself
     if (!out.Commit()) {
-        error = CannotWriteText(destination);
-        return ZV_CANNOT_WRITE;
+        const int failure = ZVCommitFailure(out);
+        error = failure == ZV_NOT_ON_DISK ? ZVTransferText::NotOnDisk(destination)
+                                          : CannotWriteText(destination);
+        return failure;
     }
     return ZV_OK;
 }

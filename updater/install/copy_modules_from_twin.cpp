@@ -40,8 +40,12 @@ public:
         m_work.Clear();
     }
 
-    // Puts what was copied in place, in the order copied.
-    void Finish() { m_writes.KeepFinished(); }
+    // Puts what was copied in place, in the order copied. ZV_NOT_ON_DISK when the disk did not
+    // confirm it: the target then no longer asks for an update, and only this can tell.
+    int Finish(wxString& error) {
+        m_writes.KeepFinished();
+        return m_writes.SyncFolders(error);
+    }
 
 private:
     const GameFolders& m_from;
@@ -116,13 +120,14 @@ int ZVGameUpdater::CopyModulesFromTwin(ZVConfiguredGame* target, ZVConfiguredGam
     const ZVSupportedGame* supported = g_config->FindSupportedGame(source->abbreviation);
     const ZVPlatformVersions* host =
         supported ? supported->FindPlatformVersions(g_config->GetPlatformLetter()) : nullptr;
+    int result = ZV_OK;
     if (host) {
         TwinCopy copy(from, to);
         CopyKeptAndVersionedFiles(copy, *supported, to);
         CopyFixedNameModules(copy, *host, to, client, agent, server);
-        copy.Finish();
+        result = copy.Finish(error);
     }
     // Files not copied are not reported: the target then still needs an update and is installed.
     target->RefreshInstalledVersions();
-    return ZV_OK;
+    return result;
 }

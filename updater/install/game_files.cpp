@@ -14,6 +14,7 @@
 #include "updater/encoding/htm_codec.h"
 #include "updater/install/install_texts.h"
 #include "updater/result_codes.h"
+#include "updater/transport/transfer_texts.h"
 
 namespace {
 
@@ -134,6 +135,13 @@ int GameWrites::MoveAll(wxString& error) {
 void GameWrites::KeepFinished() {
     wxString ignored;
     MoveAll(ignored);
+}
+
+int GameWrites::SyncFolders(wxString& error) {
+    const ZVDirectoryHandle* failed = m_batch.SyncDirectories();
+    if (!failed) return ZV_OK;
+    error = ZVTransferText::NotOnDisk(failed->Path());
+    return ZV_NOT_ON_DISK;
 }
 
 int InstallWorkFile(const char* work, const ZVDirectoryHandle& folder, const wxString& name,

@@ -70,6 +70,9 @@ public:
     // For a step that failed before its end: what it finished is kept, as each file would have
     // been had it been put in place at once.
     void KeepFinished();
+    // Puts the folders the files were moved into on disk: ZV_NOT_ON_DISK, naming the first the
+    // disk did not confirm, when one failed.
+    int SyncFolders(wxString& error);
 
 private:
     ZVReplacementBatch m_batch;

@@ -181,41 +181,155 @@ struct KindJob {
     PatchTarget patch;
 };
 
+// What the kept encoded file gave when checked.
+enum class Kept { Good, NotPlain, Missing, Damaged };
+// What fetching the module gave; NotTried when the kept file settled the case.
+enum class Fetched { NotTried, Good, Missing, FailedCheck, Failed };
+enum class Platform { Host, Other, Any };
+
+// How one kind of one record ends its search for the module.
+enum class Outcome {
+    UseKept,         // nothing fetched, and the kept file need not be written again
+    RefuseKept,      // 142: what stands at the kept file's name is not read
+    UseFetched,      // in the work files, to be installed and kept
+    FetchResult,     // the fetch's own result and text
+    ConvertFailed,   // the kind's conversion failure, naming the module it would have made
+    NotKept,         // ZV_OK with nothing kept
+    RemoveDamaged,   // the same, and the damaged kept file removed
+    NoIndexedModule  // 130 without a text of its own
+};
+
+struct OutcomeRow {
+    Platform platform;
+    Kept kept;
+    Fetched fetched;
+    Outcome outcome;
+};
+
+constexpr OutcomeRow kOutcomes[] = {
+    {Platform::Any, Kept::Good, Fetched::NotTried, Outcome::UseKept},
+    {Platform::Any, Kept::NotPlain, Fetched::NotTried, Outcome::RefuseKept},
+    // A kept file that no longer gives the indexed module (damaged on disk, cut short by a power
+    // loss, planted) is fetched afresh. It stays until a fresh copy came whole and verified: the
+    // keeping step then replaces it.
+    {Platform::Any, Kept::Missing, Fetched::Good, Outcome::UseFetched},
+    {Platform::Any, Kept::Damaged, Fetched::Good, Outcome::UseFetched},
+    // The host's module cannot be done without. A server file that failed its check explains it
+    // best, a damaged kept copy next (it failed the digests), then the fetch's own failure; one
+    // neither kept nor on any server is a module that could not be converted.
+    {Platform::Host, Kept::Missing, Fetched::Missing, Outcome::ConvertFailed},
+    {Platform::Host, Kept::Missing, Fetched::FailedCheck, Outcome::FetchResult},
+    {Platform::Host, Kept::Missing, Fetched::Failed, Outcome::FetchResult},
+    {Platform::Host, Kept::Damaged, Fetched::Missing, Outcome::NoIndexedModule},
+    {Platform::Host, Kept::Damaged, Fetched::FailedCheck, Outcome::FetchResult},
+    {Platform::Host, Kept::Damaged, Fetched::Failed, Outcome::NoIndexedModule},
+    // Another platform's file is only kept, for twins to copy on. Missing on the servers it is
+    // simply not kept; a damaged one must not stay to be copied on.
+    {Platform::Other, Kept::Missing, Fetched::Missing, Outcome::NotKept},
+    {Platform::Other, Kept::Missing, Fetched::FailedCheck, Outcome::NoIndexedModule},
+    {Platform::Other, Kept::Missing, Fetched::Failed, Outcome::FetchResult},
+    {Platform::Other, Kept::Damaged, Fetched::Missing, Outcome::RemoveDamaged},
+    {Platform::Other, Kept::Damaged, Fetched::FailedCheck, Outcome::NoIndexedModule},
+    {Platform::Other, Kept::Damaged, Fetched::Failed, Outcome::NoIndexedModule},
+};
+
+// Whether the kept file leaves the case open, so that the module is fetched.
+constexpr bool NeedsFetch(Kept kept) { return kept == Kept::Missing || kept == Kept::Damaged; }
+
+constexpr bool RowFits(const OutcomeRow& row, bool isHost, Kept kept, Fetched fetched) {
+    return (row.platform == Platform::Any || (row.platform == Platform::Host) == isHost) &&
+           row.kept == kept && row.fetched == fetched;
+}
+
+constexpr int RowsFitting(bool isHost, Kept kept, Fetched fetched) {
+    int rows = 0;
+    for (const OutcomeRow& row : kOutcomes) rows += RowFits(row, isHost, kept, fetched) ? 1 : 0;
+    return rows;
+}
+
+// A fetch is tried exactly when the kept file does not settle the case; every case that can
+// happen has one row, and no other case has any.
+constexpr bool EveryCaseHasOneRow() {
+    constexpr Kept kKept[] = {Kept::Good, Kept::NotPlain, Kept::Missing, Kept::Damaged};
+    constexpr Fetched kFetched[] = {Fetched::NotTried, Fetched::Good, Fetched::Missing,
+                                    Fetched::FailedCheck, Fetched::Failed};
+    for (const bool isHost : {true, false}) {
+        for (const Kept kept : kKept) {
+            for (const Fetched fetched : kFetched) {
+                const bool happens = NeedsFetch(kept) == (fetched != Fetched::NotTried);
+                if (RowsFitting(isHost, kept, fetched) != (happens ? 1 : 0)) return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(EveryCaseHasOneRow(), "kOutcomes must name each case once");
+
+Outcome OutcomeOf(bool isHost, Kept kept, Fetched fetched) {
+    for (const OutcomeRow& row : kOutcomes) {
+        if (RowFits(row, isHost, kept, fetched)) return row.outcome;
+    }
+    return Outcome::NoIndexedModule;
+}
+
+Kept KeptOf(int checked) {
+    switch (checked) {
+        case ZV_OK:
+            return Kept::Good;
+        case ZV_NOT_PLAIN_FILE:
+            return Kept::NotPlain;
+        case ZV_FILE_MISSING:
+            return Kept::Missing;
+        default:
+            return Kept::Damaged;
+    }
+}
+
+Fetched FetchedOf(int fetched, const KindPlan& plan) {
+    if (fetched == ZV_OK) return Fetched::Good;
+    if (fetched == ZV_FILE_MISSING) return Fetched::Missing;
+    if (fetched == ZV_DIGEST_MISMATCH || fetched == plan.convertFailure)
+        return Fetched::FailedCheck;
+    return Fetched::Failed;
+}
+
 // The kind's module, decoded and verified into the work files: from its kept encoded file while
 // that still gives the indexed module, otherwise fetched. keptIsGood tells that the kept file
 // need not be written again.
 int ObtainModule(const KindJob& job, bool isHost, WorkFiles& work, bool& keptIsGood,
                  wxString& error) {
-    keptIsGood = false;
-    const int kept = job.CheckKept(error);
-    if (kept == ZV_NOT_PLAIN_FILE) return kept;
-    if (kept == ZV_OK) {
-        keptIsGood = true;
-        return ZV_OK;
-    }
-    // A kept file that no longer gives the indexed module (damaged on disk, cut short by a power
-    // loss, planted) is fetched afresh. It stays until a fresh copy came whole and verified: the
-    // keeping step then replaces it.
-    work.Clear();
+    const Kept kept = KeptOf(job.CheckKept(error));
     const wxString keptError = error;
-    const int fetched = job.Fetch(work, error);
-    if (fetched == ZV_OK) return ZV_OK;
-    const bool failedCheck = fetched == ZV_DIGEST_MISMATCH || fetched == job.plan.convertFailure;
-    if (isHost && (failedCheck || (kept == ZV_FILE_MISSING && fetched != ZV_FILE_MISSING)))
-        return fetched;
-    if (isHost && kept == ZV_FILE_MISSING) {
-        error = ZVInstallText::ConvertFailed(job.library, job.plan.hostOnly);
-        return job.plan.convertFailure;
+    Fetched fetched = Fetched::NotTried;
+    int fetchResult = ZV_OK;
+    if (NeedsFetch(kept)) {
+        work.Clear();
+        fetchResult = job.Fetch(work, error);
+        fetched = FetchedOf(fetchResult, job.plan);
     }
-    if (!isHost && fetched == ZV_FILE_MISSING) {
-        // Another platform's file missing on the servers is simply not kept; a damaged one must
-        // not stay to be copied on.
-        error = keptError;
-        if (kept == ZV_DIGEST_MISMATCH) job.folders.htm.Remove(job.keptName);
-        return ZV_OK;
+    keptIsGood = false;
+    switch (OutcomeOf(isHost, kept, fetched)) {
+        case Outcome::UseKept:
+            keptIsGood = true;
+            return ZV_OK;
+        case Outcome::RefuseKept:
+            return ZV_NOT_PLAIN_FILE;
+        case Outcome::UseFetched:
+            return ZV_OK;
+        case Outcome::FetchResult:
+            return fetchResult;
+        case Outcome::ConvertFailed:
+            error = ZVInstallText::ConvertFailed(job.library, job.plan.hostOnly);
+            return job.plan.convertFailure;
+        case Outcome::RemoveDamaged:
+            job.folders.htm.Remove(job.keptName);
+            [[fallthrough]];
+        case Outcome::NotKept:
+            error = keptError;
+            return ZV_OK;
+        case Outcome::NoIndexedModule:
+            break;
     }
-    if (!isHost && kept == ZV_FILE_MISSING && !failedCheck) return fetched;
-    // Neither the kept file nor any server gives the indexed module.
     error = keptError;
     return ZV_DIGEST_MISMATCH;
 }
@@ -309,5 +423,5 @@ int ZVGameUpdater::InstallGameModules(ZVConfiguredGame* game, ProgressCallback c
         if (moved != ZV_OK) return moved;
         game->RefreshInstalledVersions();
     }
-    return ZV_OK;
+    return writes.SyncFolders(error);
 }

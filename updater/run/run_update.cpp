@@ -94,8 +94,11 @@ int ZVGameUpdater::RunUpdate(ProgressCallback callback, wxString& error) {
             ZVConfiguredGame* twin = g_config->configuredGames[g].get();
             if (!twin || twin == game || twin->abbreviation != game->abbreviation) continue;
             // Asked again for every twin: after a successful copy the later twins are not used.
-            if (!twin->NeedsUpdate() && game->NeedsUpdate()) {
-                CopyModulesFromTwin(game, twin, callback, share, error);
+            // A copy the disk did not confirm ends the run: the game asks for no update then, so
+            // nothing later would tell. A copy that fails otherwise leaves it to be installed.
+            if (!twin->NeedsUpdate() && game->NeedsUpdate() &&
+                CopyModulesFromTwin(game, twin, callback, share, error) == ZV_NOT_ON_DISK) {
+                return ZV_NOT_ON_DISK;
             }
         }
         if (game->NeedsUpdate()) {

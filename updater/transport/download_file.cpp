@@ -17,6 +17,7 @@
 #include "gamedata/global_config.h"
 #include "updater/game_updater.h"
 #include "updater/transport/clock.h"
+#include "updater/transport/commit_result.h"
 #include "updater/transport/download_store.h"
 #include "updater/transport/http_client.h"
 #include "updater/transport/pacing.h"
@@ -87,7 +88,7 @@ public:
     }
     // ZV_OK, or the result of the failed step.
     int Finish() {
-        if (!m_zipped) return m_replacement.Commit() ? ZV_OK : ZV_CANNOT_WRITE;
+        if (!m_zipped) return m_replacement.Commit() ? ZV_OK : ZVCommitFailure(m_replacement);
         if (!m_archive.Finish()) return ZV_CANNOT_WRITE;
         return ZVDownloadStore::Unzip(m_archive.Path(), m_destination, m_maxBytes, m_durability);
     }
@@ -245,6 +246,7 @@ int TakeBody(ZVGameUpdater& updater, ZVHttpClient& client, const wxString& url, 
     if (copied != ZV_OK) return copied;
     const int stored = sink.Finish();
     if (stored == ZV_CANNOT_WRITE) error = ZVTransferText::CannotWrite(destination);
+    if (stored == ZV_NOT_ON_DISK) error = ZVTransferText::NotOnDisk(destination);
     if (stored == ZV_ARCHIVE_UNREADABLE) error = ZVTransferText::ArchiveUnreadable(url);
     if (stored == ZV_TOO_LARGE) error = ZVTransferText::TooLarge(url, rules.maxBytes);
     return stored;
@@ -270,7 +272,9 @@ bool CancelledWhileAsking(const ZVHttpClient& client, int status, const ZVKeepGo
 }
 
 // Failures that are no server's doing: trying another one would not help.
-bool EndsTheDownload(int result) { return result == ZV_CANCELLED || result == ZV_CANNOT_WRITE; }
+bool EndsTheDownload(int result) {
+    return result == ZV_CANCELLED || result == ZV_CANNOT_WRITE || result == ZV_NOT_ON_DISK;
+}
 
 // Asks for url through the proxy the configuration names for it; the observer hears of it first.
 int Ask(ZVHttpClient& client, const wxString& url, const ZVKeepGoing& keepGoing,

@@ -8,6 +8,7 @@
 
 #include "base/file_replacement.h"
 #include "updater/result_codes.h"
+#include "updater/transport/commit_result.h"
 
 namespace ZVDownloadStore {
 
@@ -36,7 +37,7 @@ int Unzip(const wxString& archive, const wxString& destination, long long maxByt
         // destination.
         if (!zip.IsOk() || got == 0) return ZV_ARCHIVE_UNREADABLE;
     }
-    return out.Commit() ? ZV_OK : ZV_CANNOT_WRITE;
+    return out.Commit() ? ZV_OK : ZVCommitFailure(out);
 }
 
 }  // namespace ZVDownloadStore

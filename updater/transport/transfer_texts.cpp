@@ -59,6 +59,12 @@ wxString ReleaseOlder(const wxString& url) {
                "later.");
 }
 
+wxString NotOnDisk(const wxString& path) {
+    return wxT("ERROR:  The disk did not confirm the changes to \"") + path +
+           wxT("\", so they may be lost if the computer loses power.  Please check the disk for "
+               "errors, then run the update again.");
+}
+
 wxString CannotWrite(const wxString& destination) {
     return wxT("ERROR:  Could not write the file \"") + destination +
            wxT("\".  Please make sure you have write access to it and enough disk space.");

@@ -23,6 +23,8 @@ wxString NotSigned(const wxString& url);  // 139
 // 140; the end of the signed validity as "YYYY-MM-DD HH:MM", which the text marks as UTC.
 wxString SignatureExpired(const wxString& url, const wxString& validUntil);
 wxString ReleaseOlder(const wxString& url);  // 141
+// 143; the file replaced, or the folder files were replaced in.
+wxString NotOnDisk(const wxString& path);
 
 // Added to 104's text when a proxy did not answer: "  The proxy "<host:port>" did not answer."
 wxString ProxySilent(const wxString& proxy);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "base/durable_move.h"
+#include "base/directory_handle.h"
 #include "base/file_replacement.h"
 #include "base/whole_file.h"
 #include "gamedata/data_files.h"
@@ -79,14 +79,21 @@ int ZVGameUpdater::DownloadSignedFile(const wxString& path, const wxString& dest
         error = ZVTransferText::CannotWrite(ZVDataFile::kReleaseFloor);
         return ZV_CANNOT_WRITE;
     }
-    // The signature stays with the file, so that a kept copy can be checked again later.
-    const auto move =
-        durability == ZVDurability::Durable ? &ZVDurable::MoveOver : &ZVDurable::MoveOverUnflushed;
-    if (!move(unverified, destination) ||
-        !move(signatureFile, destination + ZVDataFile::kSignatureSuffix)) {
+    // The signature stays with the file, so that a kept copy can be checked again later. Both
+    // moves reach the disk with one sync of their folder.
+    ZVDirectoryHandle folder;
+    wxString name;
+    if (!folder.OpenFolderOf(destination, name) ||
+        !folder.MoveOver(name + ZVDataFile::kUnverifiedSuffix, name) ||
+        !folder.MoveOver(name + ZVDataFile::kSignatureSuffix + ZVDataFile::kUnverifiedSuffix,
+                         name + ZVDataFile::kSignatureSuffix)) {
         RemoveUnverified(unverified, signatureFile);
         error = ZVTransferText::CannotWrite(destination);
         return ZV_CANNOT_WRITE;
+    }
+    if (durability == ZVDurability::Durable && !folder.Sync()) {
+        error = ZVTransferText::NotOnDisk(destination);
+        return ZV_NOT_ON_DISK;
     }
     return ZV_OK;
 }
