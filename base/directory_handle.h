@@ -21,11 +21,12 @@ struct ZVFileIdentity {
 
 // What stands at a name inside a directory.
 enum class ZVEntry {
-    Missing,   // nothing
-    Plain,     // a regular file (a directory where one was asked for); under the strict rule
-               // also: not a link, and a file of one name only
-    NotPlain,  // anything else: a link, a directory, a device, a FIFO, a file of several names
-    Failed,    // there, but it could not be opened or examined
+    Missing,     // nothing
+    Expected,    // what was asked for: a regular file, or a directory where one was asked for;
+                 // under the strict rule also not a link, and a file of one name only
+    Unexpected,  // anything else: a link, a directory where a file was asked for, a device, a
+                 // FIFO, a file of several names
+    Failed,      // there, but it could not be opened or examined
 };
 
 class ZVDirectoryHandle {
@@ -37,10 +38,10 @@ public:
 
     // The directory at path, reached as the path names it (the install path a user set may well
     // pass through links). With strict, nothing inside it is followed: no child directory and no
-    // file that is a link, and no file of more than one name, counts as Plain.
+    // file that is a link, and no file of more than one name, counts as Expected.
     bool OpenPath(const wxString& path, bool strict);
     // The directory name inside parent, under the parent's rule; made first when missing and
-    // create is set. Plain on success.
+    // create is set. Expected on success.
     ZVEntry OpenChild(const ZVDirectoryHandle& parent, const wxString& name, bool create);
     // The directory a file's path lies in, as OpenPath takes it without strict; name is then the
     // file's name inside it.
@@ -55,7 +56,7 @@ public:
 
     // What stands at name, without opening it.
     ZVEntry Inspect(const wxString& name) const;
-    // Opens name for reading when it is Plain; file is then open on it.
+    // Opens name for reading when it is Expected; file is then open on it.
     ZVEntry OpenForReading(const wxString& name, wxFile& file) const;
     // Whether name still names the very file open in file (not one moved there since).
     bool StillNames(const wxString& name, const wxFile& file) const;

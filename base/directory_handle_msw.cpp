@@ -26,12 +26,12 @@ ZVEntry EntryOfError() {
 ZVEntry EntryOfHandle(HANDLE handle, bool strict, bool directory) {
     BY_HANDLE_FILE_INFORMATION info;
     if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info))
-        return ZVEntry::NotPlain;
+        return ZVEntry::Unexpected;
     const bool isDirectory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    if (isDirectory != directory) return ZVEntry::NotPlain;
-    if (strict && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) return ZVEntry::NotPlain;
-    if (strict && !directory && info.nNumberOfLinks != 1) return ZVEntry::NotPlain;
-    return ZVEntry::Plain;
+    if (isDirectory != directory) return ZVEntry::Unexpected;
+    if (strict && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) return ZVEntry::Unexpected;
+    if (strict && !directory && info.nNumberOfLinks != 1) return ZVEntry::Unexpected;
+    return ZVEntry::Expected;
 }
 
 bool SameFile(HANDLE a, HANDLE b) {
@@ -62,7 +62,7 @@ bool ZVDirectoryHandle::OpenPath(const wxString& path, bool strict) {
         CreateFileW(where.wc_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return false;
-    if (EntryOfHandle(handle, false, true) != ZVEntry::Plain) {
+    if (EntryOfHandle(handle, false, true) != ZVEntry::Expected) {
         CloseHandle(handle);
         return false;
     }
@@ -92,15 +92,15 @@ ZVEntry ZVDirectoryHandle::OpenChild(const ZVDirectoryHandle& parent, const wxSt
         if (handle == INVALID_HANDLE_VALUE) return EntryOfError();
     }
     const ZVEntry entry = EntryOfHandle(handle, parent.m_strict, true);
-    if (entry != ZVEntry::Plain) {
+    if (entry != ZVEntry::Expected) {
         CloseHandle(handle);
         // A plain file where the directory goes fails as any directory that cannot be made.
-        return parent.Inspect(name) == ZVEntry::Plain ? ZVEntry::Failed : entry;
+        return parent.Inspect(name) == ZVEntry::Expected ? ZVEntry::Failed : entry;
     }
     m_handle = reinterpret_cast<std::intptr_t>(handle);
     m_path = path + ZVHost::PathSeparator();
     m_strict = parent.m_strict;
-    return ZVEntry::Plain;
+    return ZVEntry::Expected;
 }
 
 ZVEntry ZVDirectoryHandle::Inspect(const wxString& name) const {
@@ -118,7 +118,7 @@ ZVEntry ZVDirectoryHandle::OpenForReading(const wxString& name, wxFile& file) co
                                       OPEN_EXISTING, OpenFlags(m_strict), nullptr);
     if (handle == INVALID_HANDLE_VALUE) return EntryOfError();
     const ZVEntry entry = EntryOfHandle(handle, m_strict, false);
-    if (entry != ZVEntry::Plain) {
+    if (entry != ZVEntry::Expected) {
         CloseHandle(handle);
         return entry;
     }
@@ -128,7 +128,7 @@ ZVEntry ZVDirectoryHandle::OpenForReading(const wxString& name, wxFile& file) co
         return ZVEntry::Failed;
     }
     file.Attach(fd);
-    return ZVEntry::Plain;
+    return ZVEntry::Expected;
 }
 
 bool ZVDirectoryHandle::StillNames(const wxString& name, const wxFile& file) const {
@@ -171,7 +171,7 @@ wxArrayString ZVDirectoryHandle::FileNames(const wxString& prefix) const {
     if (search == INVALID_HANDLE_VALUE) return names;
     do {
         const wxString name(found.cFileName);
-        if (name.StartsWith(prefix) && Inspect(name) == ZVEntry::Plain) names.Add(name);
+        if (name.StartsWith(prefix) && Inspect(name) == ZVEntry::Expected) names.Add(name);
     } while (FindNextFileW(search, &found));
     FindClose(search);
     return names;

@@ -17,7 +17,7 @@ int NoFollow(bool strict) { return strict ? O_NOFOLLOW : 0; }
 
 ZVEntry EntryOf(int statResult, const struct stat& info, bool strict) {
     if (statResult != 0) return errno == ENOENT ? ZVEntry::Missing : ZVEntry::Failed;
-    return IsPlainFile(info, strict) ? ZVEntry::Plain : ZVEntry::NotPlain;
+    return IsPlainFile(info, strict) ? ZVEntry::Expected : ZVEntry::Unexpected;
 }
 
 // The sync's errno, or 0; a test's fault in its place at the step it chose.
@@ -76,15 +76,15 @@ ZVEntry ZVDirectoryHandle::OpenChild(const ZVDirectoryHandle& parent, const wxSt
     }
     if (fd < 0) {
         if (errno == ENOENT) return ZVEntry::Missing;
-        if (errno == ELOOP) return ZVEntry::NotPlain;  // O_NOFOLLOW on a link
+        if (errno == ELOOP) return ZVEntry::Unexpected;  // O_NOFOLLOW on a link
         // A plain file where the directory goes fails as any directory that cannot be made.
-        return errno == ENOTDIR && parent.Inspect(name) != ZVEntry::Plain ? ZVEntry::NotPlain
+        return errno == ENOTDIR && parent.Inspect(name) != ZVEntry::Expected ? ZVEntry::Unexpected
                                                                           : ZVEntry::Failed;
     }
     m_handle = fd;
     m_path = parent.PathOf(name) + ZVHost::PathSeparator();
     m_strict = parent.m_strict;
-    return ZVEntry::Plain;
+    return ZVEntry::Expected;
 }
 
 ZVEntry ZVDirectoryHandle::Inspect(const wxString& name) const {
@@ -101,18 +101,18 @@ ZVEntry ZVDirectoryHandle::OpenForReading(const wxString& name, wxFile& file) co
                           O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | NoFollow(m_strict));
     if (fd < 0) {
         if (errno == ENOENT) return ZVEntry::Missing;
-        return errno == ELOOP ? ZVEntry::NotPlain : ZVEntry::Failed;
+        return errno == ELOOP ? ZVEntry::Unexpected : ZVEntry::Failed;
     }
     struct stat info;
     const ZVEntry entry = EntryOf(fstat(fd, &info), info, m_strict);
-    if (entry != ZVEntry::Plain) {
+    if (entry != ZVEntry::Expected) {
         close(fd);
         return entry == ZVEntry::Missing ? ZVEntry::Failed : entry;
     }
     // Reads of a regular file do not block; the flag only mattered for the open.
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     file.Attach(fd);
-    return ZVEntry::Plain;
+    return ZVEntry::Expected;
 }
 
 bool ZVDirectoryHandle::StillNames(const wxString& name, const wxFile& file) const {
@@ -151,7 +151,7 @@ wxArrayString ZVDirectoryHandle::FileNames(const wxString& prefix) const {
     while (const dirent* entry = readdir(dir)) {
         const wxString name = wxString(entry->d_name, wxConvFile);
         if (!name.StartsWith(prefix) || name == wxT(".") || name == wxT("..")) continue;
-        if (Inspect(name) == ZVEntry::Plain) names.Add(name);
+        if (Inspect(name) == ZVEntry::Expected) names.Add(name);
     }
     closedir(dir);
     return names;

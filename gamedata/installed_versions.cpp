@@ -86,7 +86,7 @@ bool ReadModule(const ZVDirectoryHandle& zv, const wxString& name, const wxStrin
     identity = {};
     known = nullptr;
     wxFile file;
-    if (!zv.IsOpen() || zv.OpenForReading(name, file) != ZVEntry::Plain) return false;
+    if (!zv.IsOpen() || zv.OpenForReading(name, file) != ZVEntry::Expected) return false;
 #ifdef ZV_TEST_SEAMS
     if (const ZVModuleOpenHook hook = ZVModuleOpen::TestOverride()) hook(zv.PathOf(name));
 #endif  // ZV_TEST_SEAMS

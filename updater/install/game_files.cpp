@@ -23,9 +23,9 @@ namespace {
 int OpenFolder(ZVDirectoryHandle& folder, const ZVDirectoryHandle& parent, const wxString& name,
                bool create, int failure, const char* failureText, wxString& error) {
     switch (folder.OpenChild(parent, name, create)) {
-        case ZVEntry::Plain:
+        case ZVEntry::Expected:
             return ZV_OK;
-        case ZVEntry::NotPlain:
+        case ZVEntry::Unexpected:
             if (!parent.IsStrict()) break;
             error = ZVInstallText::NotPlainFile(parent.PathOf(name));
             return ZV_NOT_PLAIN_FILE;
@@ -106,8 +106,8 @@ int CopyToWorkFile(const ZVDirectoryHandle& folder, const wxString& name, const 
                    wxString& error) {
     wxFile source;
     const ZVEntry entry = folder.OpenForReading(name, source);
-    if (entry == ZVEntry::Plain) return CopyToScratch(source, work) ? ZV_OK : ZV_FILE_MISSING;
-    if (entry != ZVEntry::NotPlain || !folder.IsStrict()) return ZV_FILE_MISSING;
+    if (entry == ZVEntry::Expected) return CopyToScratch(source, work) ? ZV_OK : ZV_FILE_MISSING;
+    if (entry != ZVEntry::Unexpected || !folder.IsStrict()) return ZV_FILE_MISSING;
     error = ZVInstallText::NotPlainFile(folder.PathOf(name));
     return ZV_NOT_PLAIN_FILE;
 }
@@ -147,11 +147,11 @@ int GameWrites::SyncFolders(wxString& error) {
 int InstallWorkFile(const char* work, const ZVDirectoryHandle& folder, const wxString& name,
                     int failure, const wxString& failureText, GameWrites& writes, wxString& error) {
     const ZVEntry there = folder.Inspect(name);
-    if (there == ZVEntry::NotPlain && folder.IsStrict()) {
+    if (there == ZVEntry::Unexpected && folder.IsStrict()) {
         error = ZVInstallText::NotPlainFile(folder.PathOf(name));
         return ZV_NOT_PLAIN_FILE;
     }
-    if (there == ZVEntry::Failed || there == ZVEntry::NotPlain ||
+    if (there == ZVEntry::Failed || there == ZVEntry::Unexpected ||
         !writes.Stage(work, folder, name, failure, failureText)) {
         error = failureText;
         return failure;
