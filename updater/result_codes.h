@@ -21,3 +21,9 @@ constexpr bool ZVIsResult(int value) {
     }
     return false;
 }
+
+// A failure on this side of a transfer (the user's cancel, a file that could not be written or
+// that the disk did not confirm): no other server would help, and no other failure explains more.
+constexpr bool ZVEndsTheTransfer(int result) {
+    return result == ZV_CANCELLED || result == ZV_CANNOT_WRITE || result == ZV_NOT_ON_DISK;
+}

@@ -692,3 +692,21 @@ TEST_F(ModuleInstallTest, AModuleNeitherKeptWholeNorFetchedEndsAsItsCaseSays) {
         EXPECT_TRUE(WorkFilesGone());
     }
 }
+
+// A fetch that ends on this side (the user's cancel) ends the install with its own result, even
+// where a damaged kept file would otherwise explain a failed fetch best (130).
+TEST_F(ModuleInstallTest, ACancelDuringTheFetchOfADamagedKeptModuleIsACancel) {
+    PublishAll();
+    const std::string name = ModuleName(HostClient());
+    ZVConfiguredGame* game = AddGame("game/");
+    work.Write("game/zv/htm/" + name + ".htm", "kept, then damaged on disk\n");
+    // The user cancels at the first block of the module's download.
+    static bool downloading;
+    downloading = false;
+    const ProgressCallback cancelOnceFetching = [](int, wxString message) {
+        if (downloading) return false;
+        downloading = message.StartsWith(ZVTransferText::Downloading(wxEmptyString));
+        return true;
+    };
+    EXPECT_EQ(ZV_CANCELLED, updater.InstallGameModules(game, cancelOnceFetching, 30, error));
+}

@@ -184,7 +184,7 @@ struct KindJob {
 // What the kept encoded file gave when checked.
 enum class Kept { Good, NotPlain, Missing, Damaged };
 // What fetching the module gave; NotTried when the kept file settled the case.
-enum class Fetched { NotTried, Good, Missing, FailedCheck, Failed };
+enum class Fetched { NotTried, Good, Missing, FailedCheck, Failed, Ended };
 enum class Platform { Host, Other, Any };
 
 // How one kind of one record ends its search for the module.
@@ -214,6 +214,10 @@ constexpr OutcomeRow kOutcomes[] = {
     // keeping step then replaces it.
     {Platform::Any, Kept::Missing, Fetched::Good, Outcome::UseFetched},
     {Platform::Any, Kept::Damaged, Fetched::Good, Outcome::UseFetched},
+    // A fetch that ended on this side (the user's cancel, a file that could not be written) is
+    // what happened, whatever the kept file was.
+    {Platform::Any, Kept::Missing, Fetched::Ended, Outcome::FetchResult},
+    {Platform::Any, Kept::Damaged, Fetched::Ended, Outcome::FetchResult},
     // The host's module cannot be done without. A server file that failed its check explains it
     // best, a damaged kept copy next (it failed the digests), then the fetch's own failure; one
     // neither kept nor on any server is a module that could not be converted.
@@ -251,8 +255,8 @@ constexpr int RowsFitting(bool isHost, Kept kept, Fetched fetched) {
 // happen has one row, and no other case has any.
 constexpr bool EveryCaseHasOneRow() {
     constexpr Kept kKept[] = {Kept::Good, Kept::NotPlain, Kept::Missing, Kept::Damaged};
-    constexpr Fetched kFetched[] = {Fetched::NotTried, Fetched::Good, Fetched::Missing,
-                                    Fetched::FailedCheck, Fetched::Failed};
+    constexpr Fetched kFetched[] = {Fetched::NotTried,    Fetched::Good,   Fetched::Missing,
+                                    Fetched::FailedCheck, Fetched::Failed, Fetched::Ended};
     for (const bool isHost : {true, false}) {
         for (const Kept kept : kKept) {
             for (const Fetched fetched : kFetched) {
@@ -290,6 +294,7 @@ Fetched FetchedOf(int fetched, const KindPlan& plan) {
     if (fetched == ZV_FILE_MISSING) return Fetched::Missing;
     if (fetched == ZV_DIGEST_MISMATCH || fetched == plan.convertFailure)
         return Fetched::FailedCheck;
+    if (ZVEndsTheTransfer(fetched)) return Fetched::Ended;
     return Fetched::Failed;
 }
 

@@ -271,11 +271,6 @@ bool CancelledWhileAsking(const ZVHttpClient& client, int status, const ZVKeepGo
     return client.Cancelled() || (status != 200 && StoppedAfterWaiting(client, keepGoing));
 }
 
-// Failures that are no server's doing: trying another one would not help.
-bool EndsTheDownload(int result) {
-    return result == ZV_CANCELLED || result == ZV_CANNOT_WRITE || result == ZV_NOT_ON_DISK;
-}
-
 // Asks for url through the proxy the configuration names for it; the observer hears of it first.
 int Ask(ZVHttpClient& client, const wxString& url, const ZVKeepGoing& keepGoing,
         ZVUpdateObserver* observer, wxString& proxy) {
@@ -398,7 +393,7 @@ int ZVGameUpdater::FetchFirstAcceptable(const std::vector<ZVCandidate>& candidat
             error = ZVTransferText::kCanceled;
             return ZV_CANCELLED;
         }
-        if (EndsTheDownload(result)) {
+        if (ZVEndsTheTransfer(result)) {
             error = candidateError;
             return result;
         }
