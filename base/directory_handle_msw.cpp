@@ -29,7 +29,8 @@ ZVEntry EntryOfHandle(HANDLE handle, bool strict, bool directory) {
         return ZVEntry::Unexpected;
     const bool isDirectory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     if (isDirectory != directory) return ZVEntry::Unexpected;
-    if (strict && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) return ZVEntry::Unexpected;
+    if (strict && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return ZVEntry::Unexpected;
     if (strict && !directory && info.nNumberOfLinks != 1) return ZVEntry::Unexpected;
     return ZVEntry::Expected;
 }

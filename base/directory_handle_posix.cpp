@@ -79,7 +79,7 @@ ZVEntry ZVDirectoryHandle::OpenChild(const ZVDirectoryHandle& parent, const wxSt
         if (errno == ELOOP) return ZVEntry::Unexpected;  // O_NOFOLLOW on a link
         // A plain file where the directory goes fails as any directory that cannot be made.
         return errno == ENOTDIR && parent.Inspect(name) != ZVEntry::Expected ? ZVEntry::Unexpected
-                                                                          : ZVEntry::Failed;
+                                                                             : ZVEntry::Failed;
     }
     m_handle = fd;
     m_path = parent.PathOf(name) + ZVHost::PathSeparator();

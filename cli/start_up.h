@@ -41,8 +41,9 @@ public:
 };
 
 // Takes the working folder's lock (zvsetup.lock; a packaged program's in the user's data folder
-// is in the user's state folder) for as long as the lock object lives and, once it is held, removes the temporary files killed runs left in the folder. False when another ZVSetup
-// holds it or it cannot be taken at all; the program has then told why.
+// is in the user's state folder) for as long as the lock object lives and, once it is held, removes
+// the temporary files killed runs left in the folder. False when another ZVSetup holds it or it
+// cannot be taken at all; the program has then told why.
 bool ZVTakeWorkingFolder(ZVFolderLock& lock, ZVStartProgram& program);
 
 // Reads the folder's catalogue and user list into g_config; a kept catalogue whose signature no

@@ -10,6 +10,7 @@
 #include <wx/utils.h>
 
 #include "gamedata/registry_reader.h"
+#include "gamedata/system_proxy.h"
 #include "support/engine_test.h"
 #include "support/http_test_server.h"
 #include "support/scoped_config.h"
@@ -17,7 +18,6 @@
 #include "support/temp_dir.h"
 #include "support/tinyproxy_fixture.h"
 #include "updater/game_updater.h"
-#include "gamedata/system_proxy.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 
 #include "gamedata/global_config.h"
 #include "gamedata/registry_reader.h"
+#include "gamedata/system_proxy.h"
 #include "support/http_test_server.h"
 #include "support/scoped_config.h"
 #include "support/temp_dir.h"
 #include "updater/game_updater.h"
-#include "gamedata/system_proxy.h"
 
 namespace {
 
