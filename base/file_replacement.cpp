@@ -95,7 +95,7 @@ ZVFileReplacement::~ZVFileReplacement() { Discard(); }
 
 bool ZVFileReplacement::Open() {
     Discard();
-    m_failed = false;
+    m_failed = m_swapped = false;
     m_position = m_size = 0;
     if (!CreateTemporary()) return false;
     const bool permissions = m_directory ? m_directory->CopyPermissions(m_name, m_file.fd())
@@ -126,6 +126,7 @@ bool ZVFileReplacement::CreateTemporary() {
             if (!m_file.Create(name, false, wxS_DEFAULT) && !wxFileExists(name)) return false;
         }
         if (m_file.IsOpened()) {
+            m_written = ZVDirectoryHandle::FileNumberOf(m_file);
             m_temporary = m_target + suffix;
             LiveTemporaries().insert(AbsolutePath(m_temporary));
             return true;
@@ -142,6 +143,29 @@ bool ZVFileReplacement::MoveIntoPlace(bool flushed) {
     const wxString temporary = wxFileName(m_temporary).GetFullName();
     return flushed ? m_directory->MoveOver(temporary, m_name)
                    : m_directory->MoveOverUnsynced(temporary, m_name);
+}
+
+bool ZVFileReplacement::NamesWritten() const {
+    if (m_directory) return !m_written.empty() && m_directory->FileNumberAt(m_name) == m_written;
+    const wxFileName target(m_target);
+    ZVDirectoryHandle directory;
+    return !m_written.empty() && directory.OpenPath(target.GetPath(), false) &&
+           directory.FileNumberAt(target.GetFullName()) == m_written;
+}
+
+// What stands at the target is not what was written: it must not be taken for it.
+void ZVFileReplacement::RemoveSwapped() {
+    if (m_directory) {
+        m_directory->Remove(m_name);
+    } else {
+        const wxFileName target(m_target);
+        ZVDirectoryHandle directory;
+        if (directory.OpenPath(target.GetPath(), false)) directory.Remove(target.GetFullName());
+    }
+    LiveTemporaries().erase(AbsolutePath(m_temporary));
+    m_temporary.clear();
+    m_swapped = true;
+    Discard();
 }
 
 void ZVFileReplacement::RemoveTemporary() {
@@ -206,6 +230,10 @@ bool ZVFileReplacement::Commit() {
         Discard();
         return false;
     }
+    if (!NamesWritten()) {
+        RemoveSwapped();
+        return false;
+    }
     Moved();
     return true;
 }
@@ -237,6 +265,10 @@ bool ZVFileReplacement::MoveUnsynced() {
     BeforeCommit();
     if (!MoveIntoPlace(false)) {
         Discard();
+        return false;
+    }
+    if (!NamesWritten()) {
+        RemoveSwapped();
         return false;
     }
     Moved();

@@ -36,8 +36,10 @@ public:
     // Position in the new content, for writers that go back to patch a header.
     bool Seek(wxFileOffset offset);
     wxFileOffset Tell() const;
-    // Data flushed to disk, then one move over the target. False leaves the target untouched.
-    // After the move, the temporaries of the same target that killed runs left are removed.
+    // Data flushed to disk, then one move over the target. False leaves the target untouched,
+    // except when another file took the temporary's or the target's place on the way: what
+    // stands at the target then is removed (Swapped). After the move, the temporaries of the same
+    // target that killed runs left are removed.
     bool Commit();
     // Drops what was written; the target stays as it was.
     void Discard();
@@ -54,12 +56,17 @@ public:
     const wxString& Target() const { return m_target; }
     // The bytes written so far.
     wxFileOffset Size() const { return m_size; }
+    // Whether the last commit failed because, once moved, the target's name held a file other
+    // than the one written: someone who can write the directory put theirs in its place.
+    bool Swapped() const { return m_swapped; }
 
 private:
     bool FlushBuffer();
 
     bool CreateTemporary();
     bool MoveIntoPlace(bool flushed);
+    bool NamesWritten() const;
+    void RemoveSwapped();
     void Moved();
     void RemoveTemporary();
     void RemoveLeftovers();
@@ -68,11 +75,13 @@ private:
     const ZVDirectoryHandle* m_directory = nullptr;
     wxString m_name;  // the target's name inside m_directory
     wxString m_temporary;
+    wxString m_written;  // which file the temporary is (ZVDirectoryHandle::FileNumberOf)
     wxFile m_file;
     std::vector<char> m_buffer;
     wxFileOffset m_position = 0;
     wxFileOffset m_size = 0;
     bool m_failed = false;
+    bool m_swapped = false;
     ZVDurability m_durability = ZVDurability::Durable;
 };
 
