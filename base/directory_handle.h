@@ -62,6 +62,12 @@ public:
     bool StillNames(const wxString& name, const wxFile& file) const;
     // The open file's identity; an empty key when it cannot be told.
     static ZVFileIdentity IdentityOf(const wxFile& file);
+    // Which file the open file is (device and file number, volume and file ID on Windows), which
+    // renames and writes leave as it is; empty when it cannot be told.
+    static wxString FileNumberOf(const wxFile& file);
+    // The same of what stands at name, never followed; empty when nothing does or it cannot be
+    // told.
+    wxString FileNumberAt(const wxString& name) const;
     // Removes the file name (a link itself, never what it points to). True when it is gone.
     bool Remove(const wxString& name) const;
     // The names of the plain files inside whose names start with prefix.

@@ -160,6 +160,32 @@ ZVFileIdentity ZVDirectoryHandle::IdentityOf(const wxFile& file) {
             (times.ChangeTime.QuadPart - kStepsTo1970) / 10000000LL};
 }
 
+namespace {
+
+wxString FileNumber(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(handle, &info)) return wxString();
+    return wxString::Format(wxT("%lu:%lu.%lu"), info.dwVolumeSerialNumber, info.nFileIndexHigh,
+                            info.nFileIndexLow);
+}
+
+}  // namespace
+
+wxString ZVDirectoryHandle::FileNumberOf(const wxFile& file) {
+    if (!file.IsOpened()) return wxString();
+    return FileNumber(reinterpret_cast<HANDLE>(_get_osfhandle(file.fd())));
+}
+
+wxString ZVDirectoryHandle::FileNumberAt(const wxString& name) const {
+    const HANDLE handle =
+        CreateFileW(PathOf(name).wc_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return wxString();
+    const wxString number = FileNumber(handle);
+    CloseHandle(handle);
+    return number;
+}
+
 bool ZVDirectoryHandle::Remove(const wxString& name) const {
     // DeleteFileW removes a symbolic link itself, never its target.
     return DeleteFileW(PathOf(name).wc_str()) || EntryOfError() == ZVEntry::Missing;

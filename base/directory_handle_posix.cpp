@@ -134,6 +134,27 @@ ZVFileIdentity ZVDirectoryHandle::IdentityOf(const wxFile& file) {
             static_cast<long long>(info.st_ctim.tv_sec)};
 }
 
+namespace {
+
+wxString FileNumber(const struct stat& info) {
+    return wxString::Format(wxT("%llu:%llu"), static_cast<unsigned long long>(info.st_dev),
+                            static_cast<unsigned long long>(info.st_ino));
+}
+
+}  // namespace
+
+wxString ZVDirectoryHandle::FileNumberOf(const wxFile& file) {
+    struct stat info;
+    return file.IsOpened() && fstat(file.fd(), &info) == 0 ? FileNumber(info) : wxString();
+}
+
+wxString ZVDirectoryHandle::FileNumberAt(const wxString& name) const {
+    struct stat info;
+    return fstatat(static_cast<int>(m_handle), name.fn_str(), &info, AT_SYMLINK_NOFOLLOW) == 0
+               ? FileNumber(info)
+               : wxString();
+}
+
 bool ZVDirectoryHandle::Remove(const wxString& name) const {
     return unlinkat(static_cast<int>(m_handle), name.fn_str(), 0) == 0 || errno == ENOENT;
 }

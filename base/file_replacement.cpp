@@ -86,7 +86,7 @@ ZVFileReplacement::~ZVFileReplacement() { Discard(); }
 
 bool ZVFileReplacement::Open() {
     Discard();
-    m_failed = m_notOnDisk = false;
+    m_failed = m_notOnDisk = m_swapped = false;
     m_position = m_size = 0;
     if (m_ownDirectory && !m_ownDirectory->OpenFolderOf(m_target, m_name)) return false;
     if (!CreateTemporary()) return false;
@@ -106,6 +106,7 @@ bool ZVFileReplacement::CreateTemporary() {
         const int fd = m_directory->CreateNew(name);
         if (fd >= 0) {
             m_file.Attach(fd);
+            m_written = ZVDirectoryHandle::FileNumberOf(m_file);
             m_temporary = name;
             LiveTemporaries().insert(LiveName(*m_directory, name));
             return true;
@@ -124,6 +125,13 @@ bool ZVFileReplacement::MoveIntoPlace() {
     m_temporary.clear();
     m_buffer.clear();
     m_buffer.shrink_to_fit();
+    // Whoever can write the folder could have put a file of theirs in the temporary's place or
+    // the target's on the way: what stands there now must not be taken for what was written.
+    if (m_written.empty() || m_directory->FileNumberAt(m_name) != m_written) {
+        m_directory->Remove(m_name);
+        m_swapped = true;
+        return false;
+    }
     // The target is whole now; what killed runs left beside it is of no use to anyone.
     RemoveTemporaries(*m_directory, m_name);
     return true;

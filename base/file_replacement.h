@@ -41,12 +41,16 @@ public:
     bool Seek(wxFileOffset offset);
     wxFileOffset Tell() const;
     // Data flushed to disk, then one move over the target. False leaves the target untouched,
-    // unless NotOnDisk. After the move, the temporaries of the same target that killed runs left
-    // are removed.
+    // unless NotOnDisk, or Swapped: another file took the temporary's or the target's place on the
+    // way, and what stood at the target then is removed. After the move, the temporaries of the
+    // same target that killed runs left are removed.
     bool Commit();
     // After a Commit that failed: the new content did take the target's place, but the disk did
     // not confirm the move (ZVDirectoryHandle::Sync), and a power cut may still undo it.
     bool NotOnDisk() const { return m_notOnDisk; }
+    // After a Commit that failed: once moved, the target's name held a file other than the one
+    // written; someone who can write the folder put theirs in its place.
+    bool Swapped() const { return m_swapped; }
     // Drops what was written; the target stays as it was.
     void Discard();
 
@@ -75,12 +79,14 @@ private:
     const ZVDirectoryHandle* m_directory = nullptr;
     wxString m_name;       // the target's name inside m_directory
     wxString m_temporary;  // the temporary file's name inside m_directory, while there is one
+    wxString m_written;    // which file the temporary is (ZVDirectoryHandle::FileNumberOf)
     wxFile m_file;
     std::vector<char> m_buffer;
     wxFileOffset m_position = 0;
     wxFileOffset m_size = 0;
     bool m_failed = false;
     bool m_notOnDisk = false;
+    bool m_swapped = false;
     ZVDurability m_durability = ZVDurability::Durable;
 };
 

@@ -1,15 +1,11 @@
 #include "base/host_platform.h"
 
 #include <wx/filename.h>
-#include <wx/platinfo.h>
-#include <wx/utils.h>
 
 namespace ZVHost {
 
 wxString FamilyName() {
-    // Asked once: the framework finds the answer by starting helper programs (uname, and
-    // lsb_release for its full platform record), which would cost a fraction of a second a call.
-    static const wxString family = wxPlatformInfo::GetOperatingSystemFamilyName(wxGetOsVersion());
+    static const wxString family = SystemFamily();
     return family;
 }
 

@@ -5,8 +5,12 @@
 
 namespace ZVHost {
 
-// The framework's operating-system family name: "Windows", "Unix", "Macintosh", ...
+// The operating-system family name, in the framework's words: "Windows", "Unix", "Macintosh".
 wxString FamilyName();
+// The same, asked of the system anew. Never by a helper program: the framework's own answer
+// starts uname found through the search path, which whoever started a process with elevated
+// rights may have set.
+wxString SystemFamily();
 bool IsWindows();
 // "dll", "so", "mac", or "xxx" for an unknown family.
 wxString LibraryExtension();

@@ -64,7 +64,8 @@ const std::vector<ZVCodeMeaning>& ZVCodeMeanings() {
          "a publisher signature has expired (or this computer's clock is wrong)"},
         {ZV_RELEASE_OLDER, "a signed file is older than one this folder already accepted"},
         {ZV_NOT_PLAIN_FILE,
-         "a path ZVSetup would use is a link or not a plain file, so it was not used"},
+         "a path ZVSetup would use is a link or not a plain file, or another file took its "
+         "place, so it was not used"},
         {ZV_NOT_ON_DISK,
          "files were replaced but the disk did not confirm it, so a power cut may undo it (check "
          "the disk, then run again)"},

@@ -52,7 +52,8 @@ ZV_RESULT(ZV_SIGNATURE_EXPIRED, 140)
 ZV_RESULT(ZV_RELEASE_OLDER, 141)
 // Where a game's module, kept file or module directory must be stands a link, a directory, a
 // device or a FIFO (or, for a process with elevated rights, a file of several names): it was
-// neither read nor written through, and the game's step ended.
+// neither read nor written through, and the game's step ended. Also when a file the step wrote
+// was, once moved into place, no longer the file at its name: what stood there was removed.
 ZV_RESULT(ZV_NOT_PLAIN_FILE, 142)
 // Files were replaced, but the disk did not confirm the move into their folder (its sync
 // failed), so a power cut may still undo it. A file system that cannot sync folders at all is no

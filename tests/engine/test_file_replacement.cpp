@@ -35,6 +35,9 @@
 #include "support/host_names.h"
 #include "support/pretend_privileges.h"
 #include "support/temp_dir.h"
+#include "updater/install/game_files.h"
+#include "updater/install/install_texts.h"
+#include "updater/result_codes.h"
 
 namespace fs = std::filesystem;
 
@@ -604,3 +607,67 @@ TEST(FolderLockTest, AKilledHolderLeavesNothingHeld) {
     EXPECT_EQ(mine.Acquire(lock), ZVFolderLock::Outcome::Acquired);
 }
 #endif
+
+// Someone who can write the folder swaps a file of their own in for the one being written, right
+// before it is moved over its target: what then stands at the target is not what was written,
+// and must neither stay there nor count as written.
+namespace swapped {
+
+std::string g_folder;
+std::string g_target;
+
+void PlantOverTheTemporary() {
+    for (const auto& entry : fs::directory_iterator(g_folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(g_target + ".zvnew", 0) != 0) continue;
+        // Made before the written file goes, so it cannot be given that file's number.
+        const std::string planted = g_folder + "planted";
+        std::ofstream(planted) << "planted";
+        fs::rename(planted, entry.path());
+    }
+}
+
+TEST(FileReplacementTest, AFileSwappedInBeforeTheMoveFailsTheCommitAndIsRemoved) {
+    TempDir dir;
+    dir.Write("work", "written");
+    g_folder = dir.path();
+    g_target = "module.so";
+    const std::string target = dir / "module.so";
+    ZVDirectoryHandle folder;
+    ASSERT_TRUE(folder.OpenPath(wxString::FromUTF8(dir.path()), true));
+    const struct {
+        const char* name;
+        std::function<bool()> write;
+    } rows[] = {
+        {"by path", [&] { return ZVReplaceFileWith(wxString::FromUTF8(target), "written", 7); }},
+        {"inside a directory held open",
+         [&] { return ZVReplaceFileWithCopy(dir / "work", folder, "module.so"); }},
+        {"a game's step",
+         [&] {
+             ZVInstall::GameWrites writes;
+             wxString error;
+             const bool staged =
+                 writes.Stage((dir / "work").c_str(), folder, "module.so", 0, wxString());
+             const int result = writes.MoveAll(error);
+             if (result != ZV_OK) {
+                 EXPECT_EQ(result, ZV_NOT_PLAIN_FILE);
+                 EXPECT_EQ(error, ZVInstallText::SwappedFile(wxString::FromUTF8(target)));
+             }
+             return staged && result == ZV_OK;
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        dir.Write("module.so", "older");
+        {
+            const ZVScopedCommitHook hook(PlantOverTheTemporary);
+            EXPECT_FALSE(row.write());
+        }
+        EXPECT_FALSE(dir.Exists("module.so"));
+        EXPECT_TRUE(folder.FileNames("module.so").IsEmpty());
+        EXPECT_TRUE(row.write());  // with no one in the way
+        EXPECT_EQ(dir.Read("module.so"), "written");
+    }
+}
+
+}  // namespace swapped

@@ -13,6 +13,7 @@
 #include <zlib.h>
 
 #include "base/md5.h"
+#include "support/publish_tool.h"
 #include "support/temp_dir.h"
 #include "updater/encoding/htm_codec.h"
 #include "updater/game_updater.h"
@@ -312,56 +313,66 @@ TEST(HtmCodec, MissingOrUnopenableSource) {
 #endif
 }
 
-// Damage in the body is left to the digest check: the conversion succeeds with what inflated.
-TEST(HtmCodec, DamagedBodyGivesShortModule) {
+// A kept file is checked by its module and then copied on: a file that carries anything beyond
+// what its module and the publishing tool's layout account for, or whose stream does not end
+// whole, is refused as one that does not give the indexed module, and nothing is written.
+TEST(HtmCodec, AFileCarryingMoreThanItsModuleIsRefused) {
+    TempDir dir;
     const std::string module = RandomBytes(200000, 9, 16);
-    const std::string hex = Hex(Compress(module, false));
-    enum Outcome { kWhole, kPrefix, kEmpty, kDifferent };
+    dir.Write("bin/lc001234", module);
+    PublishTree("game hs \"Harbor Siege 2\"\ngame_os hs L\nmodule hs L c 1234 " +
+                    dir / "bin/lc001234" + "\n",
+                dir / "tree");
+    const std::string published = dir.Read("tree/downloads/hs/lc001234.htm");
+    const std::string trailer = "<br>\n</body></html>\n";
+    ASSERT_EQ(published.substr(published.size() - trailer.size()), trailer);
+    const std::string body = published.substr(0, published.size() - trailer.size());
+    const std::string crlf = body + "<br>\r\n</body></html>\r\n";
+    const std::string gzipMember = Hex(Compress("planted", true));
+    const size_t checkValue = body.size() - 8;  // the stream's last four bytes, as hex
+    std::string changedCheck = body;
+    changedCheck[checkValue] = changedCheck[checkValue] == '0' ? '1' : '0';
+    const std::string damaged =
+        "ERROR:  \"" + dir / "m.htm" + "\" is damaged or carries more than its module.";
     struct Row {
         const char* name;
-        std::string body;
-        Outcome outcome;
+        std::string content;
+        bool accepted;
     };
     const Row rows[] = {
-        {"whole", hex, kWhole},
-        {"body cut in half", hex.substr(0, hex.size() / 2), kPrefix},
-        {"stream damaged in the middle",
-         hex.substr(0, hex.size() / 2) + "FFFFFFFFFFFF" + hex.substr(hex.size() / 2 + 12),
-         kDifferent},
-        {"no body", "", kEmpty},
-        {"not a zlib stream", "0011223344556677", kEmpty},
+        {"as published", published, true},
+        {"line ends of another system", crlf, true},
+        {"no closing tags", body, true},
+        {"bytes after the stream", body + "00FF" + trailer, false},
+        {"one digit after the stream", body + "A" + trailer, false},
+        {"a second gzip member", body + gzipMember + trailer, false},
+        {"text after the closing tag", published + "planted", false},
+        {"tag after the closing tag", published + "<br>", false},
+        {"comment after the stream", body + "<!-- planted -->" + trailer, false},
+        {"tag with attributes after the stream", body + "<br data-x=\"planted\">" + trailer, false},
+        {"lower-case text after the stream", body + "planted" + trailer, false},
+        {"tag left open at the end", published + "<", false},
+        {"check value changed", changedCheck + trailer, false},
+        {"stream cut short", body.substr(0, body.size() / 2) + trailer, false},
     };
-    TempDir dir;
     for (const Row& row : rows) {
-        dir.Write("m.htm", kHeader + row.body);
+        dir.Write("m.htm", row.content);
         dir.Write("m.bin", "older module");
         wxString error = "unchanged";
-        EXPECT_EQ(Convert(dir / "m.htm", dir / "m.bin", error), 0) << row.name;
-        EXPECT_EQ(error, "unchanged") << row.name;
-        const std::string out = dir.Read("m.bin");
-        // Checking a kept file decodes it without writing: the same digests as the module.
-        wxString whole, from2, fileWhole, fileFrom2;
-        EXPECT_EQ(ZVHtmCodec::DecodedDigests(Wx(dir / "m.htm"), whole, from2, error), 0);
-        ZVMd5().FileDigests(Wx(dir / "m.bin"), fileWhole, fileFrom2);
-        EXPECT_EQ(whole, fileWhole) << row.name;
-        EXPECT_EQ(from2, fileFrom2) << row.name;
-        switch (row.outcome) {
-            case kWhole:
-                EXPECT_TRUE(out == module) << row.name;
-                break;
-            case kEmpty:
-                EXPECT_EQ(out, "") << row.name;
-                break;
-            case kPrefix:
-                EXPECT_LT(out.size(), module.size()) << row.name;
-                EXPECT_TRUE(module.compare(0, out.size(), out) == 0)
-                    << row.name << ": not a prefix";
-                break;
-            case kDifferent:
-                EXPECT_NE(out, "older module") << row.name;
-                EXPECT_TRUE(out != module) << row.name;
-                break;
+        const int code = Convert(dir / "m.htm", dir / "m.bin", error);
+        wxString whole, from2;
+        const int checked = ZVHtmCodec::DecodedDigests(Wx(dir / "m.htm"), whole, from2, error);
+        if (row.accepted) {
+            EXPECT_EQ(code, 0) << row.name << ": " << error;
+            EXPECT_EQ(checked, 0) << row.name;
+            EXPECT_TRUE(dir.Read("m.bin") == module) << row.name;
+            continue;
         }
+        EXPECT_EQ(code, ZV_DIGEST_MISMATCH) << row.name;
+        EXPECT_EQ(checked, ZV_DIGEST_MISMATCH) << row.name;
+        EXPECT_EQ(error, damaged) << row.name;
+        EXPECT_EQ(whole, "") << row.name;
+        EXPECT_EQ(dir.Read("m.bin"), "older module") << row.name;
     }
 }
 

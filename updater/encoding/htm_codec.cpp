@@ -33,6 +33,9 @@ wxString CannotOpenText(const wxString& path) { return "ERROR:  Cannot open \"" 
 const char* const kBadHeaderText = "ERROR:  The HTM file did not have a valid header.";
 const char* const kNotSupportedText = "ERROR:  This platform is not yet supported.";
 wxString CannotWriteText(const wxString& path) { return "ERROR:  Cannot write \"" + path + "\"."; }
+wxString DamagedText(const wxString& path) {
+    return "ERROR:  \"" + path + "\" is damaged or carries more than its module.";
+}
 
 // The first finds the header and gives its length; the second checks the five fields.
 const char* const kHeaderExpression = "(<html><body><p>[^<]+<p>)";
@@ -120,10 +123,8 @@ private:
     ZVMd5Pair m_digests;
 };
 
-// Inflates the decoded body as it arrives and writes the module into the sink. A
-// damaged stream is not an error here: what came out before the damage is kept, and the digest
-// check of the installer rejects the short module. A module that would grow past the size
-// limit is not: a few kilobytes of text must not fill the disk.
+// Inflates the decoded body as it arrives and writes the module into the sink. A module that
+// would grow past the size limit is refused: a few kilobytes of text must not fill the disk.
 class BodyInflater {
 public:
     enum Outcome { kWritten, kCannotWrite, kTooLarge };
@@ -144,34 +145,30 @@ public:
     BodyInflater(const BodyInflater&) = delete;
     BodyInflater& operator=(const BodyInflater&) = delete;
 
+    // Takes the bytes and inflates until they are used and the output window is empty, so that
+    // the block whose bytes end the stream is the one that says so.
     Outcome Feed(const unsigned char* data, size_t length) {
         if (!m_active) return kWritten;
         m_stream.next_in = const_cast<unsigned char*>(data);
         m_stream.avail_in = static_cast<uInt>(length);
-        while (m_active && m_stream.avail_in > 0) {
-            int status = Z_OK;
-            size_t produced = 0;
-            const Outcome put = InflateOnce(status, produced);
-            if (put != kWritten) return put;
-            if (status == Z_BUF_ERROR && produced == 0) break;
-            if (status != Z_OK && status != Z_BUF_ERROR) m_active = false;  // end or damage
-        }
-        return kWritten;
-    }
-    // Writes what the stream still holds (its output window can be full when input runs out)
-    // and what waits in the buffer.
-    Outcome Finish() {
         while (m_active) {
             int status = Z_OK;
             size_t produced = 0;
             const Outcome put = InflateOnce(status, produced);
             if (put != kWritten) return put;
-            if (produced == 0 || status != Z_OK) break;
+            if (status == Z_STREAM_END) m_ended = true;
+            if (status != Z_OK && status != Z_BUF_ERROR) m_active = false;  // end or damage
+            if (produced == 0 && (status == Z_BUF_ERROR || m_stream.avail_in == 0)) break;
         }
-        return WriteBuffer();
+        return kWritten;
     }
-    // Whether decoding can stop: the stream ended or broke, so later body bytes change nothing.
+    // Writes what waits in the buffer.
+    Outcome Finish() { return WriteBuffer(); }
+    // Whether the stream ended or broke: later body bytes can only be what follows the stream.
     bool Done() const { return !m_active; }
+    // Whether the stream came to its end, its check value included, and used every byte it was
+    // given: anything else is a file changed or cut, whatever module came out of it.
+    bool EndedExactly() const { return m_ended && m_stream.avail_in == 0; }
 
 private:
     // One inflate call into the free part of the buffer. The buffer is written only once full
@@ -199,6 +196,45 @@ private:
     std::unique_ptr<unsigned char[]> m_buffer;
     z_stream m_stream;
     bool m_active = false;
+    bool m_ended = false;
+};
+
+// The text after the stream's last byte may hold only what the publishing tool writes there:
+// line ends and the closing tags, then nothing after "</html>" but line ends. A kept file is
+// checked by its module alone and then copied on; anything else here would travel unchecked.
+class TrailerCheck {
+public:
+    explicit TrailerCheck(bool inTag) : m_inTag(inTag), m_tag(inTag ? "<" : "") {}
+
+    bool Feed(const unsigned char* text, size_t length) {
+        for (size_t i = 0; i < length && m_clean; ++i) Take(static_cast<char>(text[i]));
+        return m_clean;
+    }
+    bool Clean() const { return m_clean && !m_inTag; }
+
+private:
+    void Take(char c) {
+        if (m_inTag) {
+            m_tag += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            if (c != '>') {
+                m_clean = m_tag.size() < sizeof "</body>";
+                return;
+            }
+            m_inTag = false;
+            m_clean = !m_closed && (m_tag == "<br>" || m_tag == "</body>" || m_tag == "</html>");
+            m_closed = m_tag == "</html>";
+            return;
+        }
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') return;
+        m_clean = c == '<';
+        m_inTag = true;
+        m_tag = "<";
+    }
+
+    bool m_inTag;
+    std::string m_tag;
+    bool m_closed = false;
+    bool m_clean = true;
 };
 
 #if ZV_HEX_VECTORS
@@ -376,6 +412,17 @@ int OpenEncoded(const wxString& source, wxFile& in, std::unique_ptr<unsigned cha
     return ZV_OK;
 }
 
+// Where in text, decoded by a decoder that stood as `decoder` stands, its count-th byte ended;
+// inTag tells whether the character that ended it opened a tag.
+size_t OffsetAfterBytes(ZVHtmCodec::HexTagDecoder decoder, const unsigned char* text, size_t length,
+                        size_t count, bool& inTag) {
+    unsigned char byte[ZVHtmCodec::HexTagDecoder::MaxOutput(1)];
+    size_t made = 0, at = 0;
+    while (made < count && at < length) made += decoder.Decode(text + at++, 1, byte);
+    inTag = decoder.InTag();
+    return at;
+}
+
 // Decodes the body that follows the header into the sink. destination names the module in texts.
 int DecodeBody(const wxString& source, wxFile& in, std::unique_ptr<unsigned char[]>& block,
                ssize_t got, size_t headerLength, ModuleSink& sink, const wxString& destination,
@@ -384,12 +431,27 @@ int DecodeBody(const wxString& source, wxFile& in, std::unique_ptr<unsigned char
     ZVHtmCodec::HexTagDecoder decoder;
     std::unique_ptr<unsigned char[]> decoded(
         new unsigned char[ZVHtmCodec::HexTagDecoder::MaxOutput(kReadBlock)]);
+    std::unique_ptr<TrailerCheck> trailer;
     size_t offset = headerLength;
     BodyInflater::Outcome written = BodyInflater::kWritten;
-    while (got > 0 && written == BodyInflater::kWritten && !inflater.Done()) {
-        const size_t bytes =
-            decoder.Decode(block.get() + offset, size_t(got) - offset, decoded.get());
-        written = inflater.Feed(decoded.get(), bytes);
+    bool damaged = false;
+    while (got > 0 && written == BodyInflater::kWritten && !damaged) {
+        const unsigned char* const text = block.get() + offset;
+        const size_t length = size_t(got) - offset;
+        if (trailer) {
+            damaged = !trailer->Feed(text, length);
+        } else {
+            const ZVHtmCodec::HexTagDecoder before = decoder;
+            const size_t bytes = decoder.Decode(text, length, decoded.get());
+            written = inflater.Feed(decoded.get(), bytes);
+            if (written == BodyInflater::kWritten && inflater.Done()) {
+                damaged = !inflater.EndedExactly();
+                bool inTag = false;
+                const size_t end = OffsetAfterBytes(before, text, length, bytes, inTag);
+                trailer.reset(new TrailerCheck(inTag));
+                damaged = damaged || !trailer->Feed(text + end, length - end);
+            }
+        }
         offset = 0;
         got = in.Read(block.get(), kReadBlock);
     }
@@ -405,6 +467,12 @@ int DecodeBody(const wxString& source, wxFile& in, std::unique_ptr<unsigned char
     if (written != BodyInflater::kWritten) {
         error = CannotWriteText(destination);
         return ZV_CANNOT_WRITE;
+    }
+    // Cut short, changed, or carrying more than its module: fetched again like any file whose
+    // module is not the indexed one.
+    if (damaged || !trailer || !trailer->Clean()) {
+        error = DamagedText(source);
+        return ZV_DIGEST_MISMATCH;
     }
     return ZV_OK;
 }

@@ -28,7 +28,9 @@ public:
     // Decodes `length` characters into `out`, which must hold MaxOutput(length) bytes; returns
     // the number of bytes written. State carries over to the next call.
     size_t Decode(const unsigned char* text, size_t length, unsigned char* out);
-    static size_t MaxOutput(size_t length) { return length / 2 + 1; }
+    static constexpr size_t MaxOutput(size_t length) { return length / 2 + 1; }
+    // Whether the last character taken opened a tag that has not closed yet.
+    bool InTag() const { return m_state == kInTag; }
 
 private:
     enum State { kBetweenBytes, kAfterFirstDigit, kInTag };

@@ -117,6 +117,7 @@ bool GameWrites::Stage(const char* work, const ZVDirectoryHandle& folder, const 
     auto out = std::make_unique<ZVFileReplacement>(folder, name);
     if (!ZVWriteCopy(work, *out) || !m_batch.Add(std::move(out))) return false;
     m_failures.emplace_back(failure, failureText);
+    m_targets.push_back(folder.PathOf(name));
     return true;
 }
 
@@ -124,6 +125,11 @@ int GameWrites::MoveAll(wxString& error) {
     for (;;) {
         const long failed = m_batch.MoveAll();
         if (failed < 0) return ZV_OK;
+        if (m_batch.Swapped(failed)) {
+            m_batch.Discard();
+            error = ZVInstallText::SwappedFile(m_targets[static_cast<size_t>(failed)]);
+            return ZV_NOT_PLAIN_FILE;
+        }
         const auto& [result, text] = m_failures[static_cast<size_t>(failed)];
         if (result == ZV_OK) continue;
         m_batch.Discard();

@@ -65,7 +65,8 @@ public:
     bool Stage(const char* work, const ZVDirectoryHandle& folder, const wxString& name, int failure,
                const wxString& failureText);
     // Moves every staged file. The first whose failure counts ends the step; the files after it
-    // are dropped, as a step that ends leaves later files unwritten.
+    // are dropped, as a step that ends leaves later files unwritten. A file whose name, once
+    // moved, held another file ends it with 142, whatever its own failure counts for.
     int MoveAll(wxString& error);
     // For a step that failed before its end: what it finished is kept, as each file would have
     // been had it been put in place at once.
@@ -77,6 +78,7 @@ public:
 private:
     ZVReplacementBatch m_batch;
     std::vector<std::pair<int, wxString>> m_failures;
+    std::vector<wxString> m_targets;  // for texts
 };
 
 // Puts the work file in the place of name inside folder, with the other files of the game's

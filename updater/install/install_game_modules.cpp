@@ -148,8 +148,12 @@ struct KindJob {
             error = ZVInstallText::ConvertFailed(library, plan.hostOnly);
             return ZV_DIGEST_MISMATCH;
         }
-        if (ZVHtmCodec::Convert(ZVDataFile::kWorkHtm, ZVDataFile::kWorkBin, ZVDurability::Scratch,
-                                error) != ZV_OK) {
+        const int converted = ZVHtmCodec::Convert(ZVDataFile::kWorkHtm, ZVDataFile::kWorkBin,
+                                                  ZVDurability::Scratch, decodeError);
+        // A damaged or padded file is one that does not give the indexed module, as for any
+        // other platform's.
+        if (converted == ZV_DIGEST_MISMATCH) return ZV_DIGEST_MISMATCH;
+        if (converted != ZV_OK) {
             error = ZVInstallText::ConvertFailed(library, plan.hostOnly);
             return plan.convertFailure;
         }

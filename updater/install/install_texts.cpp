@@ -42,6 +42,12 @@ wxString NotPlainFile(const wxString& path) {
                "and try again.");
 }
 
+wxString SwappedFile(const wxString& path) {
+    return wxT("ERROR:  Another file took the place of \"") + path +
+           wxT("\" as ZVSetup wrote it, so ZVSetup removed it.  Please check who can write to "
+               "that folder and try again.");
+}
+
 wxString ConvertFailed(const wxString& target, bool server) {
     return wxT("ERROR: Could not convert ") + wxString(ZVDataFile::kWorkHtm) + wxT(" to ") +
            target + (server ? wxT(" during HTM conversion.") : wxT("."));

@@ -21,6 +21,8 @@ extern const char* const kLibraryDirFailed;
 // A link, a directory, a device or a FIFO where a module, a kept file or one of the module
 // directories must be (142).
 wxString NotPlainFile(const wxString& path);
+// Once moved into place, the name held a file other than the one written (142).
+wxString SwappedFile(const wxString& path);
 // "ERROR: Could not convert zvsetup.htm to <target>" + "." (client, agent) or
 // " during HTM conversion." (server).
 wxString ConvertFailed(const wxString& target, bool server);
