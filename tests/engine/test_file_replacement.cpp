@@ -641,7 +641,10 @@ TEST(FileReplacementTest, AFileSwappedInBeforeTheMoveFailsTheCommitAndIsRemoved)
     } rows[] = {
         {"by path", [&] { return ZVReplaceFileWith(wxString::FromUTF8(target), "written", 7); }},
         {"inside a directory held open",
-         [&] { return ZVReplaceFileWithCopy(dir / "work", folder, "module.so"); }},
+         [&] {
+             ZVFileReplacement out(folder, wxT("module.so"));
+             return out.Open() && out.Write("written", 7) && out.Commit();
+         }},
         {"a game's step",
          [&] {
              ZVInstall::GameWrites writes;
