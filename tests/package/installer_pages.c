@@ -9,8 +9,14 @@
 #include <windows.h>
 
 /* The modern user interface's controls: the outer window's Next button and header title; the
- * welcome and finish pages' own title, and the finish page's check box. */
-enum { kNext = 1, kHeaderTitle = 1037, kPageTitle = 1201, kFinishCheckBox = 1203 };
+ * welcome and finish pages' own title, and the finish page's check box; the progress page's bar. */
+enum {
+    kNext = 1,
+    kProgressBar = 1004,
+    kHeaderTitle = 1037,
+    kPageTitle = 1201,
+    kFinishCheckBox = 1203
+};
 /* How often, and how many times, a changed window is looked for: the pages change in the
  * installer's own time, which under emulation is slow. A window not found for kGonePolls polls in
  * a row has closed. */
@@ -86,6 +92,12 @@ int wmain(int argc, wchar_t** argv) {
         wchar_t title[256];
         HWND page = NULL;
         PageTitle(outer, title, 256, &page);
+        /* The progress page moves on by itself once its work is done, as a user sees it; a click
+         * there could land on the page after it, the finish page, with its box still ticked. */
+        if (page && GetDlgItem(page, kProgressBar)) {
+            Sleep(kPollMs);
+            continue;
+        }
         HWND next = GetDlgItem(outer, kNext);
         if (!title[0] || wcscmp(title, last) == 0 || !next || !IsWindowEnabled(next)) {
             Sleep(kPollMs);
