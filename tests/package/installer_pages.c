@@ -53,6 +53,13 @@ static void TextOf(HWND window, wchar_t* text, int size) {
     if (window && IsWindowVisible(window)) GetWindowTextW(window, text, size);
 }
 
+/* Whether the button is the last page's, which ends the program. */
+static BOOL IsClose(HWND button) {
+    wchar_t label[64];
+    TextOf(button, label, 64);
+    return wcsstr(label, L"Close") != NULL;
+}
+
 /* The page shown now: its inner dialog's title (welcome, finish) or the header's. */
 static void PageTitle(HWND outer, wchar_t* title, int size, HWND* page) {
     *page = FindWindowExW(outer, NULL, L"#32770", NULL);
@@ -92,13 +99,14 @@ int wmain(int argc, wchar_t** argv) {
         wchar_t title[256];
         HWND page = NULL;
         PageTitle(outer, title, 256, &page);
-        /* The progress page moves on by itself once its work is done, as a user sees it; a click
-         * there could land on the page after it, the finish page, with its box still ticked. */
-        if (page && GetDlgItem(page, kProgressBar)) {
+        HWND next = GetDlgItem(outer, kNext);
+        /* A progress page that another page follows moves on by itself once its work is done; a
+         * click there could land on that page, the finish page, with its box still ticked. The
+         * last page (the uninstaller's) waits for its Close button like any other. */
+        if (page && GetDlgItem(page, kProgressBar) && !IsClose(next)) {
             Sleep(kPollMs);
             continue;
         }
-        HWND next = GetDlgItem(outer, kNext);
         if (!title[0] || wcscmp(title, last) == 0 || !next || !IsWindowEnabled(next)) {
             Sleep(kPollMs);
             continue;
