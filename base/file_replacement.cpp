@@ -102,7 +102,7 @@ bool ZVFileReplacement::CreateTemporary() {
     // Beside the target, so that the move stays on one file system and replaces it at once.
     // Created exclusively: two writers of one target never share a temporary file.
     for (int attempt = 0; attempt < kMaxTemporaryNames; ++attempt) {
-        const wxString name = m_name + wxString::Format(wxT(".zvnew%d"), attempt);
+        const wxString name = m_name + kTemporaryMark + wxString::Format(wxT("%d"), attempt);
         const int fd = m_directory->CreateNew(name);
         if (fd >= 0) {
             m_file.Attach(fd);

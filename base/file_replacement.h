@@ -63,6 +63,7 @@ public:
     // The directory it moves into.
     const ZVDirectoryHandle& Directory() const { return *m_directory; }
 
+    const wxString& Target() const { return m_target; }
     // The bytes written so far.
     wxFileOffset Size() const { return m_size; }
 

@@ -36,11 +36,6 @@ long ZVReplacementBatch::MoveAll() {
     return -1;
 }
 
-bool ZVReplacementBatch::Swapped(long place) const {
-    return place >= 0 && static_cast<size_t>(place) < m_pending.size() &&
-           m_pending[static_cast<size_t>(place)]->Swapped();
-}
-
 void ZVReplacementBatch::Discard() {
     for (; m_next < m_pending.size(); ++m_next) m_pending[m_next]->Discard();
     m_flushed = m_next;

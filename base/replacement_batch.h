@@ -28,8 +28,8 @@ public:
     // place in the order of Add (0 for the first); the rest stay pending for another call or
     // Discard. -1 when all are moved.
     long MoveAll();
-    // Whether the file at that place failed because another took its name (ZVFileReplacement).
-    bool Swapped(long place) const;
+    // The file at a place MoveAll returned, to ask why it failed (ZVFileReplacement::Swapped).
+    const ZVFileReplacement& At(long place) const { return *m_pending[static_cast<size_t>(place)]; }
     // Drops every pending file; the targets stay as they were.
     void Discard();
     // Flushes each directory a file was moved into since the last call: the first the disk did

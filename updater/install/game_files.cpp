@@ -117,7 +117,6 @@ bool GameWrites::Stage(const char* work, const ZVDirectoryHandle& folder, const 
     auto out = std::make_unique<ZVFileReplacement>(folder, name);
     if (!ZVWriteCopy(work, *out) || !m_batch.Add(std::move(out))) return false;
     m_failures.emplace_back(failure, failureText);
-    m_targets.push_back(folder.PathOf(name));
     return true;
 }
 
@@ -125,9 +124,9 @@ int GameWrites::MoveAll(wxString& error) {
     for (;;) {
         const long failed = m_batch.MoveAll();
         if (failed < 0) return ZV_OK;
-        if (m_batch.Swapped(failed)) {
+        if (const ZVFileReplacement& file = m_batch.At(failed); file.Swapped()) {
+            error = ZVInstallText::SwappedFile(file.Target());
             m_batch.Discard();
-            error = ZVInstallText::SwappedFile(m_targets[static_cast<size_t>(failed)]);
             return ZV_NOT_PLAIN_FILE;
         }
         const auto& [result, text] = m_failures[static_cast<size_t>(failed)];

@@ -78,7 +78,6 @@ public:
 private:
     ZVReplacementBatch m_batch;
     std::vector<std::pair<int, wxString>> m_failures;
-    std::vector<wxString> m_targets;  // for texts
 };
 
 // Puts the work file in the place of name inside folder, with the other files of the game's
